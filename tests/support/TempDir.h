@@ -1,0 +1,21 @@
+// A temporary folder that is removed with everything in it when the object goes.
+#pragma once
+
+#include <string>
+
+class TempDir {
+public:
+    explicit TempDir(const std::string& prefix = "vamber-test");
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return m_path; }
+    std::string file(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+// Folder of the data handed in from outside the repository (GLI-2012 tables), or "" when absent.
+std::string SharedDataDir();
