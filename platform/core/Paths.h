@@ -1,0 +1,20 @@
+// Windows paths of the system mapped to host paths: drive letters to host folders, backslashes to
+// slashes, Windows-1250 names to UTF-8. Host absolute paths pass through.
+#pragma once
+
+#include "core/String.h"
+
+#include <string>
+
+namespace Paths {
+
+// Host folder that stands for drive 'letter' (C: is the per-user data folder of the system,
+// $VAMBER_DRIVE_C when set, else $XDG_DATA_HOME/vamber/drive_c, else ~/.local/share/vamber/drive_c).
+std::string DriveRoot(char letter);
+
+// Host path (UTF-8) of a path of the system.
+std::string ToHost(const CString& path);
+// Path of the system (Windows-1250) of a host path; inside a drive's folder it gets the drive letter back.
+CString FromHost(const std::string& hostPath);
+
+} // namespace Paths
