@@ -106,3 +106,16 @@ inline BOOL CRect::UnionRect(const RECT& a, const RECT& b)
     }
     return !IsRectEmpty();
 }
+
+// a * b / c rounded half away from zero in 64-bit arithmetic; -1 when c is 0, as Windows does.
+inline int MulDiv(int a, int b, int c)
+{
+    if (c == 0)
+        return -1;
+    long long p = static_cast<long long>(a) * b;
+    long long q = p / c;
+    long long r = p % c;
+    if (2 * (r < 0 ? -r : r) >= (c < 0 ? -static_cast<long long>(c) : c))
+        q += ((p < 0) != (c < 0)) ? -1 : 1;
+    return static_cast<int>(q);
+}
