@@ -3,6 +3,7 @@
 
 #include "core/Types.h"
 
+#include <compare>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -56,10 +57,9 @@ public:
     friend bool operator!=(const CString& a, const CString& b) { return !(a == b); }
     friend bool operator!=(const CString& a, const char* b) { return !(a == b); }
     friend bool operator!=(const char* a, const CString& b) { return !(b == a); }
-    friend bool operator<(const CString& a, const CString& b) { return a.Compare(b) < 0; }
-    friend bool operator>(const CString& a, const CString& b) { return a.Compare(b) > 0; }
-    friend bool operator<=(const CString& a, const CString& b) { return a.Compare(b) <= 0; }
-    friend bool operator>=(const CString& a, const CString& b) { return a.Compare(b) >= 0; }
+    // <, >, <= and >= against a CString or a C string on either side.
+    friend std::strong_ordering operator<=>(const CString& a, const CString& b) { return a.Compare(b) <=> 0; }
+    friend std::strong_ordering operator<=>(const CString& a, const char* b) { return a.Compare(b) <=> 0; }
 
     // Extraction clamps its arguments to the string, as the framework does.
     CString Mid(int first) const;

@@ -191,6 +191,11 @@ TEST(CStringTest, ComparisonsAreByteWiseOrFoldCase)
     EXPECT_NE(CString(kZolc).Compare(kZOLC), 0);
     EXPECT_TRUE(CString("x") == "x");
     EXPECT_TRUE("x" != CString("y"));
+    // Ordering against C strings on either side, by bytes.
+    EXPECT_TRUE(CString("abc") < "abd");
+    EXPECT_TRUE("Z" < CString(kLodz));
+    EXPECT_TRUE(CString(kLodz) >= kLodz);
+    EXPECT_FALSE(CString(kLodz) <= "Z");
 }
 
 TEST(CStringTest, TokenizeSkipsRunsOfSeparators)
