@@ -29,12 +29,30 @@ constexpr unsigned char kCasePairs[][2] = {
     {0xA5, 0xB9}, {0xAA, 0xBA}, {0xAF, 0xBF}, {0xBC, 0xBE},
 };
 
-struct CaseTables {
+// Case, letter and reverse (code point -> byte) tables, built once from kHigh and kCasePairs.
+struct CharTables {
     unsigned char upper[256];
     unsigned char lower[256];
     bool alpha[256];
-    CaseTables()
+    // Every code point the code page has above 0x7F lies below U+0300 except the punctuation of
+    // 0x80..0x9F, which is looked up in kHigh.
+    unsigned char below0300[0x300] = {};
+
+    char fromUnicode(char32_t u) const
     {
+        if (u < 0x300)
+            return below0300[u] ? static_cast<char>(below0300[u]) : '?';
+        for (int i = 0; i < 128; ++i)
+            if (kHigh[i] == u)
+                return static_cast<char>(0x80 + i);
+        return '?';
+    }
+
+    CharTables()
+    {
+        for (int i = 0; i < 128; ++i)
+            if (kHigh[i] < 0x300)
+                below0300[kHigh[i]] = static_cast<unsigned char>(0x80 + i);
         for (int i = 0; i < 256; ++i) {
             upper[i] = lower[i] = static_cast<unsigned char>(i);
             alpha[i] = (i >= 'A' && i <= 'Z') || (i >= 'a' && i <= 'z');
@@ -53,14 +71,43 @@ struct CaseTables {
         for (int i = 0xC0; i <= 0xDE; ++i)
             if (i != 0xD7)
                 pair(static_cast<unsigned char>(i), static_cast<unsigned char>(i + 0x20));
-        alpha[0xDF] = true; // sharp s has no capital in the code page
+        // Letters without a capital in the code page: sharp s and the micro sign.
+        alpha[0xDF] = alpha[0xB5] = true;
     }
 };
 
-const CaseTables& Tables()
+const CharTables& Tables()
 {
-    static const CaseTables tables;
+    static const CharTables tables;
     return tables;
+}
+
+// Reads the UTF-8 sequence at the start of 'in' and returns the bytes it takes. A well-formed
+// sequence sets 'u' and 'ok'. A malformed one takes its lead byte and the continuation bytes that
+// could still belong to it (the longest prefix of a valid sequence), which become one '?': a
+// truncated character costs one '?' and the character after it is kept. The allowed range of the
+// second byte excludes overlong forms, surrogates and values past U+10FFFF, so no byte sequence can
+// smuggle in a character (a NUL, a path separator) in disguise.
+size_t ReadUtf8(std::string_view in, char32_t& u, bool& ok)
+{
+    unsigned char c = static_cast<unsigned char>(in[0]);
+    u = c;
+    ok = c < 0x80;
+    size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 1;
+    if (length == 1)
+        return 1;
+    unsigned char lo = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+    unsigned char hi = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+    u = c & (0xFF >> (length + 1));
+    size_t n = 1;
+    for (; n < length && n < in.size(); ++n) {
+        unsigned char cc = static_cast<unsigned char>(in[n]);
+        if (n == 1 ? (cc < lo || cc > hi) : (cc & 0xC0) != 0x80)
+            break;
+        u = (u << 6) | (cc & 0x3F);
+    }
+    ok = n == length;
+    return n;
 }
 
 void AppendUtf8(std::string& out, char32_t u)
@@ -93,10 +140,7 @@ char FromUnicode(char32_t u)
 {
     if (u < 0x80)
         return static_cast<char>(u);
-    for (int i = 0; i < 128; ++i)
-        if (kHigh[i] == u)
-            return static_cast<char>(0x80 + i);
-    return '?';
+    return Tables().fromUnicode(u);
 }
 
 std::string ToUtf8(std::string_view text)
@@ -114,30 +158,10 @@ std::string FromUtf8(std::string_view utf8)
     out.reserve(utf8.size());
     size_t i = 0;
     while (i < utf8.size()) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-        if (extra < 0 || i + extra >= utf8.size()) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        char32_t u = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            unsigned char cc = static_cast<unsigned char>(utf8[i + k]);
-            if ((cc & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            u = (u << 6) | (cc & 0x3F);
-        }
-        if (!ok) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        out += FromUnicode(u);
-        i += extra + 1;
+        char32_t u = 0;
+        bool ok = false;
+        i += ReadUtf8(utf8.substr(i), u, ok);
+        out += ok ? FromUnicode(u) : '?';
     }
     return out;
 }

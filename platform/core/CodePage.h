@@ -13,7 +13,7 @@ char32_t ToUnicode(unsigned char c);
 char FromUnicode(char32_t u);
 
 std::string ToUtf8(std::string_view cp1250);
-// Malformed UTF-8 sequences become '?', as do characters the code page lacks.
+// Each malformed UTF-8 sequence becomes one '?', as does each character the code page lacks.
 std::string FromUtf8(std::string_view utf8);
 std::u16string ToUtf16(std::string_view cp1250);
 std::string FromUtf16(std::u16string_view utf16);
@@ -21,6 +21,7 @@ std::string FromUtf16(std::u16string_view utf16);
 // Case mapping of the code page's letters (Polish, Hungarian, Czech and the other Central European ones).
 unsigned char ToUpper(unsigned char c);
 unsigned char ToLower(unsigned char c);
+// Letters: the cased ones, sharp s and the micro sign; not the spacing accents (0xA1, 0xA2, ...).
 bool IsAlpha(unsigned char c);
 
 } // namespace CodePage

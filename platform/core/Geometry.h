@@ -95,15 +95,19 @@ inline BOOL CRect::IntersectRect(const RECT& a, const RECT& b)
     return TRUE;
 }
 
+// Empty rectangles add nothing to a union; the union of two empty ones is the null rectangle.
 inline BOOL CRect::UnionRect(const RECT& a, const RECT& b)
 {
     CRect ra(a), rb(b);
-    if (ra.IsRectEmpty()) { *this = rb; }
-    else if (rb.IsRectEmpty()) { *this = ra; }
-    else {
+    if (ra.IsRectEmpty() && rb.IsRectEmpty())
+        SetRectEmpty();
+    else if (ra.IsRectEmpty())
+        *this = rb;
+    else if (rb.IsRectEmpty())
+        *this = ra;
+    else
         SetRect(ra.left < rb.left ? ra.left : rb.left, ra.top < rb.top ? ra.top : rb.top,
                 ra.right > rb.right ? ra.right : rb.right, ra.bottom > rb.bottom ? ra.bottom : rb.bottom);
-    }
     return !IsRectEmpty();
 }
 

@@ -121,6 +121,8 @@ int CString::FindOneOf(const char* set) const
 int CString::Replace(char oldChar, char newChar)
 {
     int n = 0;
+    if (oldChar == newChar) // nothing changes, so nothing counts as replaced
+        return 0;
     for (char& c : m_s)
         if (c == oldChar) {
             c = newChar;
@@ -253,6 +255,7 @@ CString CString::Tokenize(const char* set, int& start) const
 {
     if (start < 0)
         return CString();
+    // Without separators the rest of the string is one token.
     size_t pos = size_t(start);
     while (pos < m_s.size() && InSet(set, m_s[pos]))
         ++pos;
@@ -263,7 +266,8 @@ CString CString::Tokenize(const char* set, int& start) const
     size_t end = pos;
     while (end < m_s.size() && !InSet(set, m_s[end]))
         ++end;
-    start = int(end < m_s.size() ? end + 1 : end);
+    // Past the separator that ends the token (past the end for the last token).
+    start = int(end + 1);
     return CString(m_s.substr(pos, end - pos));
 }
 

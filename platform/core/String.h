@@ -3,6 +3,7 @@
 
 #include "core/Types.h"
 
+#include <compare>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -56,10 +57,9 @@ public:
     friend bool operator!=(const CString& a, const CString& b) { return !(a == b); }
     friend bool operator!=(const CString& a, const char* b) { return !(a == b); }
     friend bool operator!=(const char* a, const CString& b) { return !(b == a); }
-    friend bool operator<(const CString& a, const CString& b) { return a.Compare(b) < 0; }
-    friend bool operator>(const CString& a, const CString& b) { return a.Compare(b) > 0; }
-    friend bool operator<=(const CString& a, const CString& b) { return a.Compare(b) <= 0; }
-    friend bool operator>=(const CString& a, const CString& b) { return a.Compare(b) >= 0; }
+    // <, >, <= and >= against a CString or a C string on either side.
+    friend std::strong_ordering operator<=>(const CString& a, const CString& b) { return a.Compare(b) <=> 0; }
+    friend std::strong_ordering operator<=>(const CString& a, const char* b) { return a.Compare(b) <=> 0; }
 
     // Extraction clamps its arguments to the string, as the framework does.
     CString Mid(int first) const;
@@ -95,7 +95,8 @@ public:
     CString& MakeLower();
     CString& MakeReverse();
 
-    // Next token after 'start' separated by any of 'set'; start becomes -1 after the last one.
+    // Next token at or after 'start' separated by any of 'set', skipping leading separators; start
+    // moves past the token's separator, and becomes -1 when no token is left.
     CString Tokenize(const char* set, int& start) const;
 
     // Writable buffer of at least minLength bytes; ReleaseBuffer(-1) takes the text up to the first NUL.
@@ -131,15 +132,22 @@ public:
 private:
     void FormatRaw(const char* format, ...);
 
+    // Strings pass as their bytes; anything else must be something printf can take, so that a
+    // class passed by mistake fails to compile instead of printing garbage.
     template <typename T>
     static decltype(auto) Pass(T&& v)
     {
-        if constexpr (std::is_same_v<std::decay_t<T>, CString>)
+        using D = std::decay_t<T>;
+        if constexpr (std::is_same_v<D, CString>)
             return v.GetString();
-        else if constexpr (std::is_same_v<std::decay_t<T>, std::string>)
+        else if constexpr (std::is_same_v<D, std::string>)
             return v.c_str();
-        else
+        else {
+            static_assert(std::is_arithmetic_v<D> || std::is_enum_v<D> || std::is_pointer_v<D> ||
+                              std::is_null_pointer_v<D>,
+                          "CString::Format takes numbers, pointers and strings only");
             return std::forward<T>(v);
+        }
     }
 
     std::string m_s;
