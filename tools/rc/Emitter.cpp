@@ -1,6 +1,7 @@
 #include "Emitter.h"
 
 #include <cstdio>
+#include <sstream>
 
 namespace {
 
@@ -31,11 +32,19 @@ std::string Hex(unsigned v)
     return s;
 }
 
-// Name of an array and its count, or "nullptr, 0" for an empty one (C++ has no empty arrays).
-std::string Span(const std::string& name, std::size_t count)
+// "{a, b, c}" from the values' stream forms.
+template <typename... T>
+std::string Braced(const T&... values)
 {
-    return count ? name + ", " + std::to_string(count) : "nullptr, 0";
+    std::ostringstream row;
+    const char* separator = "";
+    row << "{";
+    ((row << separator << values, separator = ", "), ...);
+    row << "}";
+    return row.str();
 }
+
+const char* Bool(bool v) { return v ? "true" : "false"; }
 
 class Writer {
 public:
@@ -43,133 +52,95 @@ public:
 
     std::string Strings(const std::map<unsigned, std::string>& strings)
     {
-        const std::string name = m_prefix + "strings";
-        if (strings.empty())
-            return Span(name, 0);
-        m_out << "const StringEntry " << name << "[] = {\n";
-        for (const auto& [id, text] : strings)
-            m_out << "    {" << id << ", " << Literal(text) << "},\n";
-        m_out << "};\n";
-        return Span(name, strings.size());
+        return Array("StringEntry", "strings", strings, [](const auto& s) { return Braced(s.first, Literal(s.second)); });
     }
 
     std::string Dialogs(const std::map<unsigned, Script::Dialog>& dialogs)
     {
-        const std::string name = m_prefix + "dialogs";
-        if (dialogs.empty())
-            return Span(name, 0);
-        for (const auto& [id, d] : dialogs) {
-            if (d.controls.empty())
-                continue;
-            m_out << "const DialogControl " << m_prefix << "dialog" << id << "[] = {\n";
-            for (const Script::Control& c : d.controls)
-                m_out << "    {" << Literal(c.className) << ", " << Literal(c.text) << ", " << c.imageId << ", " << c.id
-                      << ", " << c.x << ", " << c.y << ", " << c.cx << ", " << c.cy << ", " << Hex(c.style) << ", "
-                      << Hex(c.exStyle) << "},\n";
-            m_out << "};\n";
-        }
-        m_out << "const DialogTemplate " << name << "[] = {\n";
+        std::map<unsigned, std::string> controls;
         for (const auto& [id, d] : dialogs)
-            m_out << "    {" << id << ", " << d.x << ", " << d.y << ", " << d.cx << ", " << d.cy << ", " << Hex(d.style)
-                  << ", " << Hex(d.exStyle) << ", " << Literal(d.caption) << ", " << Literal(d.fontFace) << ", "
-                  << d.fontSize << ", " << d.fontWeight << ", " << d.fontItalic << ", " << d.fontCharset << ", "
-                  << Literal(d.className) << ", " << d.menuId << ", "
-                  << Span(m_prefix + "dialog" + std::to_string(id), d.controls.size()) << "},\n";
-        m_out << "};\n";
-        return Span(name, dialogs.size());
+            controls[id] = Array("DialogControl", "dialog" + std::to_string(id), d.controls, [](const Script::Control& c) {
+                return Braced(Literal(c.className), Literal(c.text), c.imageId, c.id, c.x, c.y, c.cx, c.cy,
+                              Hex(c.style), Hex(c.exStyle));
+            });
+        return Array("DialogTemplate", "dialogs", dialogs, [&](const auto& e) {
+            const Script::Dialog& d = e.second;
+            return Braced(e.first, d.x, d.y, d.cx, d.cy, Hex(d.style), Hex(d.exStyle), Literal(d.caption),
+                          Literal(d.fontFace), d.fontSize, d.fontWeight, d.fontItalic, d.fontCharset,
+                          Literal(d.className), d.menuId, controls[e.first]);
+        });
     }
 
     std::string Menus(const std::map<unsigned, Script::Menu>& menus)
     {
-        const std::string name = m_prefix + "menus";
-        if (menus.empty())
-            return Span(name, 0);
-        std::vector<std::string> items;
+        std::map<unsigned, std::string> items;
         for (const auto& [id, menu] : menus)
-            items.push_back(MenuItems(menu.items));
-        m_out << "const MenuTemplate " << name << "[] = {\n";
-        std::size_t i = 0;
-        for (const auto& [id, menu] : menus)
-            m_out << "    {" << id << ", " << (menu.extended ? "true" : "false") << ", " << items[i++] << "},\n";
-        m_out << "};\n";
-        return Span(name, menus.size());
+            items[id] = MenuItems(menu.items);
+        return Array("MenuTemplate", "menus", menus,
+                     [&](const auto& m) { return Braced(m.first, Bool(m.second.extended), items[m.first]); });
     }
 
     std::string Accelerators(const std::map<unsigned, std::vector<Script::Accelerator>>& tables)
     {
-        const std::string name = m_prefix + "accelerators";
-        if (tables.empty())
-            return Span(name, 0);
-        for (const auto& [id, entries] : tables) {
-            if (entries.empty())
-                continue;
-            m_out << "const AcceleratorEntry " << m_prefix << "accelerators" << id << "[] = {\n";
-            for (const Script::Accelerator& a : entries)
-                m_out << "    {" << a.flags << ", " << a.key << ", " << a.command << "},\n";
-            m_out << "};\n";
-        }
-        m_out << "const AcceleratorTable " << name << "[] = {\n";
-        for (const auto& [id, entries] : tables)
-            m_out << "    {" << id << ", " << Span(m_prefix + "accelerators" + std::to_string(id), entries.size()) << "},\n";
-        m_out << "};\n";
-        return Span(name, tables.size());
+        std::map<unsigned, std::string> entries;
+        for (const auto& [id, table] : tables)
+            entries[id] = Array("AcceleratorEntry", "accelerators" + std::to_string(id), table,
+                                [](const Script::Accelerator& a) { return Braced(a.flags, a.key, a.command); });
+        return Array("AcceleratorTable", "accelerators", tables,
+                     [&](const auto& t) { return Braced(t.first, entries[t.first]); });
     }
 
     std::string Toolbars(const std::map<unsigned, Script::Toolbar>& toolbars)
     {
-        const std::string name = m_prefix + "toolbars";
-        if (toolbars.empty())
-            return Span(name, 0);
-        for (const auto& [id, bar] : toolbars) {
-            if (bar.buttons.empty())
-                continue;
-            m_out << "const UINT " << m_prefix << "toolbar" << id << "[] = {";
-            for (unsigned button : bar.buttons)
-                m_out << button << ", ";
-            m_out << "};\n";
-        }
-        m_out << "const ToolbarTemplate " << name << "[] = {\n";
+        std::map<unsigned, std::string> buttons;
         for (const auto& [id, bar] : toolbars)
-            m_out << "    {" << id << ", " << bar.width << ", " << bar.height << ", "
-                  << Span(m_prefix + "toolbar" + std::to_string(id), bar.buttons.size()) << "},\n";
-        m_out << "};\n";
-        return Span(name, toolbars.size());
+            buttons[id] = Array("UINT", "toolbar" + std::to_string(id), bar.buttons,
+                                [](unsigned button) { return std::to_string(button); });
+        return Array("ToolbarTemplate", "toolbars", toolbars, [&](const auto& t) {
+            return Braced(t.first, t.second.width, t.second.height, buttons[t.first]);
+        });
     }
 
-    std::string Images(const char* kind, const std::map<unsigned, std::vector<unsigned char>>& images)
+    std::string Images(const std::string& kind, const std::map<unsigned, std::vector<unsigned char>>& images)
     {
-        const std::string name = m_prefix + kind;
-        if (images.empty())
-            return Span(name, 0);
         for (const auto& [id, bytes] : images) {
-            m_out << "const unsigned char " << name << id << "[] = {";
+            m_out << "const unsigned char " << m_prefix << kind << id << "[] = {";
             for (std::size_t i = 0; i < bytes.size(); ++i)
                 m_out << (i % 20 ? "" : "\n    ") << unsigned(bytes[i]) << ",";
             m_out << "\n};\n";
         }
-        m_out << "const ImageResource " << name << "[] = {\n";
-        for (const auto& [id, bytes] : images)
-            m_out << "    {" << id << ", " << name << id << ", " << bytes.size() << "},\n";
-        m_out << "};\n";
-        return Span(name, images.size());
+        return Array("ImageResource", kind, images, [&](const auto& image) {
+            return Braced(image.first, m_prefix + kind + std::to_string(image.first), image.second.size());
+        });
     }
 
 private:
+    // Writes "const <type> <prefix><name>[] = {rows};" and returns the array and its count for the
+    // table that refers to it; "nullptr, 0" and nothing written for no items (C++ has no empty arrays).
+    template <typename Items, typename Row>
+    std::string Array(const char* type, const std::string& name, const Items& items, Row row)
+    {
+        if (items.empty())
+            return "nullptr, 0";
+        m_out << "const " << type << " " << m_prefix << name << "[] = {\n";
+        for (const auto& item : items)
+            m_out << "    " << row(item) << ",\n";
+        m_out << "};\n";
+        return m_prefix + name + ", " + std::to_string(items.size());
+    }
+
     // Children are written before their parents, which refer to them.
     std::string MenuItems(const std::vector<Script::MenuItem>& items)
     {
+        if (items.empty())
+            return "nullptr, 0";
         std::vector<std::string> children;
         for (const Script::MenuItem& item : items)
-            children.push_back(item.children.empty() ? "nullptr, 0" : MenuItems(item.children));
-        const std::string name = m_prefix + "menuItems" + std::to_string(m_menuArrays++);
-        m_out << "const MenuItem " << name << "[] = {\n";
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            const Script::MenuItem& item = items[i];
-            m_out << "    {" << Literal(item.text) << ", " << item.id << ", " << Hex(item.type) << ", " << Hex(item.state)
-                  << ", " << (item.popup ? "true" : "false") << ", " << children[i] << "},\n";
-        }
-        m_out << "};\n";
-        return Span(name, items.size());
+            children.push_back(MenuItems(item.children));
+        std::size_t i = 0;
+        return Array("MenuItem", "menuItems" + std::to_string(m_menuArrays++), items, [&](const Script::MenuItem& item) {
+            return Braced(Literal(item.text), item.id, Hex(item.type), Hex(item.state), Bool(item.popup), children[i++]);
+        });
     }
 
     std::ostream& m_out;

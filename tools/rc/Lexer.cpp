@@ -413,7 +413,7 @@ void Lexer::Directive(Source& s)
             m_defines.erase(t[1].text);
             return;
         }
-        const std::size_t after = text.find(t[1].text) + t[1].text.size();
+        const std::size_t after = text.find(t[1].text, text.find("define") + 6) + t[1].text.size();
         if (after < text.size() && text[after] == '(')
             Fail(at, "#define with parameters is not supported");
         m_defines[t[1].text] = std::vector<Token>(t.begin() + 2, t.end());
