@@ -1,32 +1,27 @@
-// The resource chain: string tables of the program and its libraries, looked up by id in the
-// interface language, falling back to English.
+// The resource chain: the compiled resource tables of the program and its libraries, looked up by
+// numeric id. The program's tables are searched first, then each library's in the order the
+// libraries were loaded; within a module the interface language is tried first, then English, as
+// the framework finds a resource in one module before it moves on to the next.
 #pragma once
 
-#include "core/Types.h"
-
-#include <cstddef>
+#include "core/ResourceTypes.h"
 
 namespace Resources {
 
-// Language identifiers as the framework's primary language ids.
-enum Language : WORD { English = 0x09, Polish = 0x15, Hungarian = 0x0E };
+// Adds a table to the chain. Tables of one module (same name) form one link of the chain, whose
+// place is fixed by its first table. Called by the code the resource compiler emits, while the
+// binary loads; UnregisterTable undoes it when a library unloads.
+void RegisterTable(const ResourceTable& table);
+void UnregisterTable(const ResourceTable& table);
 
-struct StringEntry {
-    UINT id;
-    const char* text; // Windows-1250 bytes
-};
-
-struct StringTable {
-    const char* module;   // deliverable the table belongs to
-    Language language;
-    const StringEntry* entries; // sorted by id
-    std::size_t count;
-};
-
-// Adds a table to the chain; modules registered earlier are searched first.
-void RegisterStringTable(const StringTable& table);
-// Text of string 'id' in the interface language, else in English, else nullptr.
+// Each returns nullptr when no module has the id in the interface language or in English.
 const char* FindString(UINT id);
+const DialogTemplate* FindDialog(UINT id);
+const MenuTemplate* FindMenu(UINT id);
+const AcceleratorTable* FindAccelerators(UINT id);
+const ToolbarTemplate* FindToolbar(UINT id);
+const ImageResource* FindBitmap(UINT id);
+const ImageResource* FindIcon(UINT id);
 
 void SetLanguage(Language language);
 Language GetLanguage();

@@ -316,7 +316,10 @@ TEST(CStringTest, ConvertsToAndFromTheHost)
 TEST(CStringTest, LoadStringAndFormatFromAResource)
 {
     static const Resources::StringEntry entries[] = {{65401, "%d breaths"}, {65402, "\xA3\xF3" "d\x9F"}};
-    Resources::RegisterStringTable({"CStringTest", Resources::English, entries, 2});
+    static const Resources::ResourceTable table{"CStringTest", Resources::ModuleKind::Library, Resources::English,
+                                                entries, 2, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0,
+                                                nullptr, 0, nullptr, 0};
+    Resources::RegisterTable(table);
     CString s;
     EXPECT_TRUE(s.LoadString(65402));
     EXPECT_EQ(s, kLodz);

@@ -1,0 +1,17 @@
+# Resources for the resource chain tests: the test program's own tables, two libraries that the
+# tests load and unload to check the chain's order, and the compiler itself, which the tests run on
+# faulty scripts.
+set(core_resources ${CMAKE_CURRENT_SOURCE_DIR}/core/resources)
+vamber_add_resources(platform_core_tests MODULE CoreTest
+  SCRIPTS ${core_resources}/CoreTest.en.rc ${core_resources}/CoreTest.pl.rc ${core_resources}/CoreTest.hu.rc)
+add_library(CoreTestLibA MODULE)
+vamber_add_resources(CoreTestLibA MODULE CoreTestLibA
+  SCRIPTS ${core_resources}/CoreTestLibA.en.rc ${core_resources}/CoreTestLibA.pl.rc)
+add_library(CoreTestLibB MODULE)
+vamber_add_resources(CoreTestLibB MODULE CoreTestLibB SCRIPTS ${core_resources}/CoreTestLibB.en.rc)
+add_dependencies(platform_core_tests CoreTestLibA CoreTestLibB vamber_rc)
+target_compile_definitions(platform_core_tests PRIVATE
+  VAMBER_RC="$<TARGET_FILE:vamber_rc>"
+  CORE_RESOURCES_DIR="${core_resources}"
+  CORE_TEST_LIB_A="$<TARGET_FILE:CoreTestLibA>"
+  CORE_TEST_LIB_B="$<TARGET_FILE:CoreTestLibB>")
