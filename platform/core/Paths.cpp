@@ -96,6 +96,12 @@ std::string HomeDir()
     return "/tmp";
 }
 
+std::string ConfigHome()
+{
+    std::string c = Env("XDG_CONFIG_HOME");
+    return c.empty() ? HomeDir() + "/.config" : c;
+}
+
 std::string DriveRoot(char letter)
 {
     letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));

@@ -23,5 +23,7 @@ CString FromHost(const std::string& hostPath);
 
 // The home folder: $HOME, else the account's home from the user database.
 std::string HomeDir();
+// The user's configuration folder: $XDG_CONFIG_HOME, else ~/.config.
+std::string ConfigHome();
 
 } // namespace Paths

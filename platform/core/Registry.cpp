@@ -102,6 +102,11 @@ LONG ValueName(LPCTSTR name, std::string& out)
     return out.size() > REG_MAX_VALUE_NAME ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
 }
 
+bool IsHive(KeyId id)
+{
+    return id == CSettingsStore::kCurrentUser || id == CSettingsStore::kLocalMachine;
+}
+
 // The key behind a handle, checked to still exist (inside a transaction).
 LONG Live(const OpenKey& key)
 {
@@ -151,6 +156,24 @@ LONG GiveName(const std::string& name, LPTSTR buffer, LPDWORD length)
     return ERROR_SUCCESS;
 }
 
+// Checks the handle and the right the call needs, then runs 'work' on the key in a read or write
+// transaction once it is known that the key still exists.
+template <typename Work>
+LONG OnKey(HKEY key, REGSAM needed, bool write, Work work)
+{
+    std::optional<OpenKey> k = Handles().Find(key);
+    if (!k)
+        return ERROR_INVALID_HANDLE;
+    if ((k->access & needed) != needed)
+        return ERROR_ACCESS_DENIED;
+    auto run = [&]() -> LONG {
+        if (LONG live = Live(*k))
+            return live;
+        return work(k->id);
+    };
+    return write ? Store().Write(run) : Store().Read(run);
+}
+
 } // namespace
 
 LONG RegCreateKeyEx(HKEY key, LPCTSTR subKey, DWORD, LPTSTR, DWORD, REGSAM access, LPVOID, PHKEY result,
@@ -168,24 +191,28 @@ LONG RegCreateKeyEx(HKEY key, LPCTSTR subKey, DWORD, LPTSTR, DWORD, REGSAM acces
         return rc;
     KeyId id = 0;
     bool created = false;
-    LONG rc = Store().Write([&]() -> LONG {
+    auto find = [&]() -> LONG {
         if (LONG live = Live(*parent))
             return live;
+        return Walk(parent->id, parts, id);
+    };
+    auto create = [&]() -> LONG {
+        if (LONG rc = find(); rc != ERROR_FILE_NOT_FOUND)
+            return rc; // made meanwhile by another program, or failed
+        if (!(parent->access & KEY_CREATE_SUB_KEY))
+            return ERROR_ACCESS_DENIED;
         id = parent->id;
-        created = false;
         for (const std::string& part : parts) {
-            if (std::optional<KeyId> child = Store().FindChild(id, part)) {
-                id = *child;
-                created = false;
-            } else {
-                if (!(parent->access & KEY_CREATE_SUB_KEY))
-                    return ERROR_ACCESS_DENIED;
-                id = Store().AddChild(id, part);
-                created = true;
-            }
+            std::optional<KeyId> child = Store().FindChild(id, part);
+            id = child ? *child : Store().AddChild(id, part);
         }
+        created = true;
         return ERROR_SUCCESS;
-    });
+    };
+    // Most calls find the key there already: a read then suffices and other programs are not held up.
+    LONG rc = Store().Read(find);
+    if (rc == ERROR_FILE_NOT_FOUND)
+        rc = Store().Write(create);
     if (rc != ERROR_SUCCESS)
         return rc;
     *result = Handles().Add(OpenKey{id, access, false});
@@ -198,18 +225,11 @@ LONG RegOpenKeyEx(HKEY key, LPCTSTR subKey, DWORD, REGSAM access, PHKEY result)
 {
     if (!result)
         return ERROR_INVALID_PARAMETER;
-    std::optional<OpenKey> parent = Handles().Find(key);
-    if (!parent)
-        return ERROR_INVALID_HANDLE;
     std::vector<std::string> parts;
     if (LONG rc = SplitPath(subKey, parts))
         return rc;
     KeyId id = 0;
-    LONG rc = Store().Read([&]() -> LONG {
-        if (LONG live = Live(*parent))
-            return live;
-        return Walk(parent->id, parts, id);
-    });
+    LONG rc = OnKey(key, 0, false, [&](KeyId from) { return Walk(from, parts, id); });
     if (rc != ERROR_SUCCESS)
         return rc;
     *result = Handles().Add(OpenKey{id, access, false});
@@ -225,91 +245,54 @@ LONG RegCloseKey(HKEY key)
 
 LONG RegFlushKey(HKEY key)
 {
-    std::optional<OpenKey> k = Handles().Find(key);
-    if (!k)
-        return ERROR_INVALID_HANDLE;
-    return Store().Read([&] { return Live(*k); });
+    return OnKey(key, 0, false, [](KeyId) { return ERROR_SUCCESS; });
 }
 
 LONG RegQueryValueEx(HKEY key, LPCTSTR name, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size)
 {
-    if (data && !size)
-        return ERROR_INVALID_PARAMETER;
-    std::optional<OpenKey> k = Handles().Find(key);
-    if (!k)
-        return ERROR_INVALID_HANDLE;
-    if (!(k->access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
     std::string valueName;
-    if (LONG rc = ValueName(name, valueName))
-        return rc;
-    return Store().Read([&]() -> LONG {
-        if (LONG live = Live(*k))
-            return live;
-        std::optional<CSettingsStore::Value> v = Store().GetValue(k->id, valueName);
-        if (!v)
-            return ERROR_FILE_NOT_FOUND;
-        return GiveData(*v, type, data, size);
+    if (LONG rc = ValueName(name, valueName); rc || (data && !size))
+        return rc ? rc : ERROR_INVALID_PARAMETER;
+    return OnKey(key, KEY_QUERY_VALUE, false, [&](KeyId id) -> LONG {
+        std::optional<CSettingsStore::Value> v = Store().GetValue(id, valueName);
+        return v ? GiveData(*v, type, data, size) : ERROR_FILE_NOT_FOUND;
     });
 }
 
 LONG RegSetValueEx(HKEY key, LPCTSTR name, DWORD, DWORD type, const BYTE* data, DWORD size)
 {
-    if ((!data && size) || size > REG_MAX_DATA)
-        return ERROR_INVALID_PARAMETER;
-    std::optional<OpenKey> k = Handles().Find(key);
-    if (!k)
-        return ERROR_INVALID_HANDLE;
-    if (!(k->access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
     std::string valueName;
-    if (LONG rc = ValueName(name, valueName))
-        return rc;
+    if (LONG rc = ValueName(name, valueName); rc || (!data && size) || size > REG_MAX_DATA)
+        return rc ? rc : ERROR_INVALID_PARAMETER;
     std::string bytes(reinterpret_cast<const char*>(data), data ? size : 0);
-    return Store().Write([&]() -> LONG {
-        if (LONG live = Live(*k))
-            return live;
-        Store().SetValue(k->id, valueName, type, bytes);
+    return OnKey(key, KEY_SET_VALUE, true, [&](KeyId id) -> LONG {
+        Store().SetValue(id, valueName, type, bytes);
         return ERROR_SUCCESS;
     });
 }
 
 LONG RegDeleteValue(HKEY key, LPCTSTR name)
 {
-    std::optional<OpenKey> k = Handles().Find(key);
-    if (!k)
-        return ERROR_INVALID_HANDLE;
-    if (!(k->access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
     std::string valueName;
     if (LONG rc = ValueName(name, valueName))
         return rc;
-    return Store().Write([&]() -> LONG {
-        if (LONG live = Live(*k))
-            return live;
-        return Store().DeleteValue(k->id, valueName) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    return OnKey(key, KEY_SET_VALUE, true, [&](KeyId id) -> LONG {
+        return Store().DeleteValue(id, valueName) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
     });
 }
 
 LONG RegDeleteKey(HKEY key, LPCTSTR subKey)
 {
+    std::vector<std::string> parts;
     if (!subKey)
         return ERROR_INVALID_PARAMETER;
-    std::optional<OpenKey> k = Handles().Find(key);
-    if (!k)
-        return ERROR_INVALID_HANDLE;
-    std::vector<std::string> parts;
     if (LONG rc = SplitPath(subKey, parts))
         return rc;
-    return Store().Write([&]() -> LONG {
-        if (LONG live = Live(*k))
-            return live;
+    return OnKey(key, 0, true, [&](KeyId id) -> LONG {
         KeyId target = 0;
-        if (LONG rc = Walk(k->id, parts, target))
+        if (LONG rc = Walk(id, parts, target))
             return rc;
-        if (target == CSettingsStore::kCurrentUser || target == CSettingsStore::kLocalMachine)
-            return ERROR_ACCESS_DENIED;
-        if (Store().HasChildren(target))
+        if (IsHive(target) || Store().HasChildren(target))
             return ERROR_ACCESS_DENIED;
         Store().DeleteTree(target, true);
         return ERROR_SUCCESS;
@@ -318,20 +301,15 @@ LONG RegDeleteKey(HKEY key, LPCTSTR subKey)
 
 LONG RegDeleteTree(HKEY key, LPCTSTR subKey)
 {
-    std::optional<OpenKey> k = Handles().Find(key);
-    if (!k)
-        return ERROR_INVALID_HANDLE;
     std::vector<std::string> parts;
     if (LONG rc = SplitPath(subKey, parts))
         return rc;
-    return Store().Write([&]() -> LONG {
-        if (LONG live = Live(*k))
-            return live;
+    return OnKey(key, 0, true, [&](KeyId id) -> LONG {
         KeyId target = 0;
-        if (LONG rc = Walk(k->id, parts, target))
+        if (LONG rc = Walk(id, parts, target))
             return rc;
         bool withKey = !parts.empty();
-        if (withKey && (target == CSettingsStore::kCurrentUser || target == CSettingsStore::kLocalMachine))
+        if (withKey && IsHive(target))
             return ERROR_ACCESS_DENIED;
         Store().DeleteTree(target, withKey);
         return ERROR_SUCCESS;
@@ -341,15 +319,8 @@ LONG RegDeleteTree(HKEY key, LPCTSTR subKey)
 LONG RegEnumKeyEx(HKEY key, DWORD index, LPTSTR name, LPDWORD nameLength, LPDWORD, LPTSTR keyClass,
                   LPDWORD classLength, PFILETIME lastWrite)
 {
-    std::optional<OpenKey> k = Handles().Find(key);
-    if (!k)
-        return ERROR_INVALID_HANDLE;
-    if (!(k->access & KEY_ENUMERATE_SUB_KEYS))
-        return ERROR_ACCESS_DENIED;
-    return Store().Read([&]() -> LONG {
-        if (LONG live = Live(*k))
-            return live;
-        std::optional<CSettingsStore::SubKey> sub = Store().ChildAt(k->id, index);
+    return OnKey(key, KEY_ENUMERATE_SUB_KEYS, false, [&](KeyId id) -> LONG {
+        std::optional<CSettingsStore::SubKey> sub = Store().ChildAt(id, index);
         if (!sub)
             return ERROR_NO_MORE_ITEMS;
         if (LONG rc = GiveName(sub->name, name, nameLength))
@@ -370,15 +341,8 @@ LONG RegEnumValue(HKEY key, DWORD index, LPTSTR name, LPDWORD nameLength, LPDWOR
 {
     if (data && !size)
         return ERROR_INVALID_PARAMETER;
-    std::optional<OpenKey> k = Handles().Find(key);
-    if (!k)
-        return ERROR_INVALID_HANDLE;
-    if (!(k->access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    return Store().Read([&]() -> LONG {
-        if (LONG live = Live(*k))
-            return live;
-        std::optional<CSettingsStore::Value> v = Store().ValueAt(k->id, index);
+    return OnKey(key, KEY_QUERY_VALUE, false, [&](KeyId id) -> LONG {
+        std::optional<CSettingsStore::Value> v = Store().ValueAt(id, index);
         if (!v)
             return ERROR_NO_MORE_ITEMS;
         if (LONG rc = GiveName(v->name, name, nameLength))
@@ -391,16 +355,9 @@ LONG RegQueryInfoKey(HKEY key, LPTSTR keyClass, LPDWORD classLength, LPDWORD, LP
                      LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values, LPDWORD maxValueNameLength,
                      LPDWORD maxValueLength, LPDWORD securityDescriptor, PFILETIME lastWrite)
 {
-    std::optional<OpenKey> k = Handles().Find(key);
-    if (!k)
-        return ERROR_INVALID_HANDLE;
-    if (!(k->access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
     CSettingsStore::KeyInfo info;
-    LONG rc = Store().Read([&]() -> LONG {
-        if (LONG live = Live(*k))
-            return live;
-        info = Store().Info(k->id);
+    LONG rc = OnKey(key, KEY_QUERY_VALUE, false, [&](KeyId id) -> LONG {
+        info = Store().Info(id);
         return ERROR_SUCCESS;
     });
     if (rc != ERROR_SUCCESS)

@@ -75,21 +75,10 @@ FILETIME TicksToFileTime(long long ticks)
     return ft;
 }
 
-std::string Env(const char* name)
-{
-    const char* v = std::getenv(name);
-    return v && *v ? std::string(v) : std::string();
-}
-
 std::string ResolvePath()
 {
-    std::string p = Env("VAMBER_SETTINGS");
-    if (!p.empty())
-        return p;
-    std::string config = Env("XDG_CONFIG_HOME");
-    if (config.empty())
-        config = Paths::HomeDir() + "/.config";
-    return config + "/vamber/settings.db";
+    const char* p = std::getenv("VAMBER_SETTINGS");
+    return p && *p ? std::string(p) : Paths::ConfigHome() + "/vamber/settings.db";
 }
 
 void MakeFolders(const std::string& path)
