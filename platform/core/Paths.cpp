@@ -4,6 +4,11 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
 
 namespace Paths {
 namespace {
@@ -19,10 +24,83 @@ std::string DataHome()
     std::string d = Env("XDG_DATA_HOME");
     if (!d.empty())
         return d;
-    return Env("HOME") + "/.local/share";
+    return HomeDir() + "/.local/share";
+}
+
+// The name in 'folder' that equals 'name' ignoring case (Windows-1250 letters included), or "".
+std::string FindNoCase(const std::string& folder, const std::string& name)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return std::string();
+    CString wanted = CString::FromUtf8(name);
+    std::string best;
+    while (const dirent* e = readdir(dir)) {
+        std::string candidate = e->d_name;
+        if (CString::FromUtf8(candidate).CompareNoCase(wanted) == 0 && (best.empty() || candidate < best))
+            best = candidate;
+    }
+    closedir(dir);
+    return best;
+}
+
+// The part of a drive path after "X:", with "." and ".." resolved and separators collapsed. Each
+// name is matched ignoring case against what exists below 'root', so that "C:\KELM" and
+// "c:\kelm" reach the same folder as on the original file system.
+std::string NormalizeDriveRest(const std::string& root, const std::string& rest)
+{
+    std::vector<std::string> parts;
+    size_t i = 0;
+    while (i < rest.size()) {
+        size_t j = rest.find('/', i);
+        if (j == std::string::npos)
+            j = rest.size();
+        std::string part = rest.substr(i, j - i);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(std::move(part));
+        }
+        i = j + 1;
+    }
+    std::string out;
+    bool exists = true;
+    for (const std::string& p : parts) {
+        std::string name = p;
+        struct stat st {};
+        if (exists && lstat((root + out + "/" + p).c_str(), &st) != 0) {
+            std::string found = FindNoCase(root + (out.empty() ? "/" : out), p);
+            if (found.empty())
+                exists = false; // nothing further down can exist: no more searching
+            else
+                name = found;
+        }
+        out += "/" + name;
+    }
+    bool trailing = !rest.empty() && rest.back() == '/';
+    if (trailing && !out.empty())
+        out += '/';
+    return out;
 }
 
 } // namespace
+
+std::string HomeDir()
+{
+    std::string h = Env("HOME");
+    if (!h.empty())
+        return h;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
+        return pw->pw_dir;
+    return "/tmp";
+}
+
+std::string ConfigHome()
+{
+    std::string c = Env("XDG_CONFIG_HOME");
+    return c.empty() ? HomeDir() + "/.config" : c;
+}
 
 std::string DriveRoot(char letter)
 {
@@ -41,11 +119,10 @@ std::string ToHost(const CString& path)
     for (char& c : p)
         if (c == '\\')
             c = '/';
-    if (p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':') {
-        std::string rest = p.substr(2);
-        if (!rest.empty() && rest[0] != '/')
-            rest = "/" + rest;
-        return DriveRoot(p[0]) + rest;
+    if (p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':')
+        {
+        std::string root = DriveRoot(p[0]);
+        return root + NormalizeDriveRest(root, p.substr(2));
     }
     return p;
 }

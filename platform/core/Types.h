@@ -37,6 +37,12 @@ using WPARAM = UINT_PTR;
 using LPARAM = LONG_PTR;
 using LRESULT = LONG_PTR;
 
+// Time as 100-nanosecond intervals since 1601-01-01 UTC, split in two halves as the system keeps it.
+struct FILETIME {
+    DWORD dwLowDateTime = 0;
+    DWORD dwHighDateTime = 0;
+};
+
 #ifndef TRUE
 #define TRUE 1
 #endif

@@ -1,0 +1,66 @@
+// CWinApp without its interface: the application's names, its profile in the settings store, and
+// the start and end of the program as overridable steps. The message loop comes from the interface
+// layer, which overrides Run.
+//
+// With a registry key (SetRegistryKey) sections live under
+// HKEY_CURRENT_USER\Software\<registry key>\<profile name>\<section>. Without one the framework
+// would use an .ini file; this system has no .ini files, so the sections then live under
+// HKEY_CURRENT_USER\Software\<profile name>\<section> in the same store, with the same types.
+#pragma once
+
+#include "core/Registry.h"
+#include "core/String.h"
+#include "core/Types.h"
+
+#include <string>
+
+class CWinApp {
+public:
+    // The application name defaults to the program's file name without extension.
+    explicit CWinApp(LPCTSTR appName = nullptr);
+    virtual ~CWinApp();
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+
+    virtual BOOL InitInstance();
+    // The program's exit code.
+    virtual int ExitInstance();
+    // Runs the program until it ends; here, with no message loop, it ends at once with ExitInstance.
+    virtual int Run();
+
+    // Settings then live under HKEY_CURRENT_USER\Software\<key>\<application name>.
+    void SetRegistryKey(LPCTSTR key);
+    // The key from string resource 'id'.
+    void SetRegistryKey(UINT id);
+
+    // An integer stored as REG_DWORD; 'def' when the value is missing or of another type.
+    UINT GetProfileInt(LPCTSTR section, LPCTSTR entry, int def);
+    // A text stored as REG_SZ (REG_EXPAND_SZ is read as it is); 'def' (or "") when missing or of another type.
+    CString GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR def = nullptr);
+    // Bytes stored as REG_BINARY, in a block from new[] that the caller deletes with delete[].
+    BOOL GetProfileBinary(LPCTSTR section, LPCTSTR entry, LPBYTE* data, UINT* bytes);
+    BOOL WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value);
+    // A null entry deletes the whole section, a null value deletes the entry.
+    BOOL WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value);
+    BOOL WriteProfileBinary(LPCTSTR section, LPCTSTR entry, LPBYTE data, UINT bytes);
+
+    // The application's key, created when missing; the caller closes it. Null when it cannot be made.
+    HKEY GetAppRegistryKey();
+    // The section's key below the application's key, created when missing; the caller closes it.
+    HKEY GetSectionKey(LPCTSTR section);
+
+    LPCTSTR m_pszAppName = nullptr;
+    LPCTSTR m_pszExeName = nullptr;
+    LPCTSTR m_pszRegistryKey = nullptr;
+    LPCTSTR m_pszProfileName = nullptr;
+
+private:
+    // Path of the application's key below HKEY_CURRENT_USER.
+    std::string AppKeyPath() const;
+
+    std::string m_appName, m_exeName, m_registryKey, m_profileName;
+};
+
+// The application object of the program, or null before it is made.
+CWinApp* AfxGetApp();
+LPCTSTR AfxGetAppName();
