@@ -1,0 +1,86 @@
+#include "ipc/SharedTable.h"
+
+#include "ipc/FileLock.h"
+#include "ipc/RuntimeDir.h"
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace RuntimeFile {
+
+std::optional<std::string> Read(const std::string& path, size_t limit)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    std::optional<std::string> result;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) <= limit) {
+        std::string bytes(size_t(st.st_size), '\0');
+        size_t done = 0;
+        while (done < bytes.size()) {
+            ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += size_t(n);
+        }
+        if (done == bytes.size())
+            result = std::move(bytes);
+    }
+    close(fd);
+    return result;
+}
+
+bool Replace(const std::string& path, const std::string& bytes)
+{
+    static std::atomic<unsigned> counter{0};
+    std::string temp = path + ".tmp" + std::to_string(getpid()) + "." + std::to_string(counter++);
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    bool ok = done == bytes.size();
+    ok = close(fd) == 0 && ok;
+    if (ok && rename(temp.c_str(), path.c_str()) == 0)
+        return true;
+    unlink(temp.c_str());
+    return false;
+}
+
+} // namespace RuntimeFile
+
+SharedTable::SharedTable(const std::string& name, size_t limit)
+    : m_path(RuntimeDir::Path() + "/" + name), m_limit(limit)
+{
+}
+
+std::string SharedTable::Read() const
+{
+    return RuntimeFile::Read(m_path, m_limit).value_or(std::string());
+}
+
+bool SharedTable::Update(const std::function<bool(std::string&)>& change)
+{
+    FileLock lock(m_path + ".lock", FileLock::Mode::Wait);
+    if (!lock.held())
+        return false;
+    std::string bytes = Read();
+    if (!change(bytes))
+        return true;
+    if (bytes.size() > m_limit)
+        return false;
+    return RuntimeFile::Replace(m_path, bytes);
+}
