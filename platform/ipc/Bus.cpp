@@ -172,9 +172,7 @@ void CBus::State::Open()
     std::atexit([] {
         // Leave no socket, presence file or window of ours behind on a normal exit.
         unlink(RuntimeDir::ProcessFile(getpid(), ".sock").c_str());
-        for (const WindowEntry& e : WindowTable::Live())
-            if (e.pid == getpid())
-                WindowTable::Release(e.hwnd);
+        WindowTable::ReleaseProcess();
         unlink(RuntimeDir::ProcessFile(getpid(), ".lock").c_str());
     });
     open = true;

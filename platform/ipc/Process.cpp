@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -96,8 +97,10 @@ std::unique_ptr<CProcess> CProcess::Start(const CString& program, const std::vec
         argv.push_back(CodePage::ToUtf8(a.str()));
     std::string dir = folder.IsEmpty() ? std::string() : Paths::ToHost(folder);
 
+    // The readiness channel is a socket, so that a program whose starter went away gets an error
+    // instead of SIGPIPE when it reports.
     int ready[2];
-    if (pipe2(ready, O_CLOEXEC) != 0)
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ready) != 0)
         return nullptr;
     std::vector<std::string> env = ChildEnvironment(showCommand, ready[1]);
     std::vector<char*> argp = Pointers(argv);
@@ -329,11 +332,11 @@ void NotifyInputIdle()
     char* end = nullptr;
     long fd = std::strtol(value, &end, 10);
     struct stat st {};
-    // Only a pipe is ours to write to: a stale number must not hit another file.
-    if (end == value || *end || fd < 3 || fd > 1 << 20 || fstat(int(fd), &st) != 0 || !S_ISFIFO(st.st_mode))
+    // Only a socket is ours to write to: a stale number must not hit another file.
+    if (end == value || *end || fd < 3 || fd > 1 << 20 || fstat(int(fd), &st) != 0 || !S_ISSOCK(st.st_mode))
         return;
     char byte = 1;
-    while (write(int(fd), &byte, 1) < 0 && errno == EINTR) {
+    while (send(int(fd), &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno == EINTR) {
     }
     close(int(fd));
 }

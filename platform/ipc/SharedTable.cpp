@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,18 +63,26 @@ bool Replace(const std::string& path, const std::string& bytes)
 
 } // namespace RuntimeFile
 
-SharedTable::SharedTable(const std::string& name, size_t limit)
-    : m_path(RuntimeDir::Path() + "/" + name), m_limit(limit)
+SharedTable::SharedTable(const std::string& name, size_t limit) : m_limit(limit)
 {
+    try {
+        m_path = RuntimeDir::Path() + "/" + name;
+    } catch (const std::runtime_error&) {
+        // A refused runtime folder leaves the table empty and unwritable.
+    }
 }
 
 std::string SharedTable::Read() const
 {
+    if (m_path.empty())
+        return {};
     return RuntimeFile::Read(m_path, m_limit).value_or(std::string());
 }
 
 bool SharedTable::Update(const std::function<bool(std::string&)>& change)
 {
+    if (m_path.empty())
+        return false;
     FileLock lock(m_path + ".lock", FileLock::Mode::Wait);
     if (!lock.held())
         return false;

@@ -108,7 +108,11 @@ bool SameHandle(HWND stored, HWND wanted)
 
 bool IsPresent(pid_t pid)
 {
-    return pid == getpid() || FileLock::IsHeld(RuntimeDir::ProcessFile(pid, ".lock"));
+    try {
+        return pid == getpid() || FileLock::IsHeld(RuntimeDir::ProcessFile(pid, ".lock"));
+    } catch (const std::runtime_error&) {
+        return false;
+    }
 }
 
 bool EnsurePresent()
@@ -123,10 +127,7 @@ bool EnsurePresent()
         if (!held->held())
             return false;
         // Entries left by an earlier program that had our process id are not ours.
-        pid_t self = getpid();
-        Change([&](Table& t) {
-            return std::erase_if(t.entries, [&](const WindowEntry& e) { return e.pid == self; }) > 0;
-        });
+        ReleaseProcess();
         presence = std::move(held);
         return true;
     } catch (const std::runtime_error&) {
@@ -185,6 +186,12 @@ void Release(HWND hwnd)
     Change([&](Table& t) {
         return std::erase_if(t.entries, [&](const WindowEntry& e) { return e.hwnd == hwnd && e.pid == getpid(); }) > 0;
     });
+}
+
+void ReleaseProcess()
+{
+    pid_t self = getpid();
+    Change([&](Table& t) { return std::erase_if(t.entries, [&](const WindowEntry& e) { return e.pid == self; }) > 0; });
 }
 
 std::optional<WindowEntry> Find(HWND hwnd)

@@ -37,6 +37,8 @@ HWND Allocate(const WindowEntry& entry);
 bool Update(const WindowEntry& entry);
 // Frees the handle of a window of this program.
 void Release(HWND hwnd);
+// Frees every handle of this program's process id (at its end, or left by an earlier program).
+void ReleaseProcess();
 
 // The entry of a live window, by its full handle or by its low 16 bits alone.
 std::optional<WindowEntry> Find(HWND hwnd);

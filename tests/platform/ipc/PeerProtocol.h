@@ -11,6 +11,9 @@ namespace PeerProtocol {
 // peer answers kAck to that handle with its process id and its own handle (16 bits).
 constexpr const char* kBroadcast = "VamberTest_Broadcast";
 constexpr const char* kAck = "VamberTest_Ack";
+// Registered: posted to every top-level window by a peer when its window exists, with the show
+// state it was started with in wParam and its handle in lParam.
+constexpr const char* kHello = "VamberTest_Hello";
 
 constexpr UINT kTwiceplusOne = WM_USER + 1;     // sent: returns 2 * wParam + 1
 constexpr UINT kHang = WM_USER + 2;             // sent: posts kHanging to window lParam (if any), never returns

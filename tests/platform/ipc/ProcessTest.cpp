@@ -1,3 +1,4 @@
+#include "BusLoop.h"
 #include "PeerProcess.h"
 
 #include "support/TempDir.h"
@@ -141,4 +142,29 @@ TEST(ProcessTest, ShellOpenFindsTheProgramInItsFolderOnly)
     EXPECT_EQ(INT_PTR(ShellExecute(nullptr, "open", "Peer", "", nullptr, SW_SHOW)), 3) << "no folder: no search of PATH";
     EXPECT_EQ(INT_PTR(ShellExecute(nullptr, "open", "Missing.exe", "", "C:\\Kelm", SW_SHOW)), 2);
     EXPECT_EQ(INT_PTR(ShellExecute(nullptr, "print", "Peer", "", "C:\\Kelm", SW_SHOW)), 31);
+}
+
+TEST(ProcessTest, AProgramStartedByTheShellComesUpOnTheBusInTheAskedState)
+{
+    using namespace std::chrono_literals;
+    InstalledPeer peer;
+    UINT hello = RegisterWindowMessage(PeerProtocol::kHello);
+    std::vector<std::pair<WPARAM, LPARAM>> hellos;
+    BusLoop loop([&](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == hello)
+            hellos.emplace_back(wParam, lParam);
+        return 0;
+    });
+    HWND self = CBus::Instance().CreateWindowHandle("ShellTest", "", WindowEntry::TopLevel);
+    ASSERT_NE(self, nullptr);
+    ASSERT_GT(INT_PTR(ShellExecute(self, "open", "Peer", "window ShellPeer \"Shell peer\"", "C:\\Kelm", SW_SHOWMINIMIZED)), 32);
+    ASSERT_TRUE(loop.RunUntil([&] { return !hellos.empty(); }, 20s));
+    EXPECT_EQ(hellos[0].first, WPARAM(SW_SHOWMINIMIZED));
+    HWND peerWindow = HandleFromValue(UINT_PTR(hellos[0].second));
+    EXPECT_EQ(FindWindow("ShellPeer", "Shell peer"), peerWindow);
+    // Nobody waited for its readiness report; the report must not have harmed it.
+    EXPECT_EQ(SendMessage(peerWindow, PeerProtocol::kTwiceplusOne, 1, 0), 3);
+    EXPECT_EQ(SendMessage(peerWindow, PeerProtocol::kTwiceplusOne, 2, 0), 5);
+    EXPECT_TRUE(PostMessage(peerWindow, WM_CLOSE, 0, 0));
+    CBus::Instance().DestroyWindowHandle(self);
 }

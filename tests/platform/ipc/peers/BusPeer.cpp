@@ -91,6 +91,8 @@ int RunWindow(const char* className, const char* title)
     self = bus.CreateWindowHandle(className, title, WindowEntry::TopLevel | WindowEntry::Visible | WindowEntry::Enabled);
     if (!self)
         return 3;
+    PostMessage(HWND_BROADCAST, RegisterWindowMessage(PeerProtocol::kHello), WPARAM(ProgramStart::ShowCommand()),
+                LPARAM(HandleValue(self)));
     loop.RunUntil([&] { return quit; }, kLifetime, [] { ProgramStart::NotifyInputIdle(); });
     bus.DestroyWindowHandle(self);
     return quit ? 0 : 4;
