@@ -11,6 +11,25 @@
 #include <unistd.h>
 
 namespace RuntimeFile {
+namespace {
+
+// Reads or writes all 'size' bytes, resuming after interruptions and short transfers.
+template <typename Op, typename Data>
+bool Transfer(Op op, int fd, Data* data, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = op(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+} // namespace
 
 std::optional<std::string> Read(const std::string& path, size_t limit)
 {
@@ -21,16 +40,7 @@ std::optional<std::string> Read(const std::string& path, size_t limit)
     std::optional<std::string> result;
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) <= limit) {
         std::string bytes(size_t(st.st_size), '\0');
-        size_t done = 0;
-        while (done < bytes.size()) {
-            ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += size_t(n);
-        }
-        if (done == bytes.size())
+        if (Transfer(read, fd, bytes.data(), bytes.size()))
             result = std::move(bytes);
     }
     close(fd);
@@ -44,16 +54,7 @@ bool Replace(const std::string& path, const std::string& bytes)
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += size_t(n);
-    }
-    bool ok = done == bytes.size();
+    bool ok = Transfer(write, fd, bytes.data(), bytes.size());
     ok = close(fd) == 0 && ok;
     if (ok && rename(temp.c_str(), path.c_str()) == 0)
         return true;
