@@ -15,3 +15,10 @@ target_compile_definitions(platform_core_tests PRIVATE
   CORE_RESOURCES_DIR="${core_resources}"
   CORE_TEST_LIB_A="$<TARGET_FILE:CoreTestLibA>"
   CORE_TEST_LIB_B="$<TARGET_FILE:CoreTestLibB>")
+
+# Peer programs of the session-bus tests: real processes that own windows on the bus.
+add_executable(ipc_bus_peer ${CMAKE_CURRENT_SOURCE_DIR}/ipc/peers/BusPeer.cpp)
+target_include_directories(ipc_bus_peer PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/ipc)
+target_link_libraries(ipc_bus_peer PRIVATE platform)
+add_dependencies(platform_ipc_tests ipc_bus_peer)
+target_compile_definitions(platform_ipc_tests PRIVATE IPC_BUS_PEER="$<TARGET_FILE:ipc_bus_peer>")

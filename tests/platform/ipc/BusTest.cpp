@@ -1,0 +1,298 @@
+#include "BusLoop.h"
+#include "PeerProcess.h"
+
+#include "ipc/BusFrame.h"
+#include "ipc/Clipboard.h"
+#include "ipc/RuntimeDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <numeric>
+#include <set>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+using namespace PeerProtocol;
+
+namespace {
+
+struct Received {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    pid_t sender;
+};
+
+// The test's own program on the bus: one top-level window and a loop that records what arrives.
+class BusTest : public testing::Test {
+protected:
+    BusTest()
+        : loop([this](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+              received.push_back({hwnd, message, wParam, lParam, CBus::SenderProcess()});
+              return message == kAnswerMe ? LRESULT(wParam * 10) : 0;
+          })
+    {
+        self = CBus::Instance().CreateWindowHandle("BusTestMain", "Bus test", WindowEntry::TopLevel | WindowEntry::Visible);
+    }
+    ~BusTest() override { CBus::Instance().DestroyWindowHandle(self); }
+
+    size_t CountOf(UINT message) const
+    {
+        return size_t(std::count_if(received.begin(), received.end(), [&](const Received& r) { return r.message == message; }));
+    }
+
+    std::vector<Received> received;
+    BusLoop loop;
+    HWND self = nullptr;
+};
+
+LRESULT SendTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT timeoutMs, bool* ok = nullptr)
+{
+    DWORD_PTR result = 0;
+    LRESULT r = SendMessageTimeout(hwnd, message, wParam, lParam, SMTO_NORMAL, timeoutMs, &result);
+    if (ok)
+        *ok = r != 0;
+    return LRESULT(result);
+}
+
+} // namespace
+
+TEST_F(BusTest, BroadcastReachesEveryProgramAndAnswersComeBackToA16BitHandle)
+{
+    PeerProcess a("PeerA"), b("PeerB");
+    UINT broadcast = RegisterWindowMessage(kBroadcast);
+    UINT ack = RegisterWindowMessage(kAck);
+    ASSERT_NE(broadcast, 0u);
+    ASSERT_NE(HandleValue(self) >> 16, 0u) << "handles have significant high bits";
+
+    ASSERT_TRUE(PostMessage(HWND_BROADCAST, broadcast, 0, LPARAM(HandleValue(self) & 0xFFFF)));
+    ASSERT_TRUE(loop.RunUntil([&] { return CountOf(ack) == 2; }, 20s));
+
+    std::set<pid_t> answered;
+    for (const Received& r : received)
+        if (r.message == ack) {
+            EXPECT_EQ(r.hwnd, self) << "delivered to the full handle of the window named by 16 bits";
+            EXPECT_EQ(pid_t(r.wParam), r.sender);
+            answered.insert(r.sender);
+        }
+    EXPECT_EQ(answered, (std::set<pid_t>{a.process().GetProcessId(), b.process().GetProcessId()}));
+    EXPECT_EQ(CountOf(broadcast), 1u) << "our own top-level window got the broadcast too";
+}
+
+TEST_F(BusTest, SendReturnsTheHandlersResultAndTimesOutOnAHungPeer)
+{
+    PeerProcess peer("PeerSend");
+    EXPECT_EQ(SendMessage(peer.hwnd(), kTwiceplusOne, 20, 0), 41);
+    // The peer knows the window only by the low 16 bits of its handle.
+    EXPECT_EQ(SendMessage(HandleFromValue(HandleValue(peer.hwnd()) & 0xFFFF), kTwiceplusOne, 7, 0), 15);
+
+    bool ok = true;
+    SendTimeout(peer.hwnd(), kHang, 0, 0, 300, &ok);
+    EXPECT_FALSE(ok);
+    // The hung interface thread does not stop its program's bus: still addressable, still failing in time.
+    CBus::Instance().SetSendBound(300);
+    EXPECT_EQ(SendMessage(peer.hwnd(), kTwiceplusOne, 1, 0), 0);
+    CBus::Instance().SetSendBound(30000);
+    EXPECT_TRUE(IsWindow(peer.hwnd()));
+}
+
+TEST_F(BusTest, ASendToAProgramThatDiesFailsAtOnce)
+{
+    PeerProcess peer("PeerDying");
+    bool ok = true;
+    std::thread sender([&] { SendTimeout(peer.hwnd(), kHang, 0, LPARAM(HandleValue(self)), 120000, &ok); });
+    // The peer announces that its handler hangs; then it dies while our sender waits.
+    ASSERT_TRUE(loop.RunUntil([&] { return CountOf(kHanging) == 1; }, 20s));
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(peer.process().Terminate(9));
+    sender.join();
+    EXPECT_FALSE(ok);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 100s) << "the sender did not sit out its time-out";
+}
+
+TEST_F(BusTest, TheWindowsOfADeadProgramDisappear)
+{
+    HWND hwnd;
+    DWORD pid = 0;
+    {
+        PeerProcess peer("PeerGone", "Gone soon");
+        hwnd = peer.hwnd();
+        EXPECT_EQ(GetWindowThreadProcessId(hwnd, &pid), DWORD(peer.process().GetProcessId()));
+        EXPECT_EQ(pid, DWORD(peer.process().GetProcessId()));
+        EXPECT_EQ(FindWindow(nullptr, "GONE SOON"), hwnd) << "titles match in any letter case";
+        ASSERT_TRUE(peer.process().Terminate(1));
+        ASSERT_TRUE(peer.process().Wait(20000));
+    }
+    EXPECT_EQ(FindWindow("PeerGone", nullptr), nullptr);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(GetWindowThreadProcessId(hwnd, &pid), 0u);
+    EXPECT_FALSE(PostMessage(hwnd, WM_USER, 0, 0));
+    for (const WindowEntry& e : TopLevelWindows())
+        EXPECT_NE(e.className, "PeerGone");
+}
+
+TEST_F(BusTest, CloseMessageEndsAnotherProgram)
+{
+    PeerProcess peer("PeerClose");
+    ASSERT_TRUE(PostMessage(peer.hwnd(), WM_CLOSE, 0, 0));
+    ASSERT_TRUE(peer.process().Wait(20000));
+    EXPECT_EQ(peer.process().GetExitCode(), 0u);
+    EXPECT_EQ(FindWindow("PeerClose", nullptr), nullptr) << "its window went with it";
+}
+
+TEST_F(BusTest, CopyDataOfNoBytesAndOfOneMebibyteArrivesIntact)
+{
+    PeerProcess peer("PeerCopy");
+    std::string big(1u << 20, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = char((i * 131 + i / 251) & 0xFF);
+    for (const std::string& bytes : {std::string(), big, std::string("x")}) {
+        COPYDATASTRUCT data{kHashData, DWORD(bytes.size()), bytes.empty() ? nullptr : const_cast<char*>(bytes.data())};
+        bool ok = false;
+        LRESULT r = SendTimeout(peer.hwnd(), WM_COPYDATA, WPARAM(self), LPARAM(&data), 20000, &ok);
+        ASSERT_TRUE(ok) << bytes.size();
+        EXPECT_EQ(ULONGLONG(r), Hash(bytes) ^ (ULONGLONG(HandleValue(self)) << 32)) << bytes.size();
+    }
+    COPYDATASTRUCT tooBig{kHashData, DWORD(BusFrame::kMaxPayload + 1), big.data()};
+    EXPECT_EQ(SendTimeout(peer.hwnd(), WM_COPYDATA, 0, LPARAM(&tooBig), 1000), 0);
+    EXPECT_FALSE(PostMessage(peer.hwnd(), WM_COPYDATA, 0, 0)) << "copied data is only sent";
+}
+
+TEST_F(BusTest, RegisteredNumbersAreTheSameInEveryProgram)
+{
+    PeerProcess peer("PeerNames");
+    // The peer registers names in another order than we do, and in another letter case.
+    std::vector<std::string> names{"Zolk_Ventra", "Zolk_Tombel_Import", "Zolk_Welch_Import", "CF_KELM_BINARY"};
+    std::map<std::string, LRESULT> theirs;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        std::string upper = *it;
+        for (char& c : upper)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        COPYDATASTRUCT data{kRegisterName, DWORD(upper.size() + 1), upper.data()};
+        theirs[*it] = SendTimeout(peer.hwnd(), WM_COPYDATA, 0, LPARAM(&data), 20000);
+    }
+    std::set<UINT> distinct;
+    for (const std::string& name : names) {
+        UINT ours = RegisterWindowMessage(name.c_str());
+        EXPECT_GE(ours, REGISTERED_FIRST);
+        EXPECT_LE(ours, REGISTERED_LAST);
+        EXPECT_EQ(LRESULT(ours), theirs[name]) << name;
+        EXPECT_EQ(RegisterClipboardFormat(name.c_str()), ours) << "one table for messages and formats";
+        distinct.insert(ours);
+    }
+    EXPECT_EQ(distinct.size(), names.size());
+    char buffer[64];
+    EXPECT_EQ(GetClipboardFormatName(RegisterClipboardFormat("cf_kelm_binary"), buffer, sizeof buffer), 14);
+    EXPECT_STREQ(buffer, "CF_KELM_BINARY") << "the name as first registered";
+}
+
+TEST_F(BusTest, ClipboardBlocksTravelBetweenPrograms)
+{
+    PeerProcess peer("PeerClip");
+    UINT format = RegisterClipboardFormat("CF_KELM_BINARY");
+    std::string bytes("\x01\x02\0archive\xFF", 12);
+    ASSERT_TRUE(OpenClipboard(self));
+    ASSERT_TRUE(EmptyClipboard());
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, bytes.size());
+    std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
+    GlobalUnlock(block);
+    ASSERT_EQ(SetClipboardData(format, block), block);
+    EXPECT_EQ(SendTimeout(peer.hwnd(), kReverseClipboard, format, 0, 20000), 0) << "the clipboard is ours while open";
+    ASSERT_TRUE(CloseClipboard());
+
+    ASSERT_EQ(SendTimeout(peer.hwnd(), kReverseClipboard, format, 0, 20000), 1);
+    EXPECT_TRUE(IsClipboardFormatAvailable(format));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT)) << "the peer emptied the clipboard before setting";
+    ASSERT_TRUE(OpenClipboard(self));
+    HGLOBAL copy = GetClipboardData(format);
+    ASSERT_NE(copy, nullptr);
+    std::string back(static_cast<const char*>(GlobalLock(copy)), GlobalSize(copy));
+    GlobalUnlock(copy);
+    CloseClipboard();
+    EXPECT_EQ(back, std::string(bytes.rbegin(), bytes.rend()));
+}
+
+TEST_F(BusTest, AWaitingSendKeepsAnsweringMessagesSentToIt)
+{
+    PeerProcess peer("PeerNested");
+    // The peer's handler sends back to us while we wait for it: no deadlock, results chain.
+    EXPECT_EQ(SendTimeout(peer.hwnd(), kSendBack, 4, LPARAM(HandleValue(self)), 20000), 41);
+    ASSERT_EQ(CountOf(kAnswerMe), 1u);
+    EXPECT_EQ(pid_t(received.back().sender), peer.process().GetProcessId());
+}
+
+TEST_F(BusTest, MessagesWithinOneProgramComeThroughTheLoop)
+{
+    HWND child = CBus::Instance().CreateWindowHandle("", "", 0);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(FindWindow("", nullptr), nullptr) << "child windows are not top-level";
+
+    LRESULT fromWorker = 0;
+    std::thread worker([&] {
+        PostMessage(child, WM_USER + 20, 1, 2);
+        fromWorker = SendMessage(self, kAnswerMe, 5, 0);
+    });
+    ASSERT_TRUE(loop.RunUntil([&] { return CountOf(kAnswerMe) == 1; }, 20s));
+    worker.join();
+    EXPECT_EQ(fromWorker, 50);
+    ASSERT_EQ(CountOf(WM_USER + 20), 1u);
+    EXPECT_EQ(received.front().hwnd, child);
+    EXPECT_EQ(received.front().sender, getpid());
+    // On the interface thread a send to one's own window is a direct call.
+    EXPECT_EQ(SendMessage(self, kAnswerMe, 3, 0), 30);
+    CBus::Instance().DestroyWindowHandle(child);
+    EXPECT_FALSE(PostMessage(child, WM_USER, 0, 0));
+}
+
+TEST_F(BusTest, HandlesAreUniqueInTheirLow16BitsAcrossPrograms)
+{
+    PeerProcess peer("PeerHandles");
+    std::set<DWORD> lows{HandleValue(self) & 0xFFFF, HandleValue(peer.hwnd()) & 0xFFFF};
+    std::vector<HWND> mine;
+    for (int i = 0; i < 300; ++i) {
+        HWND h = CBus::Instance().CreateWindowHandle("", "", 0);
+        ASSERT_NE(h, nullptr);
+        EXPECT_TRUE(lows.insert(HandleValue(h) & 0xFFFF).second) << std::hex << HandleValue(h);
+        EXPECT_NE(HandleValue(h) & 0xFFFF, 0xFFFFu) << "never the broadcast handle";
+        mine.push_back(h);
+    }
+    for (HWND h : mine)
+        CBus::Instance().DestroyWindowHandle(h);
+}
+
+TEST_F(BusTest, MalformedFramesDropTheConnectionAndTheBusGoesOn)
+{
+    PeerProcess peer("PeerRobust");
+    DWORD pid = 0;
+    GetWindowThreadProcessId(peer.hwnd(), &pid);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::string path = RuntimeDir::ProcessFile(pid_t(pid), ".sock");
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+
+    BusFrame reply;
+    reply.kind = BusFrame::Reply; // a reply on a connection that sent no request
+    std::string unknownKind = BusFrame{}.Encode();
+    unknownKind[4] = 9;
+    const std::vector<std::string> bad{
+        std::string("\xFF\xFF\xFF\xFF", 4),            // announces a body beyond every limit
+        std::string("\x03\x00\x00\x00xyz", 7),          // too short to be a frame
+        unknownKind,
+        reply.Encode(),
+    };
+    for (const std::string& bytes : bad) {
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
+        char c;
+        EXPECT_EQ(recv(fd, &c, 1, 0), 0) << "the peer hung up";
+        close(fd);
+    }
+    EXPECT_EQ(SendMessage(peer.hwnd(), kTwiceplusOne, 2, 0), 5);
+}
