@@ -87,6 +87,20 @@ std::function<void(Child&)> HoldMutex(const char* name = "Vamber.Test KelmComMut
     };
 }
 
+// Our handle on the card's mutex, which a second process has taken.
+class NamedMutexHeldElsewhereTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(mutex, nullptr);
+        ASSERT_EQ(child.Receive(), 'L');
+    }
+    void TearDown() override { CloseHandle(mutex); }
+
+    HANDLE mutex = CreateMutex(nullptr, FALSE, "Vamber.Test KelmComMutex");
+    Child child{HoldMutex()};
+};
+
 } // namespace
 
 TEST(NamedMutexTest, TheSameNameIsTheSameMutexWithinTheProcess)
@@ -136,12 +150,8 @@ TEST(NamedMutexTest, LockFilesArePrivateToTheUser)
     CloseHandle(mutex);
 }
 
-TEST(NamedMutexTest, AHolderInAnotherProcessBlocksUsUntilItDiesThenItIsAbandonedToUs)
+TEST_F(NamedMutexHeldElsewhereTest, ItBlocksUsUntilTheHolderDiesThenItIsAbandonedToUs)
 {
-    HANDLE mutex = CreateMutex(nullptr, FALSE, "Vamber.Test KelmComMutex");
-    ASSERT_NE(mutex, nullptr);
-    Child child(HoldMutex());
-    ASSERT_EQ(child.Receive(), 'L');
     EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_TIMEOUT);
     EXPECT_FALSE(ReleaseMutex(mutex));
 
@@ -156,14 +166,10 @@ TEST(NamedMutexTest, AHolderInAnotherProcessBlocksUsUntilItDiesThenItIsAbandoned
     EXPECT_FALSE(ReleaseMutex(mutex));
     EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0); // abandoned only once
     EXPECT_TRUE(ReleaseMutex(mutex));
-    CloseHandle(mutex);
 }
 
-TEST(NamedMutexTest, AWaiterHereGetsTheMutexWhenTheOtherProcessReleasesIt)
+TEST_F(NamedMutexHeldElsewhereTest, AWaiterHereGetsItWhenTheOtherProcessReleasesIt)
 {
-    HANDLE mutex = CreateMutex(nullptr, FALSE, "Vamber.Test KelmComMutex");
-    Child child(HoldMutex());
-    ASSERT_EQ(child.Receive(), 'L');
     auto waiter = std::async(std::launch::async, [&] {
         DWORD r = WaitForSingleObject(mutex, 60'000);
         ReleaseMutex(mutex);
@@ -174,9 +180,6 @@ TEST(NamedMutexTest, AWaiterHereGetsTheMutexWhenTheOtherProcessReleasesIt)
     EXPECT_EQ(child.Receive(), 'R');
     ASSERT_EQ(waiter.wait_for(kBound), std::future_status::ready);
     EXPECT_EQ(waiter.get(), WAIT_OBJECT_0);
-    child.Send('q');
-    EXPECT_EQ(child.Wait(), 0);
-    CloseHandle(mutex);
 }
 
 TEST(NamedMutexTest, AnotherProcessSeesOurOwnershipAndOurMutex)
@@ -222,29 +225,21 @@ TEST(NamedMutexTest, AMutexOnlyAnotherProcessHasOpenExistsUntilItsLastHolderGoes
     CloseHandle(fresh);
 }
 
-TEST(NamedMutexTest, AWaitOnAMutexHeldElsewhereTimesOutInVirtualTime)
+TEST_F(NamedMutexHeldElsewhereTest, AWaitForItTimesOutInVirtualTime)
 {
-    HANDLE mutex = CreateMutex(nullptr, FALSE, "Vamber.Test KelmComMutex");
-    Child child(HoldMutex());
-    ASSERT_EQ(child.Receive(), 'L');
-    {
-        VirtualClock clock(0);
-        auto waiter = std::async(std::launch::async, [&] {
-            DWORD r = WaitForSingleObject(mutex, 500);
-            return std::pair(r, GetTickCount());
-        });
-        ASSERT_TRUE(clock.WaitForTimedWaits(1));
-        clock.Advance(499);
-        EXPECT_EQ(clock.TimedWaits(), 1);
-        clock.Advance(1);
-        ASSERT_EQ(waiter.wait_for(kBound), std::future_status::ready);
-        auto [result, at] = waiter.get();
-        EXPECT_EQ(result, WAIT_TIMEOUT);
-        EXPECT_EQ(at, 500u);
-    }
-    child.Send('q');
-    child.Wait();
-    CloseHandle(mutex);
+    VirtualClock clock(0);
+    auto waiter = std::async(std::launch::async, [&] {
+        DWORD r = WaitForSingleObject(mutex, 500);
+        return std::pair(r, GetTickCount());
+    });
+    ASSERT_TRUE(clock.WaitForTimedWaits(1));
+    clock.Advance(499);
+    EXPECT_EQ(clock.TimedWaits(), 1);
+    clock.Advance(1);
+    ASSERT_EQ(waiter.wait_for(kBound), std::future_status::ready);
+    auto [result, at] = waiter.get();
+    EXPECT_EQ(result, WAIT_TIMEOUT);
+    EXPECT_EQ(at, 500u);
 }
 
 TEST(NamedMutexTest, AThreadEndingWithANamedMutexAbandonsIt)
