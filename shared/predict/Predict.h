@@ -130,6 +130,8 @@ private:
     double Gli(GliGroup group, const char* testId, int paramIndex, double* pSD, double* pSR);
     const CGli2012Tables& GliTables();
     double EccsAdult(const char* testId, int paramIndex, double* pSD);
+    // "DifSB" TLC (4) = VC + RV, RV % TLC (5) and FRC % TLC (6), from the author's own VC, RV and FRC.
+    double TlcAndRatios(CPredictAuthor::Function author, int paramIndex);
     double EccsChild(const char* testId, int paramIndex, double* pSD);
 
     static bool Is(const char* testId, const CString& tid);

@@ -50,6 +50,15 @@ int FrcToDifSB(int frcParam)
     }
 }
 
+// Lookups of "FRC" parameters are answered with the "DifSB" equations.
+void FrcAsDifSB(const char*& testId, int& paramIndex)
+{
+    if (testId && TID_FRC == testId) {
+        testId = TID_DIFSB;
+        paramIndex = FrcToDifSB(paramIndex);
+    }
+}
+
 // R tot, R ex, R in and R peak of "Body" share one equation.
 int BodyResistance(const char* testId, int param)
 {
@@ -237,6 +246,17 @@ constexpr double KPaPerCmH2O = 0.09806;
 
 } // namespace
 
+double CPredict::TlcAndRatios(CPredictAuthor::Function author, int paramIndex)
+{
+    auto value = [&](const char* testId, int param) { return (this->*author)(testId, param, nullptr, nullptr); };
+    switch (paramIndex) {
+    case 4: return Sum(value(TID_SPIRO, 0), value(TID_DIFSB, 2));
+    case 5: return Ratio100(value(TID_DIFSB, 2), value(TID_DIFSB, 4));
+    case 6: return Ratio100(value(TID_DIFSB, 3), value(TID_DIFSB, 4));
+    }
+    return NoValue;
+}
+
 double CPredict::ECCS(const char* testId, int paramIndex, double* pSD, double*)
 {
     if (!AgeIn(5, 95) || !HasHeight())
@@ -262,10 +282,7 @@ double CPredict::EccsAdult(const char* testId, int paramIndex, double* pSD)
 {
     const double A = std::max(m_age, 25); // 19 to 25 years are computed as 25
     const double H = std::clamp(m_height, 115, 195);
-    if (Is(testId, TID_FRC)) {
-        testId = TID_DIFSB;
-        paramIndex = FrcToDifSB(paramIndex);
-    }
+    FrcAsDifSB(testId, paramIndex);
     paramIndex = BodyResistance(testId, paramIndex);
     if (const LinearRow* row = FindRow(EccsRows, testId, paramIndex)) {
         const Linear& e = m_male ? row->men : row->women;
@@ -288,9 +305,9 @@ double CPredict::EccsAdult(const char* testId, int paramIndex, double* pSD)
             double tlc = ECCS(TID_DIFSB, 4, nullptr, nullptr);
             return Answer(tlc == NoValue ? NoValue : Round(tlc) - H * H * DeadSpacePerH2 / 1000.0, NoValue, pSD);
         }
-        case 4: return Answer(Sum(ECCS(TID_SPIRO, 0, nullptr, nullptr), ECCS(TID_DIFSB, 2, nullptr, nullptr)), m_male ? 0.70 : 0.60, pSD);
-        case 5: return Answer(Ratio100(ECCS(TID_DIFSB, 2, nullptr, nullptr), ECCS(TID_DIFSB, 4, nullptr, nullptr)), m_male ? 5.46 : 5.83, pSD);
-        case 6: return Answer(Ratio100(ECCS(TID_DIFSB, 3, nullptr, nullptr), ECCS(TID_DIFSB, 4, nullptr, nullptr)), NoValue, pSD);
+        case 4: return Answer(TlcAndRatios(&CPredict::ECCS, 4), m_male ? 0.70 : 0.60, pSD);
+        case 5: return Answer(TlcAndRatios(&CPredict::ECCS, 5), m_male ? 5.46 : 5.83, pSD);
+        case 6: return Answer(TlcAndRatios(&CPredict::ECCS, 6), NoValue, pSD);
         }
     } else if (Is(testId, TID_BODY)) {
         switch (paramIndex) {
@@ -374,10 +391,7 @@ double CPredict::Knudson(const char* testId, int paramIndex, double* pSD, double
     const double A = m_age;
     const double H = m_height;
     const bool young = m_age <= 25;
-    if (Is(testId, TID_FRC)) {
-        testId = TID_DIFSB;
-        paramIndex = FrcToDifSB(paramIndex);
-    }
+    FrcAsDifSB(testId, paramIndex);
     if (Is(testId, TID_FV)) {
         if (paramIndex == 9) { // FVC IN: the FVC EX equation, young band only
             if (!young)
@@ -404,9 +418,9 @@ double CPredict::Knudson(const char* testId, int paramIndex, double* pSD, double
         switch (paramIndex) {
         case 2: return KellerHerzog(TID_DIFSB, 2, pSD, nullptr);
         case 3: return Ulmer(TID_DIFSB, 3, pSD, nullptr);
-        case 4: return Answer(Sum(Knudson(TID_SPIRO, 0, nullptr, nullptr), Knudson(TID_DIFSB, 2, nullptr, nullptr)), NoValue, pSD);
-        case 5: return Answer(Ratio100(Knudson(TID_DIFSB, 2, nullptr, nullptr), Knudson(TID_DIFSB, 4, nullptr, nullptr)), NoValue, pSD);
-        case 6: return Answer(Ratio100(Knudson(TID_DIFSB, 3, nullptr, nullptr), Knudson(TID_DIFSB, 4, nullptr, nullptr)), NoValue, pSD);
+        case 4:
+        case 5:
+        case 6: return Answer(TlcAndRatios(&CPredict::Knudson, paramIndex), NoValue, pSD);
         }
     }
     return None(pSD);
@@ -416,17 +430,14 @@ double CPredict::KellerHerzog(const char* testId, int paramIndex, double* pSD, d
 {
     if (!AgeIn(15, 64) || !HasHeight())
         return None(pSD);
-    if (Is(testId, TID_FRC)) {
-        testId = TID_DIFSB;
-        paramIndex = FrcToDifSB(paramIndex);
-    }
+    FrcAsDifSB(testId, paramIndex);
     if (Is(testId, TID_DIFSB)) {
         switch (paramIndex) {
         case 2: return Answer((m_height - 150) * 0.015 + (m_age + 15) * 0.025, NoValue, pSD);
         case 3: return Ulmer(TID_DIFSB, 3, pSD, nullptr);
-        case 4: return Answer(Sum(Knudson(TID_SPIRO, 0, nullptr, nullptr), KellerHerzog(TID_DIFSB, 2, nullptr, nullptr)), NoValue, pSD);
-        case 5: return Answer(Ratio100(KellerHerzog(TID_DIFSB, 2, nullptr, nullptr), KellerHerzog(TID_DIFSB, 4, nullptr, nullptr)), NoValue, pSD);
-        case 6: return Answer(Ratio100(KellerHerzog(TID_DIFSB, 3, nullptr, nullptr), KellerHerzog(TID_DIFSB, 4, nullptr, nullptr)), NoValue, pSD);
+        case 4:
+        case 5:
+        case 6: return Answer(TlcAndRatios(&CPredict::KellerHerzog, paramIndex), NoValue, pSD);
         }
     } else if (Is(testId, TID_SPIRO)) {
         switch (paramIndex) {
@@ -441,10 +452,7 @@ double CPredict::Ulmer(const char* testId, int paramIndex, double* pSD, double*)
 {
     if (!AgeIn(15, 75) || !HasHeight())
         return None(pSD);
-    if (Is(testId, TID_FRC)) {
-        testId = TID_DIFSB;
-        paramIndex = FrcToDifSB(paramIndex);
-    }
+    FrcAsDifSB(testId, paramIndex);
     if (Is(testId, TID_DIFSB)) {
         switch (paramIndex) {
         case 2: return KellerHerzog(TID_DIFSB, 2, pSD, nullptr);
@@ -466,10 +474,7 @@ double CPredict::Forche(const char* testId, int paramIndex, double* pSD, double*
     if (!AgeIn(16, 75) || !HasHeight())
         return None(pSD);
     const double H = m_height, A = m_age;
-    if (Is(testId, TID_FRC)) {
-        testId = TID_DIFSB;
-        paramIndex = FrcToDifSB(paramIndex);
-    }
+    FrcAsDifSB(testId, paramIndex);
     if (Is(testId, TID_DIFSB) && paramIndex == 4)
         return Answer(m_male ? 0.06074 * H - 5.016 - A * (0.046 - 0.00028 * H + 0.0001 * A)
                              : 0.0468 * H - 2.985 - A * (0.031 - 0.00014 * H + 0.00006 * A),
