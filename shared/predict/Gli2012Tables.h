@@ -1,0 +1,58 @@
+// The GLI-2012 spline tables: for each sex and each of the five modelled parameters, the Lspline,
+// Mspline and Sspline values by age, from 3 years in steps of a quarter year. They are read at run
+// time from a file in the layout of the published lookup tables and checked before use: a table
+// that is missing, has the wrong number of rows, an age out of step, a bad number or a row that
+// differs from the published one is refused, so that no predicted value is ever computed from it.
+#pragma once
+
+#include "core/String.h"
+
+#include <string>
+#include <vector>
+
+class CGli2012Tables {
+public:
+    enum Set { FEV1, FVC, FEV1FVC, FEF2575, FEF75, SetCount };
+
+    struct Spline {
+        double L = 0.0;
+        double M = 0.0;
+        double S = 0.0;
+    };
+
+    // Reads the tables from a CSV file with the columns of the published lookup tables (at least
+    // sex, f, agebound, l0, m0 and s0; other columns and other parameters are ignored). Replaces
+    // what was loaded before. Returns true when all ten tables are usable; the reasons why any is
+    // not are in GetProblems().
+    bool Load(const std::string& hostPath);
+
+    bool IsUsable(bool male, Set set) const;
+    // Spline values of the row whose age equals age exactly; all zero when there is none. Ask
+    // IsUsable first: a table that failed its checks still answers here.
+    Spline Find(bool male, Set set, double age) const;
+    // One line per problem found by the last Load; empty when every table is usable.
+    const CString& GetProblems() const { return m_problems; }
+
+    static int RowCount(Set set);
+    static const char* SetName(Set set);
+
+private:
+    struct Row {
+        double age;
+        Spline spline;
+    };
+    struct Table {
+        std::vector<Row> rows;
+        bool damaged = false; // a value that is not a number
+        bool usable = false;
+    };
+
+    void Clear();
+    void AddProblem(const std::string& text);
+    void Check(bool male, Set set);
+    Table& At(bool male, Set set) { return m_tables[male ? 0 : 1][set]; }
+    const Table& At(bool male, Set set) const { return m_tables[male ? 0 : 1][set]; }
+
+    Table m_tables[2][SetCount];
+    CString m_problems;
+};

@@ -1,0 +1,265 @@
+#include "predict/Predict.h"
+
+#include "core/Paths.h"
+#include "parameters/TestIds.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+struct BuiltInAuthor {
+    const char* name;
+    const char* code;
+    bool enabled;
+};
+
+// The built-in list, in its order; the functions are bound in CPredict::Init, entry by entry.
+// Names are Windows-1250 ("\x9f" z acute, "\xf3" o acute, "\xb3" l stroke).
+const BuiltInAuthor BuiltInAuthors[] = {
+    {"ERS: Caucasian", "E", true},
+    {"ERS: Other/mixed", "Eo", true},
+    {"Zapletal", "Z", true},
+    {"Cherniack", "C", true},
+    {"Macfie", "Mc", true},
+    {"Ulmer", "U", true},
+    {"Keller-Herzog", "Kh", true},
+    {"Knudson", "K", false},
+    {"Morris", "M", true},
+    {"Forche", "F", true},
+    {"Billiet", "B", true},
+    {"Cotes", "C", true},
+    {"Inst. Gru\x9f" "licy w Rabce", "Im", false},
+    {"Inst. Gru\x9f" "licy i Chor\xf3" "b P\xb3" "uc", "Ig", true},
+    {"Hankinson", "H", true},
+    {"NHANES: Caucasian", "Ha", true},
+    {"NHANES: Mexican-American", "Ha", true},
+    {"NHANES: African-American", "Ha", true},
+    {"NHANES: Other/mixed", "Ho", true},
+    {"Polgar", "P", true},
+    {"Crapo", "Cr", true},
+    {"HSE", "Hs", true},
+    {"Kuster", "Ku", true},
+    {"Quantier", "Q", true},
+    {"GLI: Caucasian", "G", true},
+    {"GLI: Afr. Am.", "G", true},
+    {"GLI: N East Asia", "G", true},
+    {"GLI: S East Asia", "G", true},
+    {"GLI: Other/mixed", "G", true},
+    {"Black/Hyatt", "BH", true},
+};
+
+} // namespace
+
+CPredict::CPredict()
+{
+    Init();
+}
+
+CPredict::CPredict(int age, int height, double weight, int male, UINT precision)
+{
+    SetData(age, height, weight, male, precision);
+    Init();
+}
+
+CPredict::~CPredict() = default;
+
+void CPredict::Init()
+{
+    static const CPredictAuthor::Function functions[] = {
+        &CPredict::ECCS, &CPredict::ECCSOther, &CPredict::Zapletal, &CPredict::Cherniack,
+        &CPredict::Macfie, &CPredict::Ulmer, &CPredict::KellerHerzog, &CPredict::Knudson,
+        &CPredict::Morris, &CPredict::Forche, &CPredict::Billiet, &CPredict::Cotes,
+        &CPredict::IMiDRabka, &CPredict::IGChPWawa, &CPredict::Hankinson, &CPredict::Hanes,
+        &CPredict::HanesMexicanAmerican, &CPredict::HanesAfricanAmerican, &CPredict::HanesOther,
+        &CPredict::Polgar, &CPredict::Crapo, &CPredict::HSE, &CPredict::Kuster,
+        &CPredict::ECCS, // "Quantier" gives the ERS equations
+        &CPredict::GLI2012, &CPredict::GLI2012Afr, &CPredict::GLI2012NEAsia, &CPredict::GLI2012SEAsia,
+        &CPredict::GLI2012Other, &CPredict::BlackHyatt,
+    };
+    static_assert(std::size(functions) == std::size(BuiltInAuthors));
+
+    m_authors.clear();
+    for (std::size_t i = 0; i < std::size(BuiltInAuthors); ++i)
+        m_authors.push_back({BuiltInAuthors[i].name, BuiltInAuthors[i].code, BuiltInAuthors[i].enabled, functions[i]});
+}
+
+void CPredict::SetData(int age, int height, double weight, int male, UINT precision)
+{
+    m_age = age < 0 ? UnknownAge : age;
+    m_height = std::max(height, 0);
+    m_weight = weight > 0.0 ? weight : 0.0;
+    m_male = male;
+    m_precision = std::min(precision, 5u);
+}
+
+double CPredict::Round(double v) const
+{
+    // The same rounding as "%.*f" and reading back, without depending on the locale.
+    char text[400];
+    auto printed = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, static_cast<int>(m_precision));
+    if (printed.ec != std::errc())
+        return v;
+    double rounded = v;
+    std::from_chars(text, printed.ptr, rounded);
+    return rounded;
+}
+
+double CPredict::LookUp(const char* testId, int paramIndex, CString& author, double* pSD, double* pSR)
+{
+    double result = NoValue;
+    double sd = NoValue;
+    double sr = NoValue;
+    for (const CPredictAuthor& a : m_authors) {
+        if (!a.enabled)
+            continue;
+        double v = (this->*a.function)(testId, paramIndex, &sd, &sr);
+        if (v != NoValue) {
+            result = v;
+            author = a.code;
+            break;
+        }
+    }
+    if (pSD)
+        *pSD = sd;
+    if (pSR)
+        *pSR = sr;
+    return result;
+}
+
+double CPredict::GetSR(const char* testId, int paramIndex, double measured)
+{
+    m_measured = measured;
+    CString author;
+    double sd = NoValue;
+    double sr = NoValue;
+    LookUp(testId, paramIndex, author, &sd, &sr);
+    return sr;
+}
+
+CString CPredict::GetAuthors(const char* separator, bool bEnabledOnly) const
+{
+    CString text;
+    bool first = true;
+    for (const CPredictAuthor& a : m_authors) {
+        if (bEnabledOnly && !a.enabled)
+            continue;
+        if (!first)
+            text += separator ? separator : ", ";
+        text += "(" + a.code + ") - " + a.name;
+        first = false;
+    }
+    return text;
+}
+
+int CPredict::FindAuthor(const char* name) const
+{
+    for (std::size_t i = 0; i < m_authors.size(); ++i)
+        if (m_authors[i].name == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void CPredict::EnableAuthor(int i, bool enabled)
+{
+    m_authors.at(static_cast<std::size_t>(i)).enabled = enabled;
+}
+
+void CPredict::MoveAuthor(int from, int to)
+{
+    const auto count = static_cast<int>(m_authors.size());
+    if (from < 0 || from >= count || to < 0 || to >= count)
+        return;
+    auto first = m_authors.begin();
+    if (from < to)
+        std::rotate(first + from, first + from + 1, first + to + 1);
+    else
+        std::rotate(first + to, first + from, first + from + 1);
+}
+
+void CPredict::RestoreDefaultAuthors()
+{
+    Init();
+}
+
+CString CPredict::DefaultGliTableFile()
+{
+    return "C:\\KELM\\gli2012.csv";
+}
+
+void CPredict::SetGliTableFile(const CString& path)
+{
+    m_gliFile = path;
+    m_gliLoaded = false;
+    m_gliNoticeTaken = false;
+}
+
+const CGli2012Tables& CPredict::GliTables()
+{
+    if (!m_gliLoaded) {
+        m_gli.Load(Paths::ToHost(m_gliFile));
+        m_gliLoaded = true;
+    }
+    return m_gli;
+}
+
+CString CPredict::TakeGliNotice()
+{
+    const CString& problems = GliTables().GetProblems();
+    if (m_gliNoticeTaken || problems.IsEmpty())
+        return CString();
+    m_gliNoticeTaken = true;
+    return "GLI-2012 predicted values are not available:\n" + problems;
+}
+
+bool CPredict::Is(const char* testId, const CString& tid)
+{
+    return testId && tid == testId;
+}
+
+double CPredict::None(double* pSD)
+{
+    if (pSD)
+        *pSD = NoValue;
+    return NoValue;
+}
+
+double CPredict::Answer(double v, double sd, double* pSD)
+{
+    if (pSD)
+        *pSD = v == NoValue ? NoValue : sd;
+    return v;
+}
+
+double CPredict::Ratio100(double x, double y) const
+{
+    if (x == NoValue || y == NoValue || Round(y) == 0.0)
+        return NoValue;
+    return 100.0 * Round(x) / Round(y);
+}
+
+double CPredict::Sum(double x, double y) const
+{
+    return x == NoValue || y == NoValue ? NoValue : Round(x) + Round(y);
+}
+
+double CPredict::Difference(double x, double y) const
+{
+    return x == NoValue || y == NoValue ? NoValue : Round(x) - Round(y);
+}
+
+double CPredict::Product(double x, double y) const
+{
+    return x == NoValue || y == NoValue ? NoValue : Round(x) * Round(y);
+}
+
+double CPredict::Reciprocal(double x) const
+{
+    return x == NoValue || Round(x) == 0.0 ? NoValue : 1.0 / Round(x);
+}
+
+double CPredict::Self(const char*, int, double* pSD, double*)
+{
+    return None(pSD);
+}
