@@ -69,24 +69,14 @@ public:
         rPosition = Position(node->pNext);
         return node->data;
     }
-    const TYPE& GetNext(POSITION& rPosition) const
-    {
-        CNode* node = Existing(Node(rPosition));
-        rPosition = Position(node->pNext);
-        return node->data;
-    }
+    const TYPE& GetNext(POSITION& rPosition) const { return const_cast<CList*>(this)->GetNext(rPosition); }
     TYPE& GetPrev(POSITION& rPosition)
     {
         CNode* node = Existing(Node(rPosition));
         rPosition = Position(node->pPrev);
         return node->data;
     }
-    const TYPE& GetPrev(POSITION& rPosition) const
-    {
-        CNode* node = Existing(Node(rPosition));
-        rPosition = Position(node->pPrev);
-        return node->data;
-    }
+    const TYPE& GetPrev(POSITION& rPosition) const { return const_cast<CList*>(this)->GetPrev(rPosition); }
     TYPE& GetAt(POSITION position) { return Existing(Node(position))->data; }
     const TYPE& GetAt(POSITION position) const { return Existing(Node(position))->data; }
     void SetAt(POSITION pos, ARG_TYPE newElement) { Existing(Node(pos))->data = newElement; }

@@ -170,84 +170,70 @@ TEST(CArchiveTest, CountLargerThanTheInputIsEndOfFile)
               CArchiveException::endOfFile);
 }
 
+std::string Alphabet(size_t length)
+{
+    std::string text(length, 'a');
+    for (size_t i = 0; i < length; ++i)
+        text[i] = char('a' + i % 26);
+    return text;
+}
+
+const auto ReadOneString = [](CArchive& ar) {
+    CString s;
+    ar >> s;
+};
+
+CString LoadedString(const Bytes& bytes)
+{
+    CString s;
+    LoadWith(bytes.data(), [&](CArchive& ar) { ar >> s; });
+    return s;
+}
+
 TEST(CArchiveTest, StringLengthPrefixesByLength)
 {
     struct Case {
-        size_t length;
+        std::string text;
         Bytes prefix;
     };
     const Case cases[] = {
-        {0, Bytes().u8(0)},
-        {254, Bytes().u8(254)},
-        {255, Bytes().u8(0xFF).u16(255)},
-        {0xFFFD, Bytes().u8(0xFF).u16(0xFFFD)},
-        {0xFFFE, Bytes().u8(0xFF).u16(0xFFFF).u32(0xFFFE)},
-        {0x10001, Bytes().u8(0xFF).u16(0xFFFF).u32(0x10001)},
+        {"", Bytes().u8(0)},
+        {std::string("\xA3\xF3\x64\xBC\0z", 6), Bytes().u8(6)}, // code-page bytes of "Łódź", a NUL, "z"
+        {Alphabet(254), Bytes().u8(254)},
+        {Alphabet(255), Bytes().u8(0xFF).u16(255)},
+        {Alphabet(0xFFFD), Bytes().u8(0xFF).u16(0xFFFD)},
+        {Alphabet(0xFFFE), Bytes().u8(0xFF).u16(0xFFFF).u32(0xFFFE)},
+        {Alphabet(0x10001), Bytes().u8(0xFF).u16(0xFFFF).u32(0x10001)},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.length);
-        std::string text(c.length, 'a');
-        for (size_t i = 0; i < text.size(); ++i)
-            text[i] = char('a' + i % 26);
-        const Bytes expected = Bytes().append(c.prefix).raw(text);
-        EXPECT_EQ(StoreWith([&](CArchive& ar) { ar << CString(text); }), expected.data());
-        LoadWith(expected.data(), [&](CArchive& ar) {
-            CString s;
-            ar >> s;
-            EXPECT_EQ(s.str(), text);
-        });
+        SCOPED_TRACE(c.text.size());
+        const Bytes expected = Bytes().append(c.prefix).raw(c.text);
+        EXPECT_EQ(StoreWith([&](CArchive& ar) { ar << CString(c.text); }), expected.data());
+        EXPECT_EQ(LoadedString(expected).str(), c.text);
     }
-}
-
-TEST(CArchiveTest, StringKeepsWindows1250BytesAndEmbeddedNuls)
-{
-    const std::string text("\xA3\xF3\x64\xBC\0z", 6); // "Łódź" bytes of the code page, a NUL, "z"
-    const Bytes expected = Bytes().u8(6).raw(text);
-    EXPECT_EQ(StoreWith([&](CArchive& ar) { ar << CString(text); }), expected.data());
-    LoadWith(expected.data(), [&](CArchive& ar) {
-        CString s;
-        ar >> s;
-        EXPECT_EQ(s.str(), text);
-    });
 }
 
 TEST(CArchiveTest, Utf16MarkedStringIsReadAsWindows1250)
 {
     // 0xFF 0xFFFE marks UTF-16 text; its length follows in the usual form, in characters.
     const Bytes shortForm = Bytes().u8(0xFF).u16(0xFFFE).u8(5).u16(0x0141).u16(0x00F3).u16('d').u16(0x017A).u16(0x4E2D);
-    LoadWith(shortForm.data(), [](CArchive& ar) {
-        CString s;
-        ar >> s;
-        EXPECT_EQ(s.str(), std::string("\xA3\xF3" "d\x9F?")); // a character outside the code page becomes '?'
-    });
+    // A character outside the code page becomes '?'.
+    EXPECT_EQ(LoadedString(shortForm).str(), std::string("\xA3\xF3" "d\x9F?"));
 
     Bytes longForm = Bytes().u8(0xFF).u16(0xFFFE).u8(0xFF).u16(300);
-    for (int i = 0; i < 300; ++i)
-        longForm.u16('A' + i % 26);
-    LoadWith(longForm.data(), [](CArchive& ar) {
-        CString s;
-        ar >> s;
-        ASSERT_EQ(s.GetLength(), 300);
-        EXPECT_EQ(s[299], char('A' + 299 % 26));
-    });
+    for (char c : Alphabet(300))
+        longForm.u16(BYTE(c));
+    EXPECT_EQ(LoadedString(longForm).str(), Alphabet(300));
 
     // Half of the last character is missing.
     const Bytes cut = Bytes().u8(0xFF).u16(0xFFFE).u8(2).u16('a').u8('b');
-    EXPECT_EQ(LoadCause(cut.data(), [](CArchive& ar) {
-                  CString s;
-                  ar >> s;
-              }),
-              CArchiveException::endOfFile);
+    EXPECT_EQ(LoadCause(cut.data(), ReadOneString), CArchiveException::endOfFile);
 }
 
 TEST(CArchiveTest, StringLongerThanTheInputIsEndOfFile)
 {
     const Bytes claims = Bytes().u8(0xFF).u16(0xFFFF).u32(0xFFFFFFF0u).raw("abc");
-    EXPECT_EQ(LoadCause(claims.data(), [](CArchive& ar) {
-                  CString s;
-                  ar >> s;
-              }),
-              CArchiveException::endOfFile);
+    EXPECT_EQ(LoadCause(claims.data(), ReadOneString), CArchiveException::endOfFile);
 }
 
 TEST(CArchiveTest, DateTimeIsStatusThenDayCount)
