@@ -2,82 +2,103 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <unordered_set>
 
 namespace {
 
-// The handle points at this header, so the data can move on a resize while the handle stays.
-struct GlobalBlock {
-    BYTE* data;
-    size_t size;
-    int locks;
+struct Block {
+    BYTE* data = nullptr;
+    SIZE_T size = 0;
+    UINT locks = 0;
 };
 
-GlobalBlock* Block(HGLOBAL h)
+// Handles are checked against the live blocks, so a stale or foreign handle is refused instead
+// of being dereferenced.
+std::mutex mutex;
+std::unordered_set<Block*>& Live()
 {
-    return static_cast<GlobalBlock*>(h);
+    static auto* live = new std::unordered_set<Block*>;
+    return *live;
+}
+
+Block* Find(HGLOBAL handle)
+{
+    auto* b = static_cast<Block*>(handle);
+    return Live().count(b) ? b : nullptr;
 }
 
 } // namespace
 
-HGLOBAL GlobalAlloc(UINT uFlags, size_t dwBytes)
+HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes)
 {
-    auto* block = new (std::nothrow) GlobalBlock{nullptr, dwBytes, 0};
-    if (!block)
+    auto* b = new (std::nothrow) Block;
+    if (!b)
         return nullptr;
-    block->data = static_cast<BYTE*>((uFlags & GMEM_ZEROINIT) ? std::calloc(dwBytes ? dwBytes : 1, 1)
-                                                              : std::malloc(dwBytes ? dwBytes : 1));
-    if (!block->data) {
-        delete block;
+    // Zero-sized blocks still get their own storage, so their handles stay distinct and lockable.
+    b->data = static_cast<BYTE*>((flags & GMEM_ZEROINIT) ? std::calloc(bytes ? bytes : 1, 1) : std::malloc(bytes ? bytes : 1));
+    if (!b->data) {
+        delete b;
         return nullptr;
     }
-    return block;
+    b->size = bytes;
+    std::lock_guard lock(mutex);
+    Live().insert(b);
+    return b;
 }
 
-HGLOBAL GlobalReAlloc(HGLOBAL hMem, size_t dwBytes, UINT uFlags)
+HGLOBAL GlobalReAlloc(HGLOBAL handle, SIZE_T bytes, UINT flags)
 {
-    GlobalBlock* block = Block(hMem);
-    if (!block)
+    std::lock_guard lock(mutex);
+    Block* b = Find(handle);
+    if (!b)
         return nullptr;
-    auto* data = static_cast<BYTE*>(std::realloc(block->data, dwBytes ? dwBytes : 1));
+    auto* data = static_cast<BYTE*>(std::realloc(b->data, bytes ? bytes : 1));
     if (!data)
         return nullptr;
-    if ((uFlags & GMEM_ZEROINIT) && dwBytes > block->size)
-        std::memset(data + block->size, 0, dwBytes - block->size);
-    block->data = data;
-    block->size = dwBytes;
-    return hMem;
+    if ((flags & GMEM_ZEROINIT) && bytes > b->size)
+        std::memset(data + b->size, 0, bytes - b->size);
+    b->data = data;
+    b->size = bytes;
+    return b;
 }
 
-LPVOID GlobalLock(HGLOBAL hMem)
+LPVOID GlobalLock(HGLOBAL handle)
 {
-    GlobalBlock* block = Block(hMem);
-    if (!block)
+    std::lock_guard lock(mutex);
+    Block* b = Find(handle);
+    if (!b)
         return nullptr;
-    ++block->locks;
-    return block->data;
+    ++b->locks;
+    return b->data;
 }
 
-BOOL GlobalUnlock(HGLOBAL hMem)
+BOOL GlobalUnlock(HGLOBAL handle)
 {
-    GlobalBlock* block = Block(hMem);
-    if (!block || block->locks == 0)
+    std::lock_guard lock(mutex);
+    Block* b = Find(handle);
+    if (!b || b->locks == 0)
         return FALSE;
-    return --block->locks > 0;
+    --b->locks;
+    return b->locks > 0;
 }
 
-size_t GlobalSize(HGLOBAL hMem)
+SIZE_T GlobalSize(HGLOBAL handle)
 {
-    GlobalBlock* block = Block(hMem);
-    return block ? block->size : 0;
+    std::lock_guard lock(mutex);
+    Block* b = Find(handle);
+    return b ? b->size : 0;
 }
 
-HGLOBAL GlobalFree(HGLOBAL hMem)
+HGLOBAL GlobalFree(HGLOBAL handle)
 {
-    GlobalBlock* block = Block(hMem);
-    if (block) {
-        std::free(block->data);
-        delete block;
-    }
+    std::lock_guard lock(mutex);
+    Block* b = Find(handle);
+    if (!b)
+        return handle;
+    Live().erase(b);
+    std::free(b->data);
+    delete b;
     return nullptr;
 }
