@@ -87,7 +87,7 @@ void CSimHost::SendRaw(std::vector<std::uint8_t> bytes)
 void CSimHost::Advance(std::int64_t ms)
 {
     std::unique_lock lock(m_lock);
-    m_virtualNow += ms;
+    m_virtualTarget += ms;
     std::uint64_t ticket = ++m_advanceRequested;
     lock.unlock();
     Wake();
@@ -121,10 +121,11 @@ void CSimHost::SendReply(std::vector<std::uint8_t> bytes)
         WriteMaster(bytes);
         return;
     case SimFault::Kind::Split: {
+        // The rest is timed from now, before anyone can see the first part go out.
         size_t at = std::min(fault.at, bytes.size());
-        WriteMaster({bytes.begin(), bytes.begin() + at});
         std::vector<std::uint8_t> rest(bytes.begin() + at, bytes.end());
         Schedule(fault.gapMs, [this, rest = std::move(rest)] { WriteMaster(rest); });
+        WriteMaster({bytes.begin(), bytes.begin() + at});
         return;
     }
     case SimFault::Kind::Stray:
@@ -160,9 +161,14 @@ void CSimHost::RunDue()
         std::function<void()> action;
         {
             std::lock_guard lock(m_lock);
-            auto now = m_time == SimTime::Virtual ? m_virtualNow : RealMs();
-            if (m_timers.empty() || m_timers.begin()->first > now)
+            // In virtual time the clock steps from one due time to the next, so that what an action
+            // schedules counts from its own time, not from the end of the advance.
+            auto now = m_time == SimTime::Virtual ? m_virtualTarget : RealMs();
+            if (m_timers.empty() || m_timers.begin()->first > now) {
+                m_virtualNow = m_virtualTarget;
                 return;
+            }
+            m_virtualNow = std::max(m_virtualNow, m_timers.begin()->first);
             action = std::move(m_timers.begin()->second);
             m_timers.erase(m_timers.begin());
         }
@@ -199,8 +205,11 @@ void CSimHost::Run()
         if (fds[0].revents & POLLIN) {
             ssize_t n = ::read(m_pty.Master(), buffer, sizeof buffer);
             if (n > 0) {
-                m_log.Add(true, NowMs(), buffer, size_t(n));
+                // Logged once the device has taken the bytes, so that whoever waits for them in the
+                // log also finds the device's answer scheduled.
+                std::int64_t at = NowMs();
                 m_device->OnReceived(buffer, size_t(n), *this);
+                m_log.Add(true, at, buffer, size_t(n));
             }
         }
     }

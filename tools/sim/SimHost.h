@@ -63,7 +63,8 @@ private:
 
     mutable std::mutex m_lock; // guards the fields below
     std::condition_variable m_advanced;
-    std::int64_t m_virtualNow = 0;
+    std::int64_t m_virtualNow = 0;    // virtual time of what runs now
+    std::int64_t m_virtualTarget = 0; // virtual time the test has advanced to
     std::uint64_t m_advanceRequested = 0;
     std::uint64_t m_advanceDone = 0;
     std::multimap<std::int64_t, std::function<void()>> m_timers;

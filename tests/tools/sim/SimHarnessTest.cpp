@@ -110,7 +110,7 @@ TEST(EchoChecksumDevice, AnswersCommandsAndIgnoresUnknownBytes)
     EXPECT_EQ(sim.Log().Received(), (Bytes{0x39, 0x38, 0xFF, 0x03, 0x01, 0x3B, 0x3A, 0x07, 0x77, 0x78, 0x39}));
 }
 
-TEST(EchoChecksumDevice, FaultsActOnTheNextRepliesInOrder)
+TEST(EchoChecksumDevice, FaultsActOnTheNextReplyOnly)
 {
     const Bytes frame{0x01, 0x02, 0xFF, 0x02, 0x39};
     struct Case {
@@ -126,22 +126,21 @@ TEST(EchoChecksumDevice, FaultsActOnTheNextRepliesInOrder)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CSimHost sim(MeasuringUnit());
+        CSimHost sim(MeasuringUnit(), SimTime::Virtual);
         sim.Start();
         Client program(sim.SlavePath());
         sim.InjectFault(c.fault);
         program.Send({0x39});
-        if (c.expect.empty()) {
-            // Nothing is sent for the silenced request; the next request is answered again.
-            ASSERT_TRUE(sim.Log().WaitReceived(1, kBound));
-            program.Send({0x39});
-            EXPECT_EQ(program.Receive(5), frame);
-            EXPECT_EQ(sim.Log().SentTotal(), frame.size());
-        } else {
-            EXPECT_EQ(program.Receive(c.expect.size()), c.expect);
-            program.Send({0x39});
-            EXPECT_EQ(program.Receive(5), frame); // the fault was for one reply only
-        }
+        ASSERT_TRUE(sim.Log().WaitReceived(1, kBound));
+        sim.Advance(100);
+        EXPECT_EQ(sim.Log().Sent(), c.expect);
+        EXPECT_EQ(program.Receive(c.expect.size()), c.expect);
+
+        program.Send({0x39});
+        ASSERT_TRUE(sim.Log().WaitReceived(2, kBound));
+        sim.Advance(0);
+        EXPECT_EQ(program.Receive(5), frame);
+        EXPECT_EQ(sim.Log().SentTotal(), c.expect.size() + frame.size());
     }
 }
 
@@ -167,17 +166,17 @@ TEST(EchoChecksumDevice, SplitFaultSendsTheFrameInTwoWrites)
 
 TEST(EchoChecksumDevice, LastingSilenceUntilCountRunsOut)
 {
-    CSimHost sim(MeasuringUnit());
+    CSimHost sim(MeasuringUnit(), SimTime::Virtual);
     sim.Start();
     Client program(sim.SlavePath());
     sim.InjectFault(SimFault::Silence(2));
-    for (int i = 1; i <= 2; ++i) {
+    for (size_t i = 1; i <= 3; ++i) {
         program.Send({0x39});
-        ASSERT_TRUE(sim.Log().WaitReceived(size_t(i), kBound));
+        ASSERT_TRUE(sim.Log().WaitReceived(i, kBound));
+        sim.Advance(0);
+        EXPECT_EQ(sim.Log().SentTotal(), i < 3 ? 0u : 5u) << i;
     }
-    program.Send({0x39});
     EXPECT_EQ(program.Receive(5).size(), 5u);
-    EXPECT_EQ(sim.Log().SentTotal(), 5u);
 }
 
 TEST(ScriptedDevice, AnswersKnownRequestsAfterTheirDelayInVirtualTime)
