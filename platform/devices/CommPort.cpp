@@ -142,20 +142,20 @@ int CCommPort::WaitReady(short events, Clock::time_point deadline, int wakeFd, c
 {
     for (;;) {
         if (m_closed || generation != startGeneration)
-            return -1;
+            return kAborted;
         pollfd fds[2] = {{m_fd, events, 0}, {wakeFd, POLLIN, 0}};
         int rc = ::poll(fds, 2, RemainingMs(deadline));
         if (rc < 0) {
             if (errno == EINTR)
                 continue;
-            return -2;
+            return kFailed;
         }
         if (fds[1].revents & POLLIN) {
             uint64_t count;
             (void)!::read(wakeFd, &count, sizeof count);
             if (m_closed) {
                 Wake(wakeFd); // keep it signalled for any other waiter of the closing port
-                return -1;
+                return kAborted;
             }
             continue; // the generation check above tells whether this wait was aborted
         }
@@ -166,19 +166,37 @@ int CCommPort::WaitReady(short events, Clock::time_point deadline, int wakeFd, c
     }
 }
 
-BOOL CCommPort::Read(void* buffer, DWORD toRead, DWORD* done)
+bool CCommPort::BeginTransfer(DWORD* done, COMMTIMEOUTS& timeouts)
 {
     if (done)
         *done = 0;
     if (m_closed) {
         SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
+        return false;
     }
+    std::lock_guard lock(m_lock);
+    timeouts = m_timeouts;
+    return true;
+}
+
+BOOL CCommPort::EndTransfer(DWORD* done, DWORD count, int waitResult)
+{
+    if (done)
+        *done = count;
+    if (waitResult >= 0)
+        return TRUE;
+    int err = errno;
+    SetLastError(waitResult == kAborted ? ERROR_OPERATION_ABORTED
+                 : err == EIO           ? ERROR_DEVICE_NOT_CONNECTED
+                                        : ErrorFromErrno(err));
+    return FALSE;
+}
+
+BOOL CCommPort::Read(void* buffer, DWORD toRead, DWORD* done)
+{
     COMMTIMEOUTS to;
-    {
-        std::lock_guard lock(m_lock);
-        to = m_timeouts;
-    }
+    if (!BeginTransfer(done, to))
+        return FALSE;
     if (toRead == 0)
         return TRUE;
 
@@ -216,12 +234,7 @@ BOOL CCommPort::Read(void* buffer, DWORD toRead, DWORD* done)
         if (n < 0 && errno != EAGAIN) {
             // EIO: the other end is gone (a pseudo-terminal's master closed, an adapter unplugged).
             // What arrived before is still delivered.
-            if (done)
-                *done = got;
-            if (got > 0)
-                return TRUE;
-            SetLastError(errno == EIO ? ERROR_DEVICE_NOT_CONNECTED : ErrorFromErrno(errno));
-            return FALSE;
+            return EndTransfer(done, got, got > 0 ? 0 : kFailed);
         }
         if (immediate)
             break;
@@ -229,33 +242,17 @@ BOOL CCommPort::Read(void* buffer, DWORD toRead, DWORD* done)
         if (useInterval && got > 0)
             deadline = std::min(deadline, After(lastByte, to.ReadIntervalTimeout));
         int ready = WaitReady(POLLIN, deadline, m_rxWake, m_rxAbort, generation);
-        if (ready == 0)
-            break;
-        if (ready < 0) {
-            if (done)
-                *done = got;
-            SetLastError(ready == -1 ? ERROR_OPERATION_ABORTED : ErrorFromErrno(errno));
-            return FALSE;
-        }
+        if (ready <= 0)
+            return EndTransfer(done, got, ready);
     }
-    if (done)
-        *done = got;
-    return TRUE;
+    return EndTransfer(done, got, 0);
 }
 
 BOOL CCommPort::Write(const void* buffer, DWORD toWrite, DWORD* done)
 {
-    if (done)
-        *done = 0;
-    if (m_closed) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
     COMMTIMEOUTS to;
-    {
-        std::lock_guard lock(m_lock);
-        to = m_timeouts;
-    }
+    if (!BeginTransfer(done, to))
+        return FALSE;
     const unsigned generation = m_txAbort;
     Clock::time_point deadline = Clock::time_point::max();
     if (to.WriteTotalTimeoutMultiplier != 0 || to.WriteTotalTimeoutConstant != 0)
@@ -272,25 +269,14 @@ BOOL CCommPort::Write(const void* buffer, DWORD toWrite, DWORD* done)
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && errno != EAGAIN) {
-            if (done)
-                *done = sent;
-            SetLastError(errno == EIO ? ERROR_DEVICE_NOT_CONNECTED : ErrorFromErrno(errno));
-            return FALSE;
-        }
+        if (n < 0 && errno != EAGAIN)
+            return EndTransfer(done, sent, kFailed);
+        // At the write time-out (0) the write succeeds with the bytes that went out.
         int ready = WaitReady(POLLOUT, deadline, m_txWake, m_txAbort, generation);
-        if (ready == 0)
-            break; // the write time-out: success with the bytes that went out
-        if (ready < 0) {
-            if (done)
-                *done = sent;
-            SetLastError(ready == -1 ? ERROR_OPERATION_ABORTED : ErrorFromErrno(errno));
-            return FALSE;
-        }
+        if (ready <= 0)
+            return EndTransfer(done, sent, ready);
     }
-    if (done)
-        *done = sent;
-    return TRUE;
+    return EndTransfer(done, sent, 0);
 }
 
 BOOL CCommPort::GetState(DCB& dcb)

@@ -44,9 +44,16 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
+    static constexpr int kAborted = -1; // a wait ended by a purge or the closing of the handle
+    static constexpr int kFailed = -2;  // a host error, in errno
+
     CCommPort(int fd, std::string path);
+    // Clears the count and takes the time-outs; false (last error set) when the port is closing.
+    bool BeginTransfer(DWORD* done, COMMTIMEOUTS& timeouts);
+    // Reports 'count' bytes done; a negative wait result fails with its error.
+    BOOL EndTransfer(DWORD* done, DWORD count, int waitResult);
     // Waits until 'fd' has 'events' or the deadline passes (Clock::time_point::max() = no deadline).
-    // Returns 1 when ready, 0 at the deadline, -1 when aborted, -2 on a host error (errno set).
+    // Returns 1 when ready, 0 at the deadline, kAborted or kFailed.
     int WaitReady(short events, Clock::time_point deadline, int wakeFd, const std::atomic<unsigned>& generation,
                   unsigned startGeneration);
     BOOL SetModemLine(int line, bool on);

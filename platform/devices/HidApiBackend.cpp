@@ -1,8 +1,8 @@
 #include "devices/HidApiBackend.h"
+#include "devices/BackendSlot.h"
 
 #include <hidapi/hidapi.h>
 
-#include <atomic>
 
 namespace {
 
@@ -71,20 +71,17 @@ std::unique_ptr<IHidDevice> CHidApiBackend::Open(const std::string& path)
 namespace HidDevices {
 
 namespace {
-std::atomic<IHidBackend*> g_installed{nullptr};
+CBackendSlot<IHidBackend, CHidApiBackend> g_slot;
 }
 
 IHidBackend& Backend()
 {
-    if (IHidBackend* b = g_installed.load())
-        return *b;
-    static CHidApiBackend host;
-    return host;
+    return g_slot.Get();
 }
 
 void SetBackend(IHidBackend* backend)
 {
-    g_installed = backend;
+    g_slot.Set(backend);
 }
 
 } // namespace HidDevices

@@ -1,4 +1,5 @@
 #include "devices/HostPortIo.h"
+#include "devices/BackendSlot.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>
@@ -43,20 +44,17 @@ void CHostPortIo::Out(WORD port, BYTE value)
 namespace PortIo {
 
 namespace {
-std::atomic<IPortIo*> g_installed{nullptr};
+CBackendSlot<IPortIo, CHostPortIo> g_slot;
 }
 
 IPortIo& Backend()
 {
-    if (IPortIo* b = g_installed.load())
-        return *b;
-    static CHostPortIo host;
-    return host;
+    return g_slot.Get();
 }
 
 void SetBackend(IPortIo* backend)
 {
-    g_installed = backend;
+    g_slot.Set(backend);
 }
 
 } // namespace PortIo

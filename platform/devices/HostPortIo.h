@@ -5,7 +5,6 @@
 
 #include "devices/PortIo.h"
 
-#include <atomic>
 #include <bitset>
 #include <mutex>
 

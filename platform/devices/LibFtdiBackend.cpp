@@ -1,9 +1,9 @@
 #include "devices/LibFtdiBackend.h"
+#include "devices/BackendSlot.h"
 
 #include <ftdi.h>
 #include <libusb.h>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 
@@ -132,20 +132,17 @@ std::unique_ptr<IFtdiDevice> CLibFtdiBackend::OpenByDescription(const std::strin
 namespace FtdiDevices {
 
 namespace {
-std::atomic<IFtdiBackend*> g_installed{nullptr};
+CBackendSlot<IFtdiBackend, CLibFtdiBackend> g_slot;
 }
 
 IFtdiBackend& Backend()
 {
-    if (IFtdiBackend* b = g_installed.load())
-        return *b;
-    static CLibFtdiBackend host;
-    return host;
+    return g_slot.Get();
 }
 
 void SetBackend(IFtdiBackend* backend)
 {
-    g_installed = backend;
+    g_slot.Set(backend);
 }
 
 } // namespace FtdiDevices

@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <future>
+#include <optional>
 #include <termios.h>
 #include <unistd.h>
 
@@ -268,26 +269,37 @@ TEST_F(CommPortTest, PropertiesOfferTheRatesAndFramesTheSystemAsksFor)
     EXPECT_TRUE(p.dwProvCapabilities & PCF_INTTIMEOUTS);
 }
 
-TEST_F(CommPortTest, CommandIsAnsweredWithAFrameBuiltByTheDevice)
+// Reads of the device's answer (10 20 30, checksum 60, echo 39) under different time-outs and line
+// faults: each read is asked for 'asked' bytes and must return with exactly what is listed.
+TEST_F(CommPortTest, ReadsEndAsTheirTimeoutsSay)
 {
+    const Bytes frame{0x10, 0x20, 0x30, 0x60, 0x39};
+    struct Case {
+        const char* what;
+        COMMTIMEOUTS timeouts;
+        std::optional<SimFault> fault;
+        DWORD asked;
+        std::vector<Bytes> reads;
+    } cases[] = {
+        {"the whole answer within the total time-out", {0, 0, 5000, 0, 0}, {}, 5, {frame}},
+        {"the total time-out ends a read with fewer bytes, then one with none", {0, 10, 50, 0, 0}, {}, 14,
+         {frame, {}}},
+        {"a frame split across two writes arrives whole", {0, 0, 10000, 0, 0}, SimFault::Split(2, 150), 5, {frame}},
+        // No total time-out: only the gap between bytes ends the read.
+        {"the interval time-out ends a read after a gap", {50, 0, 0, 0, 0}, SimFault::Split(2, 3000), 5,
+         {{0x10, 0x20}, {0x30, 0x60, 0x39}}},
+    };
     HCOMM h = Open();
     ASSERT_NE(h, INVALID_COMM_HANDLE_VALUE);
-    SetTimeouts(h, 0, 0, 5000);
-    Write(h, {0x39});
-    // payload 10 20 30, checksum 0x60, echo 0x39
-    EXPECT_EQ(ReadBounded(h, 5), (Bytes{0x10, 0x20, 0x30, 0x60, 0x39}));
-}
-
-TEST_F(CommPortTest, TotalTimeoutReturnsWithTheBytesThatCame)
-{
-    HCOMM h = Open();
-    ASSERT_NE(h, INVALID_COMM_HANDLE_VALUE);
-    SetTimeouts(h, 0, 10, 50);
-    Write(h, {0x39});
-    // Asked for 14 bytes, the device sends 5: the read ends at its time-out with those 5.
-    EXPECT_EQ(ReadBounded(h, 14), (Bytes{0x10, 0x20, 0x30, 0x60, 0x39}));
-    // Silence: the read ends with nothing, successfully.
-    EXPECT_EQ(ReadBounded(h, 14), Bytes{});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(SetCommTimeouts(h, &c.timeouts));
+        if (c.fault)
+            m_sim->InjectFault(*c.fault);
+        Write(h, {0x39});
+        for (const auto& expected : c.reads)
+            EXPECT_EQ(ReadBounded(h, c.asked), expected);
+    }
 }
 
 TEST_F(CommPortTest, ImmediateReadTakesOnlyWhatIsThere)
@@ -317,28 +329,6 @@ TEST_F(CommPortTest, WaitForAnyByteEndsEmptyAtItsConstant)
     COMMTIMEOUTS forbidden{MAXDWORD, MAXDWORD, MAXDWORD, 0, 0};
     EXPECT_FALSE(SetCommTimeouts(h, &forbidden));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-}
-
-TEST_F(CommPortTest, FrameSplitAcrossTwoWritesArrivesWhole)
-{
-    HCOMM h = Open();
-    ASSERT_NE(h, INVALID_COMM_HANDLE_VALUE);
-    SetTimeouts(h, 0, 0, 10000);
-    m_sim->InjectFault(SimFault::Split(2, 150));
-    Write(h, {0x39});
-    EXPECT_EQ(ReadBounded(h, 5), (Bytes{0x10, 0x20, 0x30, 0x60, 0x39}));
-}
-
-TEST_F(CommPortTest, IntervalTimeoutEndsTheReadAfterAGap)
-{
-    HCOMM h = Open();
-    ASSERT_NE(h, INVALID_COMM_HANDLE_VALUE);
-    // No total time-out: only the gap between bytes ends the read.
-    SetTimeouts(h, 50, 0, 0);
-    m_sim->InjectFault(SimFault::Split(2, 3000));
-    Write(h, {0x39});
-    EXPECT_EQ(ReadBounded(h, 5), (Bytes{0x10, 0x20}));
-    EXPECT_EQ(ReadBounded(h, 5), (Bytes{0x30, 0x60, 0x39}));
 }
 
 TEST_F(CommPortTest, IntervalTimeoutStartsAtTheFirstByte)
