@@ -4,6 +4,7 @@
 #include "core/WinApp.h"
 #include "core/WinStyles.h"
 #include "ipc/Bus.h"
+#include "ipc/WindowTable.h"
 #include "ui/ClientDC.h"
 #include "ui/Gdi.h"
 #include "ui/Menu.h"
@@ -144,8 +145,13 @@ CWnd* CWnd::FromHandle(HWND hwnd)
         return nullptr;
     if (CWnd* own = FromHandlePermanent(hwnd))
         return own;
-    if (!IsWindow(hwnd))
+    // A peer may pass only the low 16 bits of a handle.
+    std::optional<WindowEntry> entry = WindowTable::Find(hwnd);
+    if (!entry)
         return nullptr;
+    hwnd = entry->hwnd;
+    if (CWnd* own = FromHandlePermanent(hwnd))
+        return own;
     auto& temp = Temporary()[HandleValue(hwnd)];
     if (!temp)
         temp.reset(new CWnd(hwnd));

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/String.h"
+#include "ipc/Bus.h" // the free PostMessage, SendMessage, IsWindow, FindWindow
 #include "ui/CmdTarget.h"
 #include "ui/Menu.h"
 #include "ui/WinMessages.h"

@@ -22,3 +22,9 @@ target_include_directories(ipc_bus_peer PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/ipc)
 target_link_libraries(ipc_bus_peer PRIVATE platform)
 add_dependencies(platform_ipc_tests ipc_bus_peer)
 target_compile_definitions(platform_ipc_tests PRIVATE IPC_BUS_PEER="$<TARGET_FILE:ipc_bus_peer>")
+
+# The windows tests synthesize Qt input and talk to the bus peer program.
+target_link_libraries(platform_ui_tests PRIVATE Qt6::Test)
+target_include_directories(platform_ui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/ipc)
+add_dependencies(platform_ui_tests ipc_bus_peer)
+target_compile_definitions(platform_ui_tests PRIVATE IPC_BUS_PEER="$<TARGET_FILE:ipc_bus_peer>")
