@@ -74,51 +74,37 @@ BOOL CMenu::ModifyMenu(UINT position, UINT flags, UINT_PTR id, LPCTSTR text)
     return TRUE;
 }
 
-BOOL CMenu::DeleteMenu(UINT position, UINT flags)
+BOOL CMenu::Remove(UINT position, UINT flags, bool keepPopup)
 {
     int at = Find(position, flags);
     if (at < 0)
         return FALSE;
+    if (keepPopup)
+        (void)m_items[size_t(at)].popup.release(); // the caller keeps a removed pop-up's menu
     m_items.erase(m_items.begin() + at);
     Changed();
     return TRUE;
 }
 
-BOOL CMenu::RemoveMenu(UINT position, UINT flags)
-{
-    int at = Find(position, flags);
-    if (at < 0)
-        return FALSE;
-    // The caller keeps a removed pop-up's menu.
-    (void)m_items[size_t(at)].popup.release();
-    m_items.erase(m_items.begin() + at);
-    Changed();
-    return TRUE;
-}
+BOOL CMenu::DeleteMenu(UINT position, UINT flags) { return Remove(position, flags, false); }
 
-UINT CMenu::EnableMenuItem(UINT id, UINT flags)
+BOOL CMenu::RemoveMenu(UINT position, UINT flags) { return Remove(position, flags, true); }
+
+UINT CMenu::SetState(UINT id, UINT flags, UINT mask)
 {
     int at = Find(id, flags);
     if (at < 0)
         return UINT(-1);
     Item& item = m_items[size_t(at)];
-    UINT previous = item.flags & (MF_GRAYED | MF_DISABLED);
-    item.flags = (item.flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
+    UINT previous = item.flags & mask;
+    item.flags = (item.flags & ~mask) | (flags & mask);
     Changed();
     return previous;
 }
 
-UINT CMenu::CheckMenuItem(UINT id, UINT flags)
-{
-    int at = Find(id, flags);
-    if (at < 0)
-        return UINT(-1);
-    Item& item = m_items[size_t(at)];
-    UINT previous = item.flags & MF_CHECKED;
-    item.flags = (item.flags & ~MF_CHECKED) | (flags & MF_CHECKED);
-    Changed();
-    return previous;
-}
+UINT CMenu::EnableMenuItem(UINT id, UINT flags) { return SetState(id, flags, MF_GRAYED | MF_DISABLED); }
+
+UINT CMenu::CheckMenuItem(UINT id, UINT flags) { return SetState(id, flags, MF_CHECKED); }
 
 int CMenu::GetMenuItemCount() const { return int(m_items.size()); }
 

@@ -62,6 +62,8 @@ private:
     int Find(UINT position, UINT flags) const;
     Item Make(UINT flags, UINT_PTR id, LPCTSTR text) const;
     void Changed() const;
+    UINT SetState(UINT id, UINT flags, UINT mask);
+    BOOL Remove(UINT position, UINT flags, bool keepPopup);
 
     std::vector<Item> m_items;
     std::function<void()> m_changed;

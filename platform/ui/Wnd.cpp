@@ -750,6 +750,20 @@ void CWnd::GetWindowRect(LPRECT rect) const
     *rect = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
+namespace {
+
+// Maps both corners of a rectangle with a point mapping.
+template <typename MapPoint>
+void MapCorners(LPRECT rect, MapPoint map)
+{
+    POINT tl{rect->left, rect->top}, br{rect->right, rect->bottom};
+    map(&tl);
+    map(&br);
+    *rect = {tl.x, tl.y, br.x, br.y};
+}
+
+} // namespace
+
 void CWnd::ClientToScreen(LPPOINT point) const
 {
     QPoint p = m_widget ? m_widget->mapToGlobal(QPoint(point->x, point->y)) : QPoint(point->x, point->y);
@@ -758,10 +772,7 @@ void CWnd::ClientToScreen(LPPOINT point) const
 
 void CWnd::ClientToScreen(LPRECT rect) const
 {
-    POINT tl{rect->left, rect->top}, br{rect->right, rect->bottom};
-    ClientToScreen(&tl);
-    ClientToScreen(&br);
-    *rect = {tl.x, tl.y, br.x, br.y};
+    MapCorners(rect, [this](LPPOINT p) { ClientToScreen(p); });
 }
 
 void CWnd::ScreenToClient(LPPOINT point) const
@@ -772,10 +783,7 @@ void CWnd::ScreenToClient(LPPOINT point) const
 
 void CWnd::ScreenToClient(LPRECT rect) const
 {
-    POINT tl{rect->left, rect->top}, br{rect->right, rect->bottom};
-    ScreenToClient(&tl);
-    ScreenToClient(&br);
-    *rect = {tl.x, tl.y, br.x, br.y};
+    MapCorners(rect, [this](LPPOINT p) { ScreenToClient(p); });
 }
 
 void CWnd::CenterWindow(CWnd* alternateOwner)
