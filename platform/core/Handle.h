@@ -6,8 +6,6 @@
 #include "core/Kernel.h"
 #include "core/Types.h"
 
-using LPDWORD = DWORD*;
-using SIZE_T = std::size_t;
 using LPTHREAD_START_ROUTINE = DWORD (*)(LPVOID parameter);
 
 struct SECURITY_ATTRIBUTES {

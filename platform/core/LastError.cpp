@@ -13,7 +13,9 @@ DWORD ErrorFromErrno(int err)
 {
     switch (err) {
     case 0: return ERROR_SUCCESS;
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case ENOENT:
+    case ENXIO:
+    case ENODEV: return ERROR_FILE_NOT_FOUND;
     case ENOTDIR: return ERROR_PATH_NOT_FOUND;
     case EACCES:
     case EPERM:
@@ -29,6 +31,10 @@ DWORD ErrorFromErrno(int err)
     case ETXTBSY: return ERROR_SHARING_VIOLATION;
     case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
     case EINVAL: return ERROR_INVALID_PARAMETER;
+    case EBADF: return ERROR_INVALID_HANDLE;
+    case ENOTTY:
+    case ENOSYS: return ERROR_NOT_SUPPORTED;
+    case EIO: return ERROR_IO_DEVICE;
     default: return ERROR_GEN_FAILURE;
     }
 }

@@ -7,7 +7,7 @@
 // caller reads but does not free. Both stay valid until this program opens the clipboard again.
 #pragma once
 
-#include "ipc/GlobalMemory.h"
+#include "core/GlobalMemory.h"
 #include "ipc/Messages.h"
 
 constexpr UINT CF_TEXT = 1;

@@ -3,7 +3,6 @@
 
 #include "core/Types.h"
 
-using ULONG_PTR = UINT_PTR;
 
 // A window handle: 32 significant bits, unique in its low 16 bits among the live windows of the
 // session, because some peers pass a handle as 16 bits. Held in a pointer type so that the usual

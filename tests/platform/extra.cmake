@@ -22,3 +22,8 @@ target_include_directories(ipc_bus_peer PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/ipc)
 target_link_libraries(ipc_bus_peer PRIVATE platform)
 add_dependencies(platform_ipc_tests ipc_bus_peer)
 target_compile_definitions(platform_ipc_tests PRIVATE IPC_BUS_PEER="$<TARGET_FILE:ipc_bus_peer>")
+
+# The device tests talk to simulated devices on real pseudo-terminals.
+if(TARGET platform_devices_tests)
+  target_link_libraries(platform_devices_tests PRIVATE simharness)
+endif()

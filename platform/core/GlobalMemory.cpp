@@ -1,4 +1,4 @@
-#include "ipc/GlobalMemory.h"
+#include "core/GlobalMemory.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -5,7 +5,6 @@
 
 #include "core/Types.h"
 
-using SIZE_T = std::size_t;
 using HGLOBAL = void*;
 
 constexpr UINT GMEM_FIXED = 0x0000;

@@ -1,0 +1,115 @@
+// vamber-sim: starts a device simulator on a new pseudo-terminal and prints the slave path, so that
+// a serial port of the system can be pointed at it. Runs until interrupted.
+//
+//   vamber-sim NAME [--script FILE] [--period MS] [--length N] [--link PATH] [--virtual] [--trace]
+#include "SimCatalog.h"
+#include "SimHost.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+int Usage()
+{
+    std::cerr << "usage: vamber-sim NAME [--script FILE] [--period MS] [--length N] [--link PATH] [--trace]\n"
+                 "simulators:\n";
+    for (const auto& [name, text] : SimCatalog::Names())
+        std::cerr << "  " << name << ": " << text << "\n";
+    return 2;
+}
+
+bool ReadSmallFile(const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return text.size() <= (1u << 20);
+}
+
+bool ParseInt(const char* text, long low, long high, long& value)
+{
+    char* end = nullptr;
+    value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && value >= low && value <= high;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return Usage();
+    std::string name = argv[1];
+    SimOptions options;
+    std::string link;
+    bool trace = false;
+    for (int i = 2; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool hasValue = i + 1 < argc;
+        long n = 0;
+        if (arg == "--script" && hasValue) {
+            if (!ReadSmallFile(argv[++i], options.script)) {
+                std::cerr << "vamber-sim: cannot read script " << argv[i] << " (or larger than 1 MiB)\n";
+                return 1;
+            }
+        } else if (arg == "--period" && hasValue && ParseInt(argv[++i], 1, 60000, n)) {
+            options.periodMs = int(n);
+        } else if (arg == "--length" && hasValue && ParseInt(argv[++i], 2, 256, n)) {
+            options.frameLength = size_t(n);
+        } else if (arg == "--link" && hasValue) {
+            link = argv[++i];
+        } else if (arg == "--trace") {
+            trace = true;
+        } else {
+            return Usage();
+        }
+    }
+
+    std::string error;
+    auto device = SimCatalog::Make(name, options, error);
+    if (!device) {
+        std::cerr << "vamber-sim: " << error << "\n";
+        return 1;
+    }
+
+    // The signals that end the run are taken synchronously below, not by a handler.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    CSimHost host(std::move(device));
+    host.Log().SetLimit(1 << 20);
+    if (trace) {
+        host.Log().SetObserver([](const CByteLog::Entry& e) {
+            std::fprintf(stderr, "%8lld %s", static_cast<long long>(e.ms), e.fromProgram ? "<-" : "->");
+            for (auto b : e.bytes)
+                std::fprintf(stderr, " %02X", b);
+            std::fputc('\n', stderr);
+        });
+    }
+    if (!link.empty() && symlink(host.SlavePath().c_str(), link.c_str()) != 0) {
+        std::cerr << "vamber-sim: cannot make link " << link << ": " << std::strerror(errno) << "\n";
+        return 1;
+    }
+    host.Start();
+    std::cout << host.SlavePath() << std::endl;
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    host.Stop();
+    if (!link.empty())
+        unlink(link.c_str());
+    return 0;
+}
