@@ -20,14 +20,11 @@ std::vector<int> CollectIndexes(int first, va_list args)
     return indexes;
 }
 
-std::vector<int> NonNegativePrefix(std::initializer_list<int> list)
+std::vector<int> NonNegativePrefix(const std::vector<int>& list, size_t from = 0)
 {
-    std::vector<int> indexes;
-    for (int index : list) {
-        if (index < 0)
-            break;
-        indexes.push_back(index);
-    }
+    std::vector<int> indexes(list.begin(), list.begin() + std::min(from, list.size()));
+    for (size_t i = indexes.size(); i < list.size() && list[i] >= 0; ++i)
+        indexes.push_back(list[i]);
     return indexes;
 }
 
@@ -193,16 +190,12 @@ void CParamArray::SelectByValue(CParamArray* mask, double factor, int index, ...
     va_start(args, index);
     std::vector<int> indexes = CollectIndexes(index, args);
     va_end(args);
-    SelectByValueList(mask, factor, indexes);
+    SelectByValue(mask, factor, indexes);
 }
 
-void CParamArray::SelectByValue(CParamArray* mask, double factor, std::initializer_list<int> indexes)
+void CParamArray::SelectByValue(CParamArray* mask, double factor, const std::vector<int>& list)
 {
-    SelectByValueList(mask, factor, NonNegativePrefix(indexes));
-}
-
-void CParamArray::SelectByValueList(CParamArray* mask, double factor, const std::vector<int>& indexes)
-{
+    const std::vector<int> indexes = NonNegativePrefix(list);
     std::unique_ptr<CParamArray> ownMask(mask ? nullptr : CreateCopyOfValidity(true));
     CParamArray* pMask = mask ? mask : ownMask.get();
     std::unique_ptr<CParamArray> result(CreateCopyOfValidity(false));
@@ -220,20 +213,13 @@ void CParamArray::SelectBySum(CParamArray* mask, double factor, int indexA, int 
     for (int index = va_arg(args, int); index >= 0; index = va_arg(args, int))
         indexes.push_back(index);
     va_end(args);
-    SelectBySumList(mask, factor, indexes);
+    SelectBySum(mask, factor, indexes);
 }
 
-void CParamArray::SelectBySum(CParamArray* mask, double factor, std::initializer_list<int> indexes)
+void CParamArray::SelectBySum(CParamArray* mask, double factor, const std::vector<int>& list)
 {
-    // indexA and indexB are always taken, as in the variadic form; further ones up to a negative.
-    std::vector<int> all(indexes.begin(), indexes.begin() + std::min<size_t>(2, indexes.size()));
-    for (auto it = indexes.begin() + all.size(); it != indexes.end() && *it >= 0; ++it)
-        all.push_back(*it);
-    SelectBySumList(mask, factor, all);
-}
-
-void CParamArray::SelectBySumList(CParamArray* mask, double factor, const std::vector<int>& indexes)
-{
+    // indexA and indexB are always taken, as in the variadic form.
+    const std::vector<int> indexes = NonNegativePrefix(list, 2);
     std::unique_ptr<CParamArray> ownMask(mask ? nullptr : CreateCopyOfValidity(true));
     CParamArray* pMask = mask ? mask : ownMask.get();
 

@@ -6,7 +6,6 @@
 #include "core/Array.h"
 #include "parameters/Param.h"
 
-#include <initializer_list>
 #include <vector>
 
 class CTestTemplate;
@@ -49,11 +48,13 @@ public:
     // next index until one trial is left: a factor of at most 1 is a fraction of the largest
     // value, above 1 a multiple of the smallest. The index list ends with a negative number.
     void SelectByValue(CParamArray* mask, double factor, int index, ...);
-    void SelectByValue(CParamArray* mask, double factor, std::initializer_list<int> indexes);
+    // The same with the indexes as a list (up to the first negative one).
+    void SelectByValue(CParamArray* mask, double factor, const std::vector<int>& indexes);
     // Keeps valid the trials whose sum of the values at the indexes is within factor of the best
     // sum. The list of further indexes ends with a negative number.
     void SelectBySum(CParamArray* mask, double factor, int indexA, int indexB, ...);
-    void SelectBySum(CParamArray* mask, double factor, std::initializer_list<int> indexes);
+    // The same with indexA, indexB and the further indexes as a list.
+    void SelectBySum(CParamArray* mask, double factor, const std::vector<int>& indexes);
 
     void Serialize(CArchive& ar) override;
 
@@ -61,8 +62,6 @@ protected:
     BOOL FindMatch(CParamArray* result, CParamArray* mask, double factor, bool bMax, int index) const;
 
 private:
-    void SelectByValueList(CParamArray* mask, double factor, const std::vector<int>& indexes);
-    void SelectBySumList(CParamArray* mask, double factor, const std::vector<int>& indexes);
     void CopyValidity(const CParamArray& from);
     void DeleteAll();
     bool IsValidIn(const CParamArray* mask, int i) const;
