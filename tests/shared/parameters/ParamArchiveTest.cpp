@@ -28,6 +28,13 @@ std::unique_ptr<T> LoadObject(const std::vector<BYTE>& bytes)
     return std::unique_ptr<T>(p);
 }
 
+// The cause of the archive exception that loading a T from bytes throws, -1 for none.
+template <class T>
+int LoadObjectCause(const std::vector<BYTE>& bytes)
+{
+    return ArchiveCause([&] { LoadObject<T>(bytes); });
+}
+
 std::vector<BYTE> StoreObject(const CObject* p)
 {
     return StoreWith([&](CArchive& ar) { ar << p; });
@@ -127,12 +134,7 @@ TEST(ParamTest, EverySchemaOfAnUnboundRecordReads)
         EXPECT_EQ(p->GetAt(1), 20);
     }
     for (unsigned schema : {0u, 5u}) {
-        EXPECT_EQ(LoadCause(ParamHeader("CParam", schema, "", 1, 2, 0).u16(0).data(),
-                            [](CArchive& ar) {
-                                CParam* p = nullptr;
-                                ar >> p;
-                                delete p;
-                            }),
+        EXPECT_EQ(LoadObjectCause<CParam>(ParamHeader("CParam", schema, "", 1, 2, 0).u16(0).data()),
                   CArchiveException::badSchema)
             << schema;
     }
@@ -186,18 +188,8 @@ TEST_F(TolmarAppTest, ABoundRecordReadsEveryOlderSchema)
 TEST_F(TolmarAppTest, ATestIdWithoutATemplateIsABadIndex)
 {
     Start(1);
-    auto load = [](CArchive& ar) {
-        CParam* p = nullptr;
-        ar >> p;
-        delete p;
-    };
-    EXPECT_EQ(LoadCause(ParamHeader("CParam", 4, "NFV", 1, 2, 0).u16(0).data(), load), CArchiveException::badIndex);
-    EXPECT_EQ(LoadCause(Bytes().newClass(1, "CParamArray").u16(0).str("Lumtar").data(),
-                        [](CArchive& ar) {
-                            CParamArray* p = nullptr;
-                            ar >> p;
-                            delete p;
-                        }),
+    EXPECT_EQ(LoadObjectCause<CParam>(ParamHeader("CParam", 4, "NFV", 1, 2, 0).u16(0).data()), CArchiveException::badIndex);
+    EXPECT_EQ(LoadObjectCause<CParamArray>(Bytes().newClass(1, "CParamArray").u16(0).str("Lumtar").data()),
               CArchiveException::badIndex);
 }
 
@@ -369,12 +361,7 @@ TEST(TestInfoTest, EverySchemaReads)
         if (c.nested)
             EXPECT_EQ(info->GetNested()->m_strTestKind, "FV");
     }
-    EXPECT_EQ(LoadCause(Bytes().newClass(7, "CTestInfo").str("").data(),
-                        [](CArchive& ar) {
-                            CTestInfo* p = nullptr;
-                            ar >> p;
-                            delete p;
-                        }),
+    EXPECT_EQ(LoadObjectCause<CTestInfo>(Bytes().newClass(7, "CTestInfo").str("").data()),
               CArchiveException::badSchema);
 }
 

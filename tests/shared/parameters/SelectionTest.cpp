@@ -53,6 +53,19 @@ struct Case {
     const char* expected;
 };
 
+// Runs select on the trials and the mask of each case and compares the flags.
+template <size_t N, class Select>
+void RunCases(const Case (&cases)[N], Select select)
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto trials = MakeTrials(c.trials);
+        std::unique_ptr<CParamArray> mask(c.mask ? MakeMask(*trials, c.mask) : nullptr);
+        select(*trials, mask.get(), c);
+        EXPECT_EQ(Flags(*trials), c.expected);
+    }
+}
+
 } // namespace
 
 TEST(SelectionTest, SelectByValue)
@@ -67,13 +80,9 @@ TEST(SelectionTest, SelectByValue)
         {"an empty index list leaves every trial invalid", {{4.0, 0}, {3.9, 0}}, nullptr, 0.95, {}, "00"},
         {"no value anywhere: the index decides nothing", {{NA, NA}, {NA, NA}}, nullptr, 0.95, {0}, "11"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto trials = MakeTrials(c.trials);
-        std::unique_ptr<CParamArray> mask(c.mask ? MakeMask(*trials, c.mask) : nullptr);
-        trials->SelectByValue(mask.get(), c.factor, c.indexes);
-        EXPECT_EQ(Flags(*trials), c.expected);
-    }
+    RunCases(cases, [](CParamArray& trials, CParamArray* mask, const Case& c) {
+        trials.SelectByValue(mask, c.factor, c.indexes);
+    });
 }
 
 TEST(SelectionTest, SelectByValueTakesAnIndexListEndedByANegativeNumber)
@@ -94,13 +103,9 @@ TEST(SelectionTest, SelectBySum)
         {"the mask limits the trials", {{4.0, 1.0}, {3.0, 1.8}, {2.0, 2.0}}, "001", 0.95, {0, 1}, "001"},
         {"no valid trial: all invalid", {{NA, 1.0}, {3.0, NA}}, nullptr, 0.95, {0, 1}, "00"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto trials = MakeTrials(c.trials);
-        std::unique_ptr<CParamArray> mask(c.mask ? MakeMask(*trials, c.mask) : nullptr);
-        trials->SelectBySum(mask.get(), c.factor, c.indexes);
-        EXPECT_EQ(Flags(*trials), c.expected);
-    }
+    RunCases(cases, [](CParamArray& trials, CParamArray* mask, const Case& c) {
+        trials.SelectBySum(mask, c.factor, c.indexes);
+    });
 }
 
 TEST(SelectionTest, BestValuesAndValidity)
