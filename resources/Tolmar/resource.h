@@ -1,0 +1,9 @@
+// Resource ids of the Tolmar library.
+#pragma once
+
+// Zeroing of the measuring card: step names and failure texts, alternating.
+#define IDS_CARD_INIT_STEPS 40002
+// Serial port error texts: item 0 success, item 1 the prefix, item code + 1 the error.
+#define IDS_RS232_ERRORS 40004
+#define IDS_CARD_ACCESS_DENIED 41045
+#define IDS_TIMER_FAILED 41048
