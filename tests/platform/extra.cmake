@@ -27,3 +27,7 @@ target_compile_definitions(platform_ipc_tests PRIVATE IPC_BUS_PEER="$<TARGET_FIL
 if(TARGET platform_devices_tests)
   target_link_libraries(platform_devices_tests PRIVATE simharness)
 endif()
+
+# Document strings of the document template tests.
+vamber_add_resources(platform_ui_tests MODULE UiTest
+  SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/ui/resources/UiTest.en.rc)

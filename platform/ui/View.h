@@ -1,0 +1,45 @@
+// CView: a view of a document. The document keeps the list of its views and tells them of changes
+// through OnUpdate with a hint; the view draws the document in OnDraw, on the screen and, through
+// the print job (PrintJob.h), on paper or PDF pages.
+//
+// Views will be windows (CWnd) when the window layer is in; until then a view is a command target
+// with the same virtual operations, so documents, print jobs and their tests already use the final
+// interface.
+#pragma once
+
+#include "ui/CmdTarget.h"
+
+class CDC;
+class CDocument;
+class CPrintInfo;
+
+class CView : public CCmdTarget {
+    DECLARE_DYNAMIC(CView)
+public:
+    CView() = default;
+    // A view that goes leaves its document's list.
+    ~CView() override;
+
+    CDocument* GetDocument() const { return m_pDocument; }
+
+    // Once, after the view joined its document and before it is shown: an update with no hint.
+    virtual void OnInitialUpdate();
+    // The document changed; 'hint' and 'pHint' say what (0 and null: everything). The base
+    // repaints the whole view.
+    virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
+    virtual void OnDraw(CDC* pDC) = 0;
+
+    // Printing, in the order the print job calls them. OnPreparePrinting may set the page count
+    // and returns FALSE to cancel; OnPrepareDC runs before every page and may end the job by
+    // clearing m_bContinuePrinting (the base does so after page 1 when the page count is not known);
+    // OnPrint draws one page (the base: OnDraw).
+    virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);
+    virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
+    virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+
+protected:
+    friend class CDocument;
+    CDocument* m_pDocument = nullptr;
+};
