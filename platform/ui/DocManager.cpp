@@ -88,18 +88,13 @@ CString CDocManager::GetFileFilter() const
     POSITION pos = GetFirstDocTemplatePosition();
     while (pos) {
         CDocTemplate* tmpl = GetNextDocTemplate(pos);
-        CString name, extensions;
-        if (!tmpl->GetDocString(name, CDocTemplate::filterName) || name.IsEmpty() ||
-            !tmpl->GetDocString(extensions, CDocTemplate::filterExt) || extensions.IsEmpty())
+        CString name, patterns;
+        if (!tmpl->GetDocString(name, CDocTemplate::filterName) || name.IsEmpty())
             continue;
-        CString patterns;
-        int start = 0;
-        for (CString ext = extensions.Tokenize(";", start); start >= 0; ext = extensions.Tokenize(";", start)) {
-            ext.Trim();
-            if (!patterns.IsEmpty())
-                patterns += ';';
-            patterns += (ext.Left(1) == "*" ? "" : "*") + ext;
-        }
+        for (const CString& ext : tmpl->GetFilterExtensions())
+            patterns += (patterns.IsEmpty() ? "*" : ";*") + ext;
+        if (patterns.IsEmpty())
+            continue;
         CString entry = name + "|" + patterns + "|";
         if (std::find(entries.begin(), entries.end(), entry) == entries.end()) {
             entries.push_back(entry);

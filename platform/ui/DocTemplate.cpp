@@ -6,25 +6,6 @@ IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 IMPLEMENT_DYNAMIC(CMultiDocTemplate, CDocTemplate)
 IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)
 
-namespace {
-
-// Does the path end in one of the extensions (".vmr", or several as ".vmr;.lmr")? Extensions are
-// compared without regard to case, as the shell does.
-bool HasExtension(const CString& path, const CString& extensions)
-{
-    int start = 0;
-    for (CString ext = extensions.Tokenize(";", start); start >= 0; ext = extensions.Tokenize(";", start)) {
-        ext.Trim();
-        if (ext.Left(1) == "*")
-            ext = ext.Mid(1);
-        if (ext.GetLength() > 1 && path.GetLength() > ext.GetLength() && path.Right(ext.GetLength()).CompareNoCase(ext) == 0)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 CDocTemplate::CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
                            CRuntimeClass* pViewClass)
     : m_nIDResource(nIDResource), m_pDocClass(pDocClass), m_pFrameClass(pFrameClass), m_pViewClass(pViewClass)
@@ -59,6 +40,23 @@ BOOL CDocTemplate::GetDocString(CString& rString, DocStringIndex index) const
     return TRUE;
 }
 
+std::vector<CString> CDocTemplate::GetFilterExtensions() const
+{
+    std::vector<CString> result;
+    CString field;
+    if (!GetDocString(field, filterExt))
+        return result;
+    int start = 0;
+    for (CString ext = field.Tokenize(";", start); start >= 0; ext = field.Tokenize(";", start)) {
+        ext.Trim();
+        if (ext.Left(1) == "*")
+            ext = ext.Mid(1);
+        if (ext.GetLength() > 1)
+            result.push_back(ext);
+    }
+    return result;
+}
+
 void CDocTemplate::AddDocument(CDocument* pDoc) { pDoc->m_pDocTemplate = this; }
 
 void CDocTemplate::RemoveDocument(CDocument* pDoc) { pDoc->m_pDocTemplate = nullptr; }
@@ -75,9 +73,10 @@ CDocTemplate::Confidence CDocTemplate::MatchDocType(LPCTSTR lpszPathName, CDocum
             return yesAlreadyOpen;
         }
     }
-    CString extensions;
-    if (GetDocString(extensions, filterExt) && HasExtension(path, extensions))
-        return yesAttemptNative;
+    // Extensions compare without regard to case, as the shell compares them.
+    for (const CString& ext : GetFilterExtensions())
+        if (path.GetLength() > ext.GetLength() && path.Right(ext.GetLength()).CompareNoCase(ext) == 0)
+            return yesAttemptNative;
     return yesAttemptForeign;
 }
 

@@ -12,6 +12,8 @@
 #include "core/String.h"
 #include "ui/CmdTarget.h"
 
+#include <vector>
+
 class CDocument;
 class CFrameWnd;
 
@@ -28,6 +30,9 @@ public:
     virtual void LoadTemplate();
     // One field of the document string; FALSE and an empty text when the field is missing.
     virtual BOOL GetDocString(CString& rString, DocStringIndex index) const;
+    // The file extensions of the filterExt field (".vmr", or several as ".vmr;.lmr"), each with
+    // its leading dot.
+    std::vector<CString> GetFilterExtensions() const;
     UINT GetResourceID() const { return m_nIDResource; }
     CRuntimeClass* GetDocClass() const { return m_pDocClass; }
 

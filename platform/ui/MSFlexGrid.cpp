@@ -194,47 +194,12 @@ COLORREF CMSFlexGrid::GetCellBackColor() const { return GetCellBackColorAt(m_row
 COLORREF CMSFlexGrid::GetCellForeColor() const { return GetCellForeColorAt(m_row, m_col); }
 BOOL CMSFlexGrid::GetCellFontBold() const { return GetCellFontBoldAt(m_row, m_col); }
 
-COLORREF CMSFlexGrid::GetCellBackColorAt(long row, long col) const
-{
-    const Cell* cell = CellAt(row, col);
-    return cell ? cell->back : 0;
-}
-
-COLORREF CMSFlexGrid::GetCellForeColorAt(long row, long col) const
-{
-    const Cell* cell = CellAt(row, col);
-    return cell ? cell->fore : 0;
-}
-
-BOOL CMSFlexGrid::GetCellFontBoldAt(long row, long col) const
-{
-    const Cell* cell = CellAt(row, col);
-    return cell && cell->bold;
-}
-
-void CMSFlexGrid::SetCellBackColor(COLORREF color)
-{
-    if (Cell* cell = CurrentCell()) {
-        cell->back = color;
-        Changed();
-    }
-}
-
-void CMSFlexGrid::SetCellForeColor(COLORREF color)
-{
-    if (Cell* cell = CurrentCell()) {
-        cell->fore = color;
-        Changed();
-    }
-}
-
-void CMSFlexGrid::SetCellFontBold(BOOL bold)
-{
-    if (Cell* cell = CurrentCell()) {
-        cell->bold = bold != FALSE;
-        Changed();
-    }
-}
+COLORREF CMSFlexGrid::GetCellBackColorAt(long row, long col) const { return Field(row, col, &Cell::back); }
+COLORREF CMSFlexGrid::GetCellForeColorAt(long row, long col) const { return Field(row, col, &Cell::fore); }
+BOOL CMSFlexGrid::GetCellFontBoldAt(long row, long col) const { return Field(row, col, &Cell::bold); }
+void CMSFlexGrid::SetCellBackColor(COLORREF color) { SetCurrentField(&Cell::back, color); }
+void CMSFlexGrid::SetCellForeColor(COLORREF color) { SetCurrentField(&Cell::fore, color); }
+void CMSFlexGrid::SetCellFontBold(BOOL bold) { SetCurrentField(&Cell::bold, bold != FALSE); }
 
 short CMSFlexGrid::GetCellAlignment() const
 {

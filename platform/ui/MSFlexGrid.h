@@ -166,6 +166,21 @@ private:
     bool ValidCell(long row, long col) const { return row >= 0 && row < GetRows() && col >= 0 && col < GetCols(); }
     Cell* CurrentCell();
     const Cell* CellAt(long row, long col) const;
+    // One format field of a cell (its default outside the grid), and of the current cell.
+    template <class T>
+    T Field(long row, long col, T Cell::*field) const
+    {
+        const Cell* cell = CellAt(row, col);
+        return cell ? cell->*field : Cell().*field;
+    }
+    template <class T>
+    void SetCurrentField(T Cell::*field, T value)
+    {
+        if (Cell* cell = CurrentCell()) {
+            cell->*field = value;
+            Changed();
+        }
+    }
     void Resize(long rows, long cols);
     // Keeps the current cell, the selection and TopRow inside the grid.
     void ClampPositions(bool leaveFixed);
