@@ -1,9 +1,15 @@
 #include "ui/View.h"
 
+#include "ui/ClientDC.h"
 #include "ui/Document.h"
 #include "ui/PrintInfo.h"
+#include "ui/WmMacros.h"
 
-IMPLEMENT_DYNAMIC(CView, CCmdTarget)
+IMPLEMENT_DYNAMIC(CView, CWnd)
+
+BEGIN_MESSAGE_MAP(CView, CWnd)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
 
 CView::~CView()
 {
@@ -13,9 +19,20 @@ CView::~CView()
 
 void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
 
-void CView::OnUpdate(CView*, LPARAM, CObject*)
+void CView::OnUpdate(CView*, LPARAM, CObject*) { Invalidate(TRUE); }
+
+void CView::OnPaint()
 {
-    // Repainting needs the view's window; it comes with the window layer.
+    CPaintDC dc(this);
+    OnPrepareDC(&dc);
+    OnDraw(&dc);
+}
+
+BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra)
+{
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra))
+        return TRUE;
+    return m_pDocument && m_pDocument->OnCmdMsg(nID, nCode, pExtra);
 }
 
 BOOL CView::OnPreparePrinting(CPrintInfo*) { return TRUE; }

@@ -1,20 +1,21 @@
-// CView: a view of a document. The document keeps the list of its views and tells them of changes
-// through OnUpdate with a hint; the view draws the document in OnDraw, on the screen and, through
-// the print job (PrintJob.h), on paper or PDF pages.
+// CView: a view of a document, a child window of its frame. The document keeps the list of its
+// views and tells them of changes through OnUpdate with a hint; the view draws the document in
+// OnDraw, on the screen (WM_PAINT) and, through the print job (PrintJob.h), on paper or PDF pages.
+// Commands reach the view first, then its document.
 //
-// Views will be windows (CWnd) when the window layer is in; until then a view is a command target
-// with the same virtual operations, so documents, print jobs and their tests already use the final
-// interface.
+// A view object works without its window too (the document and print operations need none), which
+// is how the tests and the text export use views.
 #pragma once
 
-#include "ui/CmdTarget.h"
+#include "ui/Wnd.h"
 
 class CDC;
 class CDocument;
 class CPrintInfo;
 
-class CView : public CCmdTarget {
+class CView : public CWnd {
     DECLARE_DYNAMIC(CView)
+    DECLARE_MESSAGE_MAP()
 public:
     CView() = default;
     // A view that goes leaves its document's list.
@@ -39,7 +40,15 @@ public:
     virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
     virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
 
+    // The view's own commands, then its document's.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra) override;
+
 protected:
+    // Paints through OnPrepareDC and OnDraw.
+    void OnPaint();
+    // Views are made on the heap by their frame and go with their window.
+    void PostNcDestroy() override { delete this; }
+
     friend class CDocument;
     CDocument* m_pDocument = nullptr;
 };

@@ -354,3 +354,37 @@ TEST_F(DocumentTest, ADestroyedViewLeavesItsDocument)
     }
     EXPECT_EQ(survivor.GetDocument(), nullptr);
 }
+
+namespace {
+
+class CCommandDoc : public CDocument {
+public:
+    void OnRemoveAt() { ++removeAt; }
+    void OnUpdateRemoveAt(CCmdUI* ui) { ui->Enable(atSet); }
+    int removeAt = 0;
+    bool atSet = false;
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CCommandDoc, CDocument)
+    ON_COMMAND(32970, OnRemoveAt)
+    ON_UPDATE_COMMAND_UI(32970, OnUpdateRemoveAt)
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST(DocumentCommandsTest, CommandsReachTheDocumentThroughItsView)
+{
+    CCommandDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    RecordingView view;
+    EXPECT_FALSE(view.OnCmdMsg(32970, CN_COMMAND, nullptr)); // no document yet
+    doc.AddView(&view);
+    // Disabled by the document's update handler: not run.
+    EXPECT_FALSE(view.ExecuteCommand(32970));
+    EXPECT_EQ(doc.removeAt, 0);
+    doc.atSet = true;
+    EXPECT_TRUE(view.ExecuteCommand(32970));
+    EXPECT_EQ(doc.removeAt, 1);
+    EXPECT_FALSE(view.OnCmdMsg(32971, CN_COMMAND, nullptr));
+}
