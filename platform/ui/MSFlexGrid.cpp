@@ -1,15 +1,10 @@
 #include "ui/MSFlexGrid.h"
 
+#include "ui/WinMessages.h"
+
 #include <algorithm>
 
 IMPLEMENT_DYNCREATE(CMSFlexGrid, CCmdTarget)
-
-namespace {
-
-// Scroll request codes of WM_VSCROLL.
-enum ScrollCode { LineUp = 0, LineDown = 1, PageUp = 2, PageDown = 3, ThumbPosition = 4, ThumbTrack = 5, Top = 6, Bottom = 7 };
-
-} // namespace
 
 CMSFlexGrid::CMSFlexGrid() { Resize(2, 2); }
 
@@ -164,30 +159,38 @@ void CMSFlexGrid::Clear()
     Changed();
 }
 
-long CMSFlexGrid::GetColWidth(long col) const
+namespace {
+
+// A column width or row height; 0 outside the grid.
+long SizeAt(const std::vector<long>& sizes, long index)
 {
-    return col >= 0 && col < GetCols() ? m_colWidths[size_t(col)] : 0;
+    return index >= 0 && index < long(sizes.size()) ? sizes[size_t(index)] : 0;
 }
+
+// Sets one; a negative size gives the default back. FALSE outside the grid.
+bool SetSizeAt(std::vector<long>& sizes, long index, long twips, long defaultTwips)
+{
+    if (index < 0 || index >= long(sizes.size()))
+        return false;
+    sizes[size_t(index)] = twips < 0 ? defaultTwips : twips;
+    return true;
+}
+
+} // namespace
+
+long CMSFlexGrid::GetColWidth(long col) const { return SizeAt(m_colWidths, col); }
+long CMSFlexGrid::GetRowHeight(long row) const { return SizeAt(m_rowHeights, row); }
 
 void CMSFlexGrid::SetColWidth(long col, long twips)
 {
-    if (col < 0 || col >= GetCols())
-        return;
-    m_colWidths[size_t(col)] = twips < 0 ? DefaultColWidth : twips;
-    Changed();
-}
-
-long CMSFlexGrid::GetRowHeight(long row) const
-{
-    return row >= 0 && row < GetRows() ? m_rowHeights[size_t(row)] : 0;
+    if (SetSizeAt(m_colWidths, col, twips, DefaultColWidth))
+        Changed();
 }
 
 void CMSFlexGrid::SetRowHeight(long row, long twips)
 {
-    if (row < 0 || row >= GetRows())
-        return;
-    m_rowHeights[size_t(row)] = twips < 0 ? DefaultRowHeight : twips;
-    Changed();
+    if (SetSizeAt(m_rowHeights, row, twips, DefaultRowHeight))
+        Changed();
 }
 
 COLORREF CMSFlexGrid::GetCellBackColor() const { return GetCellBackColorAt(m_row, m_col); }
@@ -283,14 +286,14 @@ void CMSFlexGrid::VScroll(int code, int pos)
 {
     long page = std::max(m_visibleRows, 1L);
     switch (code) {
-    case LineUp: SetTopRow(m_topRow - 1); break;
-    case LineDown: SetTopRow(m_topRow + 1); break;
-    case PageUp: SetTopRow(m_topRow - page); break;
-    case PageDown: SetTopRow(m_topRow + page); break;
-    case ThumbPosition:
-    case ThumbTrack: SetTopRow(pos); break;
-    case Top: SetTopRow(m_fixedRows); break;
-    case Bottom: SetTopRow(GetRows()); break;
+    case SB_LINEUP: SetTopRow(m_topRow - 1); break;
+    case SB_LINEDOWN: SetTopRow(m_topRow + 1); break;
+    case SB_PAGEUP: SetTopRow(m_topRow - page); break;
+    case SB_PAGEDOWN: SetTopRow(m_topRow + page); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: SetTopRow(pos); break;
+    case SB_TOP: SetTopRow(m_fixedRows); break;
+    case SB_BOTTOM: SetTopRow(GetRows()); break;
     default: break;
     }
 }
