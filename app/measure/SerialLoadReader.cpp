@@ -124,4 +124,6 @@ void CSerialLoadReader::Take(BYTE byte)
         return;
     m_nLoad = high * 256 + low;
     m_windowSize = 0;
+    if (m_observer)
+        m_observer(m_nLoad);
 }

@@ -23,6 +23,8 @@ public:
     BOOL Stop() override;
 
     CSerialPort* Port() const { return m_pPort.get(); }
+    // Called on the worker thread with every load decoded; set it before Start.
+    void SetFrameObserver(std::function<void(int load)> observer) { m_observer = std::move(observer); }
 
     static constexpr UINT IDS_THREAD_FINISH_FAILED = 16001; // "Auxiliary thread finish failed."
 
@@ -34,6 +36,7 @@ private:
     void Take(BYTE byte);
 
     std::function<void(UINT id)> m_showMessage;
+    std::function<void(int load)> m_observer;
     BYTE m_window[4] = {};
     int m_windowSize = 0;
 };

@@ -52,7 +52,8 @@ public:
     virtual BOOL SetReadTimeout(DWORD milliseconds);
     virtual BOOL GetReadTimeout(DWORD* milliseconds);
 
-    BOOL IsOpen() const { return m_hComm != nullptr; }
+    // The open port's handle, null when closed.
+    HCOMM IsOpen() const { return m_hComm; }
     const SerialPortSettings& Settings() const { return m_settings; }
     // "COMn" of the settings, or empty when the number is outside 1..kMaxPort.
     CString PortName() const;
