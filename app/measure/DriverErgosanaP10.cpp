@@ -4,13 +4,8 @@ CDriverErgosanaP10::CDriverErgosanaP10(const ErgometerSetup& setup) : CErgometer
 
 BOOL CDriverErgosanaP10::SendCommand(const CString& cmd, double value, BOOL wantReply)
 {
-    CString text = cmd;
     bool clamped = false;
-    if (value >= 0) {
-        CString digits;
-        digits.Format("%03d", int(FitField(value, 999, clamped)));
-        text += digits;
-    }
+    CString text = CommandText(cmd, value, 3, clamped);
     BOOL sent = SendText(text + '\r');
     if (wantReply) {
         CString reply;

@@ -6,13 +6,9 @@ BOOL CDriverKTR90::SendCommand(const CString& cmd, double value, BOOL wantReply)
 {
     if (cmd.IsEmpty())
         return FALSE;
-    CString text = cmd.Left(1);
+    // Always a letter and CR, or a letter, three digits and CR.
     bool clamped = false;
-    if (value >= 0) {
-        CString digits;
-        digits.Format("%.3d", int(FitField(value, 999, clamped)));
-        text = (cmd + digits).Left(4);
-    }
+    CString text = value >= 0 ? CommandText(cmd, value, 3, clamped).Left(4) : cmd.Left(1);
     BOOL ok = SendText(text + '\r');
     if (ok && wantReply) {
         CString reply;

@@ -10,13 +10,8 @@ CDriverT2000::CDriverT2000(const ErgometerSetup& setup) : CErgometerDriver(ERGO_
 
 BOOL CDriverT2000::SendCommand(const CString& cmd, double value, BOOL wantReply)
 {
-    CString text = cmd;
     bool clamped = false;
-    if (value >= 0) {
-        CString digits;
-        digits.Format("%.4d", int(FitField(value, 9999, clamped)));
-        text += digits;
-    }
+    CString text = CommandText(cmd, value, 4, clamped);
     if (cmd == "S" && !text.IsEmpty())
         text.SetAt(text.GetLength() - 1, '0');
     BOOL sent = SendText(text + '\r');

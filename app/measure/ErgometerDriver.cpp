@@ -148,6 +148,19 @@ BOOL CErgometerDriver::ReadSecondByte(double* value)
     return TRUE;
 }
 
+CString CErgometerDriver::CommandText(const CString& cmd, double value, int digits, bool& clamped)
+{
+    clamped = false;
+    if (value < 0)
+        return cmd;
+    double largest = 1;
+    for (int i = 0; i < digits; ++i)
+        largest *= 10;
+    CString number;
+    number.Format("%.*d", digits, int(FitField(value, largest - 1, clamped)));
+    return cmd + number;
+}
+
 void CErgometerDriver::ShowMessage(UINT id) const
 {
     if (m_setup.showMessage)

@@ -93,6 +93,9 @@ protected:
     BOOL ReadBytes(CString& text, int count);
     // The second of up to two bytes, 0 when only one came; FALSE when none came.
     BOOL ReadSecondByte(double* value);
+    // cmd followed, when the value is not negative, by its whole part in 'digits' digits with
+    // leading zeros; a value that does not fit goes as all nines and sets 'clamped'.
+    static CString CommandText(const CString& cmd, double value, int digits, bool& clamped);
     void ShowMessage(UINT id) const;
     static BOOL Cached(double* value, double cached);
     // The pause before a command.
