@@ -45,8 +45,8 @@ BOOL CSerialPort::Open()
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    HCOMM h = CreateCommFile(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_COMM_HANDLE_VALUE)
+    HANDLE h = CreateFile(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
         return FALSE;
     m_hComm = h;
 
@@ -78,7 +78,7 @@ BOOL CSerialPort::Open()
 
 BOOL CSerialPort::Close()
 {
-    HCOMM h = m_hComm.exchange(nullptr);
+    HANDLE h = m_hComm.exchange(nullptr);
     return h ? CloseHandle(h) : FALSE;
 }
 

@@ -53,7 +53,7 @@ public:
     virtual BOOL GetReadTimeout(DWORD* milliseconds);
 
     // The open port's handle, null when closed.
-    HCOMM IsOpen() const { return m_hComm; }
+    HANDLE IsOpen() const { return m_hComm; }
     const SerialPortSettings& Settings() const { return m_settings; }
     // "COMn" of the settings, or empty when the number is outside 1..kMaxPort.
     CString PortName() const;
@@ -64,6 +64,6 @@ private:
     DWORD ReadRest(BYTE* buffer, DWORD have, DWORD n);
 
     // Atomic so that a stuck reader can be ended by closing the port from another thread.
-    std::atomic<HCOMM> m_hComm{nullptr};
+    std::atomic<HANDLE> m_hComm{nullptr};
     SerialPortSettings m_settings;
 };
