@@ -1,9 +1,18 @@
 #include "SimCatalog.h"
 
 #include "EchoChecksumDevice.h"
+#include "ErgosanaP10Device.h"
+#include "HPCosmosDevice.h"
+#include "KTR90Device.h"
+#include "Monark829Device.h"
+#include "Monark839Device.h"
+#include "Q418ADevice.h"
+#include "Q418CDevice.h"
 #include "RelayBoxDevice.h"
 #include "ScriptedDevice.h"
 #include "StreamingDevice.h"
+#include "T2000Device.h"
+#include "VLT100Device.h"
 
 namespace {
 
@@ -67,6 +76,15 @@ std::vector<std::pair<std::string, std::string>> Names()
         {"relay-box", "relay box: acknowledges 38 FF out state sum, answers 39 FF in sum with the input and 39"},
         {"stream", "ergometer load frames 03 lo hi sum at a fixed period"},
         {"scripted", "request -> reply rules from a script file"},
+        {"hp-cosmos", "HP-Cosmos treadmill: SOH code value checksum ETB, acknowledged and answered"},
+        {"t2000", "GE T2000 treadmill: letter and four digits, CR; echoes each line"},
+        {"q418c", "Q418 C treadmill: ESC letter value; CR for settings, letter and value for queries"},
+        {"q418a", "Q418 A / Trackmaster treadmill: A1 reset, A3/A4 and four digits, no answers"},
+        {"ergosana-p10", "Ergosana P10 bicycle: letter and three digits, CR; five-byte answers"},
+        {"ktr90", "KTR90 bicycle: letter and three digits, CR; ESC m and m answered with the load"},
+        {"vlt100", "VLT-100 bicycle: four comma-separated numbers, answered with ACK BEL"},
+        {"monark839", "Monark 839 bicycle: words and values, CR LF; answers lines ended by LF"},
+        {"monark829", "Monark 829 bicycle: letter and number, CR; answers numbers ended by CR"},
     };
 }
 
@@ -80,6 +98,24 @@ std::unique_ptr<ISimDevice> Make(const std::string& name, const SimOptions& opti
         return MakeStream(options, error);
     if (name == "scripted")
         return MakeScripted(options, error);
+    if (name == "hp-cosmos")
+        return std::make_unique<CHPCosmosDevice>();
+    if (name == "t2000")
+        return std::make_unique<CT2000Device>();
+    if (name == "q418c")
+        return std::make_unique<CQ418CDevice>();
+    if (name == "q418a")
+        return std::make_unique<CQ418ADevice>();
+    if (name == "ergosana-p10")
+        return std::make_unique<CErgosanaP10Device>();
+    if (name == "ktr90")
+        return std::make_unique<CKTR90Device>();
+    if (name == "vlt100")
+        return std::make_unique<CVLT100Device>();
+    if (name == "monark839")
+        return std::make_unique<CMonark839Device>();
+    if (name == "monark829")
+        return std::make_unique<CMonark829Device>();
     error = "unknown simulator '" + name + "'";
     return nullptr;
 }
