@@ -1,7 +1,7 @@
 #include "measure/BreathMap.h"
 #include "measure/NoValue.h"
 
-#include "platform/core/ArchiveBytes.h"
+#include "LoadObject.h"
 
 #include <gtest/gtest.h>
 
@@ -199,16 +199,11 @@ TEST(CBreathMapTest, ArchiveOfTheBreathsAndTheTwoWords)
     object = TwoBreathValues(object.newClass(7, "CSample"), 11);
     object = TwoBreathValues(object.u16(0x8003), 22);
     object.u32(7).u32(9);
-    LoadWith(object.data(), [](CArchive& ar) {
-        CBreathMap* loaded = nullptr;
-        ar >> loaded;
-        std::unique_ptr<CBreathMap> owner(loaded);
-        ASSERT_TRUE(loaded);
-        ASSERT_EQ(loaded->GetSize(), 2);
-        EXPECT_EQ(loaded->GetSample(0)->GetField(8), 11.0);
-        EXPECT_EQ(loaded->GetSample(1)->GetField(8), 22.0);
-        EXPECT_TRUE(ar.IsBufferEmpty());
-    });
+    std::unique_ptr<CBreathMap> loaded = LoadObject<CBreathMap>(object);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->GetSize(), 2);
+    EXPECT_EQ(loaded->GetSample(0)->GetField(8), 11.0);
+    EXPECT_EQ(loaded->GetSample(1)->GetField(8), 22.0);
 }
 
 TEST(CBreathMapTest, RefusedArchives)

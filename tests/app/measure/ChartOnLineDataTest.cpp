@@ -1,6 +1,6 @@
 #include "measure/ChartOnLineData.h"
 
-#include "platform/core/ArchiveBytes.h"
+#include "LoadObject.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +12,6 @@ namespace {
 Bytes& SampleBody(Bytes& b, float base)
 {
     return b.f32(base + 4).f32(base).f32(base + 1).f32(base + 2).f32(base + 3);
-}
-
-std::unique_ptr<CChartOnLineData> LoadChart(const Bytes& bytes)
-{
-    std::unique_ptr<CChartOnLineData> chart;
-    LoadWith(bytes.data(), [&](CArchive& ar) {
-        CChartOnLineData* loaded = nullptr;
-        ar >> loaded;
-        chart.reset(loaded);
-        EXPECT_TRUE(ar.IsBufferEmpty());
-    });
-    return chart;
 }
 
 } // namespace
@@ -60,7 +48,7 @@ TEST(CChartOnLineDataTest, StoresSchemaTwo)
     CChartOnLineData* pChart = &chart;
     EXPECT_EQ(StoreWith([&](CArchive& ar) { ar << pChart; }), expected.data());
 
-    std::unique_ptr<CChartOnLineData> loaded = LoadChart(expected);
+    std::unique_ptr<CChartOnLineData> loaded = LoadObject<CChartOnLineData>(expected);
     ASSERT_TRUE(loaded);
     ASSERT_EQ(loaded->GetSize(), 2);
     EXPECT_EQ(loaded->GetSample(1)->GetValue(COnLineSample::Volume), 21.0);
@@ -79,7 +67,7 @@ TEST(CChartOnLineDataTest, SchemaOneHoldsOnlyTheSamples)
     Bytes b;
     b.newClass(1, "CChartOnLineData").u16(1).newClass(1, "COnLineSample");
     SampleBody(b, 1);
-    std::unique_ptr<CChartOnLineData> loaded = LoadChart(b);
+    std::unique_ptr<CChartOnLineData> loaded = LoadObject<CChartOnLineData>(b);
     ASSERT_TRUE(loaded);
     ASSERT_EQ(loaded->GetSize(), 1);
     EXPECT_EQ(loaded->GetSample(0)->GetValue(COnLineSample::CO2), 4.0);
@@ -89,16 +77,11 @@ TEST(CChartOnLineDataTest, SchemaOneHoldsOnlyTheSamples)
 
 TEST(CChartOnLineDataTest, UnknownSchemasAreRefused)
 {
-    auto load = [](CArchive& ar) {
-        CChartOnLineData* p = nullptr;
-        ar >> p;
-        delete p;
-    };
     Bytes chart3;
     chart3.newClass(3, "CChartOnLineData").u16(0).u16(0).u16(0);
-    EXPECT_EQ(LoadCause(chart3.data(), load), CArchiveException::badSchema);
+    EXPECT_EQ(LoadObjectCause<CChartOnLineData>(chart3), CArchiveException::badSchema);
     Bytes sample2;
     sample2.newClass(2, "CChartOnLineData").u16(1).newClass(2, "COnLineSample");
     SampleBody(sample2, 1).u16(0).u16(0);
-    EXPECT_EQ(LoadCause(sample2.data(), load), CArchiveException::badSchema);
+    EXPECT_EQ(LoadObjectCause<CChartOnLineData>(sample2), CArchiveException::badSchema);
 }

@@ -1,6 +1,6 @@
 #include "measure/Sample.h"
 
-#include "platform/core/ArchiveBytes.h"
+#include "LoadObject.h"
 
 #include <gtest/gtest.h>
 
@@ -31,18 +31,6 @@ bool SchemaSetsField(int schema, int field)
     if (field == 40)
         return schema >= 6;
     return schema >= 7; // field 47
-}
-
-std::unique_ptr<CSample> LoadSample(const Bytes& bytes)
-{
-    std::unique_ptr<CSample> sample;
-    LoadWith(bytes.data(), [&](CArchive& ar) {
-        CSample* loaded = nullptr;
-        ar >> loaded;
-        sample.reset(loaded);
-        EXPECT_TRUE(ar.IsBufferEmpty());
-    });
-    return sample;
 }
 
 // A sample archive of the schema holding count values 100, 101, ...
@@ -96,7 +84,7 @@ TEST(CSampleTest, LoadsEverySchemaFromThreeToSeven)
     for (int schema = 3; schema <= 7; ++schema) {
         SCOPED_TRACE(schema);
         // 48 values in every schema: the schema, not the count, decides which fields are read.
-        std::unique_ptr<CSample> sample = LoadSample(ValuesArchive(schema, 48));
+        std::unique_ptr<CSample> sample = LoadObject<CSample>(ValuesArchive(schema, 48));
         ASSERT_TRUE(sample);
         for (int f = 0; f < 48; ++f) {
             const double expected = SchemaSetsField(schema, f) ? 100.0 + ValueOfField(f) : 0.0;
@@ -109,7 +97,7 @@ TEST(CSampleTest, LoadsEverySchemaFromThreeToSeven)
 
 TEST(CSampleTest, ShortValueArrayIsPaddedWithZeros)
 {
-    std::unique_ptr<CSample> sample = LoadSample(ValuesArchive(3, 35));
+    std::unique_ptr<CSample> sample = LoadObject<CSample>(ValuesArchive(3, 35));
     ASSERT_TRUE(sample);
     ASSERT_EQ(sample->GetValues().GetSize(), 48);
     EXPECT_EQ(sample->GetValues()[34], 134.0);
@@ -131,7 +119,7 @@ TEST(CSampleTest, LoadsTheByteFramesOfSchemasOneAndTwo)
         b.newClass(unsigned(c.schema), "CSample").u16(unsigned(c.frameBytes));
         for (int i = 0; i < c.frameBytes; ++i)
             b.u8(unsigned(200 + i));
-        std::unique_ptr<CSample> sample = LoadSample(b);
+        std::unique_ptr<CSample> sample = LoadObject<CSample>(b);
         ASSERT_TRUE(sample);
         ASSERT_EQ(sample->GetLegacyBytes().GetSize(), c.frameBytes + c.padding);
         EXPECT_EQ(sample->GetLegacyBytes()[c.frameBytes], 0);
@@ -149,12 +137,7 @@ TEST(CSampleTest, SchemaOutsideOneToSevenIsBadSchema)
 {
     for (unsigned schema : {0u, 8u, 0x7FFFu}) {
         SCOPED_TRACE(schema);
-        EXPECT_EQ(LoadCause(ValuesArchive(int(schema), 48).data(),
-                            [](CArchive& ar) {
-                                CSample* p = nullptr;
-                                ar >> p;
-                                delete p;
-                            }),
+        EXPECT_EQ(LoadObjectCause<CSample>(ValuesArchive(int(schema), 48)),
                   CArchiveException::badSchema);
     }
 }
@@ -163,12 +146,7 @@ TEST(CSampleTest, CountBeyondTheInputIsEndOfFile)
 {
     Bytes b;
     b.newClass(7, "CSample").u16(48).f64(1.0);
-    EXPECT_EQ(LoadCause(b.data(),
-                        [](CArchive& ar) {
-                            CSample* p = nullptr;
-                            ar >> p;
-                            delete p;
-                        }),
+    EXPECT_EQ(LoadObjectCause<CSample>(b),
               CArchiveException::endOfFile);
 }
 

@@ -1,6 +1,6 @@
 #include "measure/TestData.h"
 
-#include "platform/core/ArchiveBytes.h"
+#include "LoadObject.h"
 
 #include <gtest/gtest.h>
 
@@ -54,18 +54,6 @@ Bytes Schema(int schema)
     case 5: return TextLines(Markers(Conditions(b, 21).u32(1)).u16(0));
     default: return TextLines(Markers(Conditions(b, -5).u32(1).str("Fatigue")).u16(0));
     }
-}
-
-std::unique_ptr<CTestData> Load(const Bytes& bytes)
-{
-    std::unique_ptr<CTestData> data;
-    LoadWith(bytes.data(), [&](CArchive& ar) {
-        CTestData* loaded = nullptr;
-        ar >> loaded;
-        data.reset(loaded);
-        EXPECT_TRUE(ar.IsBufferEmpty());
-    });
-    return data;
 }
 
 } // namespace
@@ -149,7 +137,7 @@ TEST(CTestDataTest, StoresSchemaSixWithASignedTemperature)
     const std::vector<BYTE> stored = StoreWith([&](CArchive& ar) { ar << pData; });
     EXPECT_EQ(stored, Schema(6).data());
 
-    std::unique_ptr<CTestData> loaded = Load(Schema(6));
+    std::unique_ptr<CTestData> loaded = LoadObject<CTestData>(Schema(6));
     ASSERT_TRUE(loaded);
     int t = 0, p = 0, h = 0;
     double a = 0, b = 0;
@@ -178,7 +166,7 @@ TEST(CTestDataTest, LoadsEverySchemaWithTheDefaultsOfWhatItLacks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.schema);
-        std::unique_ptr<CTestData> data = Load(Schema(c.schema));
+        std::unique_ptr<CTestData> data = LoadObject<CTestData>(Schema(c.schema));
         ASSERT_TRUE(data);
         int t = 0, p = 0, h = 0;
         double o2 = 0, co2 = 0, spiro = 0;
@@ -211,23 +199,18 @@ TEST(CTestDataTest, LoadsEverySchemaWithTheDefaultsOfWhatItLacks)
 
 TEST(CTestDataTest, UnknownSchemasAreRefused)
 {
-    auto load = [](CArchive& ar) {
-        CTestData* p = nullptr;
-        ar >> p;
-        delete p;
-    };
     Bytes data7;
     data7.newClass(7, "CTestData").fill(0, 200);
-    EXPECT_EQ(LoadCause(data7.data(), load), CArchiveException::badSchema);
+    EXPECT_EQ(LoadObjectCause<CTestData>(data7), CArchiveException::badSchema);
     Bytes data0;
     data0.newClass(0, "CTestData").fill(0, 200);
-    EXPECT_EQ(LoadCause(data0.data(), load), CArchiveException::badSchema);
+    EXPECT_EQ(LoadObjectCause<CTestData>(data0), CArchiveException::badSchema);
 
     Bytes marker2;
     marker2.newClass(3, "CTestData");
     Conditions(marker2, 0).u16(1).newClass(2, "CMarker").str("a").str("b");
     Date(marker2, 0);
-    EXPECT_EQ(LoadCause(marker2.data(), load), CArchiveException::badSchema);
+    EXPECT_EQ(LoadObjectCause<CTestData>(marker2), CArchiveException::badSchema);
 }
 
 TEST(CTestDataTest, ReplaceMarkersTakesCopies)
