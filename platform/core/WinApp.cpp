@@ -8,6 +8,7 @@
 namespace {
 
 CWinApp* g_app = nullptr;
+const CWinApp::InterfaceHooks* g_hooks = nullptr;
 
 std::string ProgramName()
 {
@@ -52,7 +53,10 @@ CWinApp::~CWinApp()
 
 BOOL CWinApp::InitInstance() { return TRUE; }
 int CWinApp::ExitInstance() { return 0; }
-int CWinApp::Run() { return ExitInstance(); }
+int CWinApp::Run() { return g_hooks ? g_hooks->run(*this) : ExitInstance(); }
+BOOL CWinApp::OnIdle(LONG count) { return g_hooks ? g_hooks->onIdle(*this, count) : FALSE; }
+BOOL CWinApp::PreTranslateMessage(tagMSG* msg) { return g_hooks ? g_hooks->preTranslateMessage(*this, msg) : FALSE; }
+void CWinApp::SetInterfaceHooks(const InterfaceHooks* hooks) { g_hooks = hooks; }
 
 void CWinApp::SetRegistryKey(LPCTSTR key)
 {

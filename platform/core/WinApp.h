@@ -1,6 +1,9 @@
 // CWinApp without its interface: the application's names, its profile in the settings store, and
-// the start and end of the program as overridable steps. The message loop comes from the interface
-// layer, which overrides Run.
+// the start and end of the program as overridable steps. The message loop, idle processing and the
+// pre-translation of input come from the interface layer, which installs them as hooks when it is
+// loaded (ui/MessageLoop.cpp); without them Run ends at once. So this part needs no Qt, and a
+// program still derives its application class from CWinApp itself. The application object is a
+// command target: it is the last one that a command is routed to.
 //
 // With a registry key (SetRegistryKey) sections live under
 // HKEY_CURRENT_USER\Software\<registry key>\<profile name>\<section>. Without one the framework
@@ -11,10 +14,14 @@
 #include "core/Registry.h"
 #include "core/String.h"
 #include "core/Types.h"
+#include "ui/CmdTarget.h" // no Qt: message maps only
 
 #include <string>
 
-class CWinApp {
+class CWnd;
+struct tagMSG;
+
+class CWinApp : public CCmdTarget {
 public:
     // The application name defaults to the program's file name without extension.
     explicit CWinApp(LPCTSTR appName = nullptr);
@@ -25,8 +32,27 @@ public:
     virtual BOOL InitInstance();
     // The program's exit code.
     virtual int ExitInstance();
-    // Runs the program until it ends; here, with no message loop, it ends at once with ExitInstance.
+    // Runs the message loop until the program ends (WM_QUIT) and returns ExitInstance's code;
+    // without an interface layer it ends at once with ExitInstance.
     virtual int Run();
+    // Called when the loop has no messages; 'count' counts the calls since the last message.
+    // Return TRUE for more idle time. The base updates the commands' interface and frees
+    // temporary window objects.
+    virtual BOOL OnIdle(LONG count);
+    // Sees input before its window does; TRUE when it was handled here (accelerators, dialog keys).
+    virtual BOOL PreTranslateMessage(tagMSG* msg);
+
+    // The interface layer's part of the application, installed by that layer.
+    struct InterfaceHooks {
+        int (*run)(CWinApp& app);
+        BOOL (*onIdle)(CWinApp& app, LONG count);
+        BOOL (*preTranslateMessage)(CWinApp& app, tagMSG* msg);
+    };
+    static void SetInterfaceHooks(const InterfaceHooks* hooks);
+
+    // The main window: when it is destroyed the message loop ends.
+    CWnd* m_pMainWnd = nullptr;
+    CWnd* GetMainWnd() const { return m_pMainWnd; }
 
     // Settings then live under HKEY_CURRENT_USER\Software\<key>\<application name>.
     void SetRegistryKey(LPCTSTR key);

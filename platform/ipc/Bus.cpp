@@ -535,8 +535,26 @@ void CBus::SetMessageSink(IMessageSink* sink)
         m_state->Wake();
 }
 
-int CBus::DispatchPending()
+int CBus::DispatchPending(bool sentOnly)
 {
+    if (sentOnly) {
+        int done = 0;
+        for (;;) {
+            Incoming m;
+            {
+                std::lock_guard lock(m_state->mutex);
+                auto& queue = m_state->queue;
+                auto it = std::find_if(queue.begin(), queue.end(), [](const Incoming& q) { return q.sent; });
+                if (it == queue.end())
+                    return done;
+                m = std::move(*it);
+                queue.erase(it);
+                m_state->queuedBytes -= m.payload.size();
+            }
+            m_state->Deliver(m);
+            ++done;
+        }
+    }
     size_t count;
     {
         std::lock_guard lock(m_state->mutex);

@@ -26,8 +26,10 @@ public:
     // The sink of this program's windows. The calling thread becomes the interface thread (the
     // one that dispatches). Pass null to detach (received messages then wait in the queue).
     void SetMessageSink(IMessageSink* sink);
-    // Interface thread: hands every waiting message to the sink; returns how many.
-    int DispatchPending();
+    // Interface thread: hands every waiting message to the sink; returns how many. With 'sentOnly'
+    // only the sent messages (whose senders wait), as a thread that waits on an object delivers
+    // them; posted messages then wait for the loop.
+    int DispatchPending(bool sentOnly = false);
 
     // Window handles for this program's windows, top-level (WindowEntry::TopLevel) or child.
     HWND CreateWindowHandle(const CString& className, const CString& title, DWORD flags);

@@ -46,13 +46,28 @@ BOOL CCmdTarget::OnCmdMsg(UINT id, int code, void* extra)
         e = FindEntry(Kind::UpdateUI, 0, code, id);
         call.cmdUI = static_cast<CCmdUI*>(extra);
     } else if (code == int(CN_COMMAND)) {
+        // A control's notification code 0 (a button's click) is also CN_COMMAND.
         e = FindEntry(Kind::Command, 0, code, id);
+        if (!e)
+            e = FindEntry(Kind::Control, 0, code, id);
     } else {
         e = FindEntry(Kind::Control, 0, code, id);
     }
     if (!e)
         return FALSE;
     e->handler(this, call);
+    return TRUE;
+}
+
+BOOL CCmdTarget::DispatchNotify(UINT id, int code, NMHDR* header, LRESULT* result)
+{
+    const MessageMap::Entry* e = FindEntry(MessageMap::Kind::Notify, 0, code, id);
+    if (!e)
+        return FALSE;
+    MessageMap::Call call{0x004E /* WM_NOTIFY */, 0, reinterpret_cast<LPARAM>(header), id, code, nullptr};
+    LRESULT r = e->handler(this, call);
+    if (result)
+        *result = r;
     return TRUE;
 }
 

@@ -9,6 +9,7 @@
 
 class CCmdTarget;
 class CCmdUI;
+struct NMHDR;
 
 // Notification codes carried with WM_COMMAND for menu and accelerator commands, and the code the
 // framework uses to ask a command's update handler.
@@ -77,6 +78,9 @@ public:
     // (CN_UPDATE_COMMAND_UI with a CCmdUI in 'extra') through this target's map; returns TRUE when
     // a handler took it. Frames, views and documents override it to route further.
     virtual BOOL OnCmdMsg(UINT id, int code, void* extra);
+
+    // Runs the ON_NOTIFY handler of a control's notification (WM_NOTIFY), if the map has one.
+    BOOL DispatchNotify(UINT id, int code, NMHDR* header, LRESULT* result);
 
     // Runs the handler of a window message, if the map has one; 'result' gets its value.
     BOOL DispatchMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);

@@ -27,3 +27,9 @@ target_compile_definitions(platform_ipc_tests PRIVATE IPC_BUS_PEER="$<TARGET_FIL
 if(TARGET platform_devices_tests)
   target_link_libraries(platform_devices_tests PRIVATE simharness)
 endif()
+
+# The windows tests synthesize Qt input and talk to the bus peer program.
+target_link_libraries(platform_ui_tests PRIVATE Qt6::Test)
+target_include_directories(platform_ui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/ipc)
+add_dependencies(platform_ui_tests ipc_bus_peer)
+target_compile_definitions(platform_ui_tests PRIVATE IPC_BUS_PEER="$<TARGET_FILE:ipc_bus_peer>")

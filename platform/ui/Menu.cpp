@@ -1,0 +1,136 @@
+#include "ui/Menu.h"
+
+namespace {
+constexpr UINT kStateMask = MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_DEFAULT;
+constexpr UINT kLookupMask = MF_BYPOSITION;
+} // namespace
+
+BOOL CMenu::CreateMenu()
+{
+    m_items.clear();
+    return TRUE;
+}
+
+BOOL CMenu::DestroyMenu()
+{
+    m_items.clear();
+    Changed();
+    return TRUE;
+}
+
+int CMenu::Find(UINT position, UINT flags) const
+{
+    if (flags & MF_BYPOSITION)
+        return position < m_items.size() ? int(position) : -1;
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (!(m_items[i].flags & MF_POPUP) && !(m_items[i].flags & MF_SEPARATOR) && m_items[i].id == position)
+            return int(i);
+    return -1;
+}
+
+CMenu::Item CMenu::Make(UINT flags, UINT_PTR id, LPCTSTR text) const
+{
+    Item item;
+    item.flags = flags & ~kLookupMask;
+    if (flags & MF_POPUP) {
+        item.popup.reset(reinterpret_cast<CMenu*>(id));
+        item.id = UINT_PTR(-1);
+    } else {
+        item.id = (flags & MF_SEPARATOR) ? 0 : id;
+    }
+    item.text = text ? text : "";
+    return item;
+}
+
+void CMenu::Changed() const
+{
+    if (m_changed)
+        m_changed();
+}
+
+BOOL CMenu::AppendMenu(UINT flags, UINT_PTR id, LPCTSTR text)
+{
+    m_items.push_back(Make(flags, id, text));
+    Changed();
+    return TRUE;
+}
+
+BOOL CMenu::InsertMenu(UINT position, UINT flags, UINT_PTR id, LPCTSTR text)
+{
+    int at = Find(position, flags);
+    // A position past the end appends, as the system does.
+    m_items.insert(at < 0 ? m_items.end() : m_items.begin() + at, Make(flags, id, text));
+    Changed();
+    return TRUE;
+}
+
+BOOL CMenu::ModifyMenu(UINT position, UINT flags, UINT_PTR id, LPCTSTR text)
+{
+    int at = Find(position, flags);
+    if (at < 0)
+        return FALSE;
+    m_items[size_t(at)] = Make(flags, id, text);
+    Changed();
+    return TRUE;
+}
+
+BOOL CMenu::Remove(UINT position, UINT flags, bool keepPopup)
+{
+    int at = Find(position, flags);
+    if (at < 0)
+        return FALSE;
+    if (keepPopup)
+        (void)m_items[size_t(at)].popup.release(); // the caller keeps a removed pop-up's menu
+    m_items.erase(m_items.begin() + at);
+    Changed();
+    return TRUE;
+}
+
+BOOL CMenu::DeleteMenu(UINT position, UINT flags) { return Remove(position, flags, false); }
+
+BOOL CMenu::RemoveMenu(UINT position, UINT flags) { return Remove(position, flags, true); }
+
+UINT CMenu::SetState(UINT id, UINT flags, UINT mask)
+{
+    int at = Find(id, flags);
+    if (at < 0)
+        return UINT(-1);
+    Item& item = m_items[size_t(at)];
+    UINT previous = item.flags & mask;
+    item.flags = (item.flags & ~mask) | (flags & mask);
+    Changed();
+    return previous;
+}
+
+UINT CMenu::EnableMenuItem(UINT id, UINT flags) { return SetState(id, flags, MF_GRAYED | MF_DISABLED); }
+
+UINT CMenu::CheckMenuItem(UINT id, UINT flags) { return SetState(id, flags, MF_CHECKED); }
+
+int CMenu::GetMenuItemCount() const { return int(m_items.size()); }
+
+UINT CMenu::GetMenuItemID(int position) const
+{
+    if (position < 0 || size_t(position) >= m_items.size() || m_items[size_t(position)].popup)
+        return UINT(-1);
+    return UINT(m_items[size_t(position)].id);
+}
+
+UINT CMenu::GetMenuState(UINT id, UINT flags) const
+{
+    int at = Find(id, flags);
+    return at < 0 ? UINT(-1) : m_items[size_t(at)].flags & (kStateMask | MF_SEPARATOR | MF_POPUP);
+}
+
+int CMenu::GetMenuString(UINT id, CString& text, UINT flags) const
+{
+    int at = Find(id, flags);
+    text = at < 0 ? CString() : m_items[size_t(at)].text;
+    return text.GetLength();
+}
+
+CMenu* CMenu::GetSubMenu(int position) const
+{
+    if (position < 0 || size_t(position) >= m_items.size())
+        return nullptr;
+    return m_items[size_t(position)].popup.get();
+}
