@@ -1,6 +1,7 @@
 #include "core/Handle.h"
 
 #include "core/KernelMutex.h"
+#include "core/LastError.h"
 #include "core/NamedMutex.h"
 
 #include <condition_variable>
@@ -86,7 +87,13 @@ template <class T> bool UnderLock(HANDLE handle, auto change)
 
 } // namespace
 
-BOOL CloseHandle(HANDLE object) { return Kernel::RemoveHandle(object); }
+BOOL CloseHandle(HANDLE object)
+{
+    if (Kernel::RemoveHandle(object))
+        return TRUE;
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+}
 
 HANDLE GetCurrentProcess() { return INVALID_HANDLE_VALUE; }
 DWORD GetCurrentProcessId() { return DWORD(getpid()); }
@@ -133,13 +140,16 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
 
 HANDLE CreateEvent(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, LPCTSTR name)
 {
+    SetLastError(ERROR_SUCCESS);
     if (!name || !*name)
         return Kernel::AddHandle(std::make_shared<EventObject>(manualReset, initialState));
     NamedEvents& events = Events();
     std::lock_guard guard(events.lock);
     auto& slot = events.byName[name];
     auto event = slot.lock();
-    if (!event) {
+    if (event)
+        SetLastError(ERROR_ALREADY_EXISTS);
+    else {
         event = std::make_shared<EventObject>(manualReset, initialState);
         slot = event;
     }
@@ -187,7 +197,9 @@ HANDLE CreateMutex(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCTSTR name)
         Kernel::Lock lock = Kernel::Acquire();
         mutex->TryAcquire(GetCurrentThreadId());
     }
-    return Kernel::AddHandle(mutex);
+    HANDLE handle = Kernel::AddHandle(mutex);
+    SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return handle;
 }
 
 HANDLE OpenMutex(DWORD, BOOL, LPCTSTR name)

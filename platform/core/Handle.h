@@ -35,6 +35,8 @@ constexpr int THREAD_PRIORITY_HIGHEST = 2;
 constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
 constexpr int THREAD_PRIORITY_ERROR_RETURN = 0x7FFFFFFF;
 
+// Closes a handle of any kernel object (events, mutexes, threads, processes, serial ports);
+// ERROR_INVALID_HANDLE for a handle that is not open.
 BOOL CloseHandle(HANDLE object);
 // Within this process only (source and target process are GetCurrentProcess()).
 BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, HANDLE* target, DWORD access,
@@ -45,6 +47,9 @@ DWORD GetCurrentThreadId();
 
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, DWORD milliseconds);
+
+// Creating a named event or mutex that exists opens it and sets the last error to
+// ERROR_ALREADY_EXISTS (else to ERROR_SUCCESS): callers tell "first of its name" by that alone.
 
 // Events; a name is shared within the process.
 HANDLE CreateEvent(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL initialState, LPCTSTR name);

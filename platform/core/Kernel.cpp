@@ -41,6 +41,7 @@ struct State {
 
     std::mutex handleLock;
     std::unordered_map<UINT_PTR, std::shared_ptr<KernelObject>> handles;
+    std::unordered_map<const KernelObject*, int> handleCounts;
     UINT_PTR lastHandle = 0;
 };
 
@@ -252,6 +253,7 @@ HANDLE AddHandle(std::shared_ptr<KernelObject> object)
     State& s = S();
     std::lock_guard guard(s.handleLock);
     s.lastHandle += 4;
+    ++s.handleCounts[object.get()];
     s.handles.emplace(s.lastHandle, std::move(object));
     return reinterpret_cast<HANDLE>(s.lastHandle);
 }
@@ -267,13 +269,22 @@ std::shared_ptr<KernelObject> FromHandle(HANDLE handle)
 bool RemoveHandle(HANDLE handle)
 {
     std::shared_ptr<KernelObject> object; // destroyed after the table's lock is released
-    State& s = S();
-    std::lock_guard guard(s.handleLock);
-    auto it = s.handles.find(reinterpret_cast<UINT_PTR>(handle));
-    if (it == s.handles.end())
-        return false;
-    object = std::move(it->second);
-    s.handles.erase(it);
+    bool last = false;
+    {
+        State& s = S();
+        std::lock_guard guard(s.handleLock);
+        auto it = s.handles.find(reinterpret_cast<UINT_PTR>(handle));
+        if (it == s.handles.end())
+            return false;
+        object = std::move(it->second);
+        s.handles.erase(it);
+        auto count = s.handleCounts.find(object.get());
+        last = --count->second == 0;
+        if (last)
+            s.handleCounts.erase(count);
+    }
+    if (last)
+        object->LastHandleClosed();
     return true;
 }
 

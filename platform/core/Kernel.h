@@ -47,6 +47,10 @@ public:
     virtual bool ChangesOutside() const { return false; }
     // The thread 'threadId', recorded as an owner with Kernel::NoteOwner, has ended.
     virtual void OwnerEnded(DWORD threadId) {}
+
+    // Runs without the kernel lock when the last handle of the object has been closed. Calls that
+    // took the object from a handle before may still be running on it (a port ends its reads here).
+    virtual void LastHandleClosed() {}
 };
 
 namespace Kernel {
@@ -67,7 +71,7 @@ DWORD Wait(std::span<const std::shared_ptr<KernelObject>> objects, bool waitAll,
            bool dispatch = true);
 
 // Handles: a table per process; closing the last handle of an object (and ending every wait on it)
-// destroys it.
+// destroys it. RemoveHandle calls LastHandleClosed when the handle was the object's last.
 HANDLE AddHandle(std::shared_ptr<KernelObject> object);
 std::shared_ptr<KernelObject> FromHandle(HANDLE handle);
 bool RemoveHandle(HANDLE handle);

@@ -2,9 +2,14 @@
 // writes bounded by COMMTIMEOUTS, purging, queue counts and the modem control lines.
 //
 // Every operation returns TRUE or FALSE and leaves the reason of a failure in the thread's last error.
-// Reads and writes may run on two threads at once; Shutdown (from CloseHandle) ends both.
+// Reads and writes may run on two threads at once; Shutdown (when its last handle is closed) ends both.
+//
+// A port is a kernel object, so that CreateFile gives an ordinary HANDLE for it. Port I/O is
+// synchronous, so no transfer is ever pending on the handle and a wait on it ends at once, as a
+// wait on a file handle without pending I/O does.
 #pragma once
 
+#include "core/Kernel.h"
 #include "devices/CommTypes.h"
 
 #include <atomic>
@@ -13,13 +18,13 @@
 #include <mutex>
 #include <string>
 
-class CCommPort {
+class CCommPort : public KernelObject {
 public:
     // Opens the tty at 'path' for exclusive use (no controlling terminal, TIOCEXCL and an exclusive
     // lock that also holds against privileged openers), raw, without flow control.
     // Returns nullptr with the last error set on failure; anything but a tty is refused.
     static std::unique_ptr<CCommPort> Open(const std::string& path, bool read, bool write);
-    ~CCommPort();
+    ~CCommPort() override;
     CCommPort(const CCommPort&) = delete;
     CCommPort& operator=(const CCommPort&) = delete;
 
@@ -38,6 +43,9 @@ public:
 
     // Ends every read and write in progress and fails those that follow (the handle is being closed).
     void Shutdown();
+
+    DWORD TryAcquire(DWORD) override { return WAIT_OBJECT_0; }
+    void LastHandleClosed() override { Shutdown(); }
 
     const std::string& Path() const { return m_path; }
 

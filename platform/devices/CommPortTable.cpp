@@ -1,5 +1,8 @@
 #include "devices/CommPortTable.h"
 
+#include "core/CodePage.h"
+#include "core/Registry.h"
+
 #include <atomic>
 #include <cstring>
 
@@ -27,8 +30,31 @@ std::optional<std::string> CCommPortOverrides::DevicePath(int port) const
 namespace CommPorts {
 
 namespace {
+
 std::atomic<const ICommPortTable*> g_table{nullptr};
+
+std::optional<std::string> ConfiguredPath(int port)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ, nullptr,
+                       &key, nullptr) != ERROR_SUCCESS)
+        return std::nullopt;
+    const std::string name = "COM" + std::to_string(port);
+    char data[1024];
+    DWORD size = sizeof data;
+    DWORD type = REG_NONE;
+    LONG rc = RegQueryValueEx(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+    RegCloseKey(key);
+    if (rc == ERROR_FILE_NOT_FOUND)
+        return std::nullopt;
+    if (rc != ERROR_SUCCESS || type != REG_SZ)
+        return std::string();
+    std::string_view path(data, size);
+    path = path.substr(0, path.find('\0'));
+    return CodePage::ToUtf8(path);
 }
+
+} // namespace
 
 void SetTable(const ICommPortTable* table)
 {
@@ -62,6 +88,8 @@ std::string DevicePath(int port)
         if (auto path = table->DevicePath(port))
             return *path;
     }
+    if (auto path = ConfiguredPath(port))
+        return *path;
     return "/dev/ttyS" + std::to_string(port - 1);
 }
 

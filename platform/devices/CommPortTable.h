@@ -1,5 +1,7 @@
-// Which host device a port name "COMn" stands for. The installed table answers first; a port it does
-// not know is /dev/ttyS<n-1>, the host's name for the n-th built-in serial port.
+// Which host device a port name "COMn" stands for. The installed table (tests) answers first, then the
+// settings store: value "COMn" (REG_SZ, a host device path such as /dev/ttyUSB0) under
+// HKEY_LOCAL_MACHINE\Hardware\SerialPorts, read at every open so that a change needs no restart.
+// A port neither names is /dev/ttyS<n-1>, the host's name for the n-th built-in serial port.
 #pragma once
 
 #include "core/Types.h"
@@ -36,7 +38,12 @@ void SetTable(const ICommPortTable* table);
 // Port number of "COMn" or "\\.\COMn" (any case, n from 1 to 255), or 0 for any other name.
 int PortNumber(LPCTSTR name);
 
-// Host device path of port 'port'.
+// The settings key of the port table, below HKEY_LOCAL_MACHINE; created on first use, so that it is
+// there to be filled in.
+inline constexpr const char* kSettingsKey = "Hardware\\SerialPorts";
+
+// Host device path of port 'port'. A value in the settings store that is not a string, or too long,
+// gives an empty path: a port configured wrongly must fail to open rather than open another device.
 std::string DevicePath(int port);
 
 } // namespace CommPorts

@@ -5,6 +5,8 @@
 #include "ipc/PeerCredentials.h"
 #include "ipc/RuntimeDir.h"
 
+#include "core/Handle.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -129,6 +131,7 @@ struct CBus::State {
     std::map<ULONGLONG, std::pair<std::shared_ptr<Pending>, Connection*>> pending;
     ULONGLONG nextId = 1;
     std::thread::id interfaceThread;
+    DWORD interfaceThreadId = 0; // the same thread, as the kernel's waits know it
 
     std::mutex sinkMutex;
     IMessageSink* sink = nullptr;
@@ -375,6 +378,7 @@ std::shared_ptr<Connection> CBus::State::Connect(pid_t pid)
 
 bool CBus::State::Enqueue(Incoming&& message)
 {
+    DWORD target;
     {
         std::lock_guard lock(mutex);
         if (queue.size() >= kMaxQueued || queuedBytes + message.payload.size() > kMaxQueuedBytes)
@@ -382,8 +386,14 @@ bool CBus::State::Enqueue(Incoming&& message)
         queuedBytes += message.payload.size();
         queue.push_back(std::move(message));
         changed.notify_all();
+        target = interfaceThreadId;
     }
     Wake();
+    // The interface thread may be blocked in a wait on a kernel object (a worker's end, an event):
+    // the wait runs its dispatcher, so a worker that posts or sends to it and then signals cannot
+    // deadlock with it.
+    if (target)
+        Kernel::AlertThread(target);
     return true;
 }
 
@@ -521,6 +531,7 @@ void CBus::SetMessageSink(IMessageSink* sink)
     {
         std::lock_guard lock(m_state->mutex);
         m_state->interfaceThread = std::this_thread::get_id();
+        m_state->interfaceThreadId = GetCurrentThreadId();
     }
     {
         std::lock_guard lock(m_state->sinkMutex);

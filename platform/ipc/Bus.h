@@ -25,6 +25,8 @@ public:
 
     // The sink of this program's windows. The calling thread becomes the interface thread (the
     // one that dispatches). Pass null to detach (received messages then wait in the queue).
+    // Every message queued for it also alerts that thread (Kernel::AlertThread), so that a wait of
+    // it on kernel objects runs the dispatcher it installed (Kernel::SetDispatcher).
     void SetMessageSink(IMessageSink* sink);
     // Interface thread: hands every waiting message to the sink; returns how many. With 'sentOnly'
     // only the sent messages (whose senders wait), as a thread that waits on an object delivers

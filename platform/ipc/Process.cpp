@@ -60,14 +60,14 @@ std::vector<char*> Pointers(std::vector<std::string>& strings)
     return p;
 }
 
-// Waits for 'fd' to become readable within 'ms' (kInfinite: no limit); poll's time-out is an
+// Waits for 'fd' to become readable within 'ms' (INFINITE: no limit); poll's time-out is an
 // int, so long waits go in steps against a monotonic deadline.
 bool Readable(int fd, DWORD ms)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
         int step = -1;
-        if (ms != CProcess::kInfinite) {
+        if (ms != INFINITE) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
             step = int(std::clamp<long long>(left, 0, 1 << 30));
         }
@@ -77,7 +77,7 @@ bool Readable(int fd, DWORD ms)
             return true;
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 || ms != CProcess::kInfinite)
+        if (n < 0 || ms != INFINITE)
             return false;
     }
 }
@@ -228,95 +228,6 @@ CProcess::Idle CProcess::WaitForInputIdle(DWORD ms)
     m_readyFd = -1;
     m_ready = n == 1;
     return m_ready ? Idle::Ready : Idle::Failed;
-}
-
-namespace {
-
-// A program path as the shell would find it from 'directory': relative names are taken from
-// there, never from PATH; a missing ".exe" is added, and a Windows ".exe" dropped for a host program.
-std::string ResolveProgram(const CString& file, const CString& directory)
-{
-    CString name(file);
-    bool relative = !(name.GetLength() >= 2 && name[1] == ':') && !name.IsEmpty() && name[0] != '\\' && name[0] != '/';
-    if (relative) {
-        if (directory.IsEmpty())
-            return {};
-        CString dir(directory);
-        if (dir.Right(1) != "\\" && dir.Right(1) != "/")
-            dir += "\\";
-        name = dir + name;
-    }
-    std::string path = Paths::ToHost(name);
-    if (access(path.c_str(), F_OK) == 0)
-        return path;
-    size_t slash = path.rfind('/');
-    size_t dot = path.rfind('.');
-    bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    if (!hasExtension && access((path + ".exe").c_str(), F_OK) == 0)
-        return path + ".exe";
-    if (hasExtension && CString(path.substr(dot).c_str()).CompareNoCase(".exe") == 0 &&
-        access(path.substr(0, dot).c_str(), F_OK) == 0)
-        return path.substr(0, dot);
-    return path;
-}
-
-std::vector<CString> SplitParameters(const char* text)
-{
-    std::vector<CString> args;
-    if (!text)
-        return args;
-    CString current;
-    bool inArgument = false, quoted = false;
-    for (const char* p = text; *p; ++p) {
-        if (*p == '\\' && p[1] == '"') {
-            current += '"';
-            ++p;
-            inArgument = true;
-        } else if (*p == '"') {
-            quoted = !quoted;
-            inArgument = true;
-        } else if ((*p == ' ' || *p == '\t') && !quoted) {
-            if (inArgument)
-                args.push_back(current);
-            current.Empty();
-            inArgument = false;
-        } else {
-            current += *p;
-            inArgument = true;
-        }
-    }
-    if (inArgument)
-        args.push_back(current);
-    return args;
-}
-
-HINSTANCE Result(INT_PTR code)
-{
-    return reinterpret_cast<HINSTANCE>(code);
-}
-
-} // namespace
-
-HINSTANCE ShellExecute(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, int showCommand)
-{
-    constexpr INT_PTR kFileNotFound = 2, kPathNotFound = 3, kAccessDenied = 5, kNoAssociation = 31, kStarted = 42;
-    if (verb && CString(verb).CompareNoCase("open") != 0)
-        return Result(kNoAssociation);
-    if (!file || !*file)
-        return Result(kFileNotFound);
-    std::string path = ResolveProgram(CString(file), CString(directory));
-    if (path.empty())
-        return Result(kPathNotFound);
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0)
-        return Result(errno == ENOENT ? kFileNotFound : kPathNotFound);
-    if (!S_ISREG(st.st_mode))
-        return Result(kNoAssociation);
-    if (access(path.c_str(), X_OK) != 0)
-        return Result(kAccessDenied);
-    std::unique_ptr<CProcess> p = CProcess::Start(CString::FromUtf8(path), SplitParameters(parameters),
-                                                  CString(directory), showCommand);
-    return Result(p ? kStarted : kAccessDenied);
 }
 
 namespace ProgramStart {

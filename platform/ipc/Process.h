@@ -3,20 +3,22 @@
 // show state (hidden, minimised, ...) and a readiness channel from its environment; it calls
 // ProgramStart::NotifyInputIdle when its message loop first goes idle, which ends the starter's
 // WaitForInputIdle.
+//
+// A started program is a kernel object: the system's calls (ProcessApi.h) give a HANDLE for it that
+// is signalled when the program has ended.
 #pragma once
 
-#include "ipc/Messages.h"
+#include "core/Handle.h"
 #include "core/String.h"
+#include "ipc/Messages.h"
 
 #include <memory>
 #include <mutex>
 #include <sys/types.h>
 #include <vector>
 
-class CProcess {
+class CProcess : public KernelObject {
 public:
-    static constexpr DWORD kInfinite = 0xFFFFFFFF;
-    static constexpr DWORD kStillActive = 259;
     enum class Idle { Ready, Timeout, Failed };
 
     // Starts 'program' (absolute after mapping) with 'args' in 'folder' (empty: ours) and the show
@@ -24,20 +26,25 @@ public:
     static std::unique_ptr<CProcess> Start(const CString& program, const std::vector<CString>& args,
                                            const CString& folder, int showCommand);
     // Closing the handle does not stop the program; it is reaped when it ends.
-    ~CProcess();
+    ~CProcess() override;
     CProcess(const CProcess&) = delete;
     CProcess& operator=(const CProcess&) = delete;
 
     pid_t GetProcessId() const { return m_pid; }
-    // True when the program has ended, waiting at most 'ms' (kInfinite: no limit).
+    // True when the program has ended, waiting at most 'ms' (INFINITE: no limit) in real time.
     bool Wait(DWORD ms);
-    // The exit code, kStillActive while it runs. A program ended by Terminate has the code given there.
+    // The exit code, STILL_ACTIVE while it runs. A program ended by Terminate has the code given there.
     DWORD GetExitCode();
     // Kills the program; its exit code becomes 'exitCode'.
     bool Terminate(UINT exitCode);
     // Waits until the program's message loop is first idle, at most 'ms'. Failed when the program
     // ended first or closed the readiness channel without using it.
     Idle WaitForInputIdle(DWORD ms);
+
+    // Signalled once the program has ended. The host tells no one when a child ends, so waiters
+    // look again every few milliseconds (Kernel.h).
+    DWORD TryAcquire(DWORD) override { return Wait(0) ? WAIT_OBJECT_0 : WAIT_TIMEOUT; }
+    bool ChangesOutside() const override { return true; }
 
 private:
     CProcess() = default;
@@ -50,18 +57,10 @@ private:
     bool m_ready = false;
     std::mutex m_mutex; // guards the end of the program
     bool m_ended = false;
-    DWORD m_exitCode = kStillActive;
+    DWORD m_exitCode = STILL_ACTIVE;
     bool m_terminated = false;
     DWORD m_terminateCode = 0;
 };
-
-// The shell's "open" of a program: 'file' is taken from 'directory' when it is not absolute
-// (".exe" is added or dropped to find it), 'parameters' are split at blanks (double quotes group),
-// and the program starts in 'directory'. Returns a value above 32 on success, else an error code
-// (2 file not found, 3 path not found, 5 access denied, 31 no program for the file or verb).
-struct HINSTANCE__;
-using HINSTANCE = HINSTANCE__*;
-HINSTANCE ShellExecute(HWND parent, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, int showCommand);
 
 // The side of a started program.
 namespace ProgramStart {

@@ -1,5 +1,6 @@
 #include "core/Clock.h"
 #include "core/Handle.h"
+#include "core/LastError.h"
 #include "core/NamedMutex.h"
 
 #include <gtest/gtest.h>
@@ -253,4 +254,55 @@ TEST(NamedMutexTest, AThreadEndingWithANamedMutexAbandonsIt)
     Child child(HoldMutex("THREAD_PROGRESS"));
     EXPECT_EQ(child.Receive(), 'L');
     CloseHandle(mutex);
+}
+
+// A program tells "first instance" from "another has it" by the last error after creating.
+TEST(NamedMutexTest, CreatingANameThatExistsSaysSoInTheLastError)
+{
+    struct Case {
+        const char* what;
+        HANDLE (*create)(const char* name);
+    } cases[] = {
+        {"mutex", [](const char* name) { return CreateMutex(nullptr, FALSE, name); }},
+        {"event", [](const char* name) { return CreateEvent(nullptr, TRUE, FALSE, name); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetLastError(ERROR_ALREADY_EXISTS); // left over from an earlier call: must be cleared
+        HANDLE first = c.create("Vamber.Test Instance");
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_SUCCESS));
+        HANDLE second = c.create("Vamber.Test Instance");
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_ALREADY_EXISTS));
+        SetLastError(ERROR_ALREADY_EXISTS);
+        HANDLE unnamed = c.create(nullptr);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_SUCCESS));
+        for (HANDLE h : {first, second, unnamed})
+            CloseHandle(h);
+        // Gone with its last handle: the next one is the first again.
+        HANDLE again = c.create("Vamber.Test Instance");
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_SUCCESS));
+        CloseHandle(again);
+    }
+
+    // A mutex another program has open.
+    Child child([](Child& self) {
+        HANDLE h = CreateMutex(nullptr, FALSE, "Vamber.Test Instance");
+        self.Send(h && GetLastError() == ERROR_SUCCESS ? 'C' : 'F');
+        self.Receive(); // until the parent has looked
+    });
+    ASSERT_EQ(child.Receive(), 'C');
+    HANDLE mine = CreateMutex(nullptr, TRUE, "Vamber.Test Instance");
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ALREADY_EXISTS));
+    // Opened, not taken: another thread of ours finds it free.
+    auto other = std::async(std::launch::async, [&] {
+        DWORD r = WaitForSingleObject(mine, 0);
+        ReleaseMutex(mine);
+        return r;
+    });
+    EXPECT_EQ(other.get(), WAIT_OBJECT_0);
+    CloseHandle(mine);
+    child.Send('q');
 }

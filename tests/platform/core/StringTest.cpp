@@ -1,6 +1,7 @@
 #include "core/String.h"
 
 #include "core/Resources.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +9,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -21,20 +18,6 @@ const char* const kZolc = "\xBF\xF3\xB3\xE6"; // zolc (yellow), small letters wi
 const char* const kZOLC = "\xAF\xD3\xA3\xC6"; // the same in capitals
 const char* const kGesla = "g\xEA\x9C" "la";  // gesla
 const char* const kLodz = "\xA3\xF3" "d\x9F";  // Lodz
-
-// Runs a program without a shell and answers whether it exited with 0.
-bool RunProgram(std::vector<std::string> args)
-{
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "devices/CommApi.h"
 #include "devices/CommPortTable.h"
 #include "core/LastError.h"
+#include "core/Registry.h"
 
 #include "EchoChecksumDevice.h"
 #include "SimHost.h"
@@ -34,25 +35,25 @@ protected:
     }
     void TearDown() override
     {
-        for (HCOMM h : m_open)
+        for (HANDLE h : m_open)
             CloseHandle(h);
         CommPorts::SetTable(nullptr);
     }
 
-    HCOMM Open(const char* name = "COM7")
+    HANDLE Open(const char* name = "COM7")
     {
-        HCOMM h = CreateCommFile(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (h != INVALID_COMM_HANDLE_VALUE)
+        HANDLE h = CreateFile(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (h != INVALID_HANDLE_VALUE)
             m_open.push_back(h);
         return h;
     }
-    static void SetTimeouts(HCOMM h, DWORD interval, DWORD multiplier, DWORD constant)
+    static void SetTimeouts(HANDLE h, DWORD interval, DWORD multiplier, DWORD constant)
     {
         COMMTIMEOUTS to{interval, multiplier, constant, 0, 0};
         ASSERT_TRUE(SetCommTimeouts(h, &to));
     }
     // Reads on another thread, so that a read that does not end fails the test instead of hanging it.
-    static Bytes ReadBounded(HCOMM h, DWORD n)
+    static Bytes ReadBounded(HANDLE h, DWORD n)
     {
         auto read = std::async(std::launch::async, [h, n] {
             Bytes buffer(n);
@@ -68,7 +69,7 @@ protected:
         }
         return read.get();
     }
-    static void Write(HCOMM h, const Bytes& bytes)
+    static void Write(HANDLE h, const Bytes& bytes)
     {
         DWORD written = 0;
         ASSERT_TRUE(WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr));
@@ -77,7 +78,7 @@ protected:
 
     CCommPortOverrides m_table;
     std::unique_ptr<CSimHost> m_sim;
-    std::vector<HCOMM> m_open;
+    std::vector<HANDLE> m_open;
 };
 
 TEST(CommPortNames, RecogniseCommPortsOnly)
@@ -105,19 +106,122 @@ TEST(CommPortNames, TableAnswersFirstThenTheHostNumbering)
     CommPorts::SetTable(nullptr);
 }
 
+// The port table in the settings store, as an installation fills it in.
+class CommPortSettingsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        CommPorts::SetTable(nullptr);
+        RegDeleteTree(HKEY_LOCAL_MACHINE, CommPorts::kSettingsKey);
+    }
+    void TearDown() override { RegDeleteTree(HKEY_LOCAL_MACHINE, CommPorts::kSettingsKey); }
+
+    static void SetValue(const char* name, DWORD type, const std::string& data)
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, CommPorts::kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                 &key, nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueEx(key, name, 0, type, reinterpret_cast<const BYTE*>(data.c_str()), DWORD(data.size() + 1)),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+};
+
+TEST_F(CommPortSettingsTest, KeyIsCreatedOnFirstUseAndUnsetPortsTakeTheHostNumbering)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, CommPorts::kSettingsKey, 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(CommPorts::DevicePath(3), "/dev/ttyS2");
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, CommPorts::kSettingsKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+TEST_F(CommPortSettingsTest, PortOpensTheDeviceTheSettingsStoreNames)
+{
+    auto device = std::make_unique<CEchoChecksumDevice>();
+    device->AddCommand(0x39, {0x10, 0x20});
+    CSimHost sim(std::move(device));
+    sim.Start();
+    SetValue("COM7", REG_SZ, sim.SlavePath());
+
+    HANDLE h = CreateFile("COM7", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << GetLastError();
+    COMMTIMEOUTS to{0, 0, 10000, 0, 0};
+    ASSERT_TRUE(SetCommTimeouts(h, &to));
+    const BYTE command = 0x39;
+    DWORD done = 0;
+    ASSERT_TRUE(WriteFile(h, &command, 1, &done, nullptr));
+    BYTE answer[4] = {};
+    ASSERT_TRUE(ReadFile(h, answer, 4, &done, nullptr));
+    EXPECT_EQ(Bytes(answer, answer + done), (Bytes{0x10, 0x20, 0x30, 0x39}));
+    EXPECT_TRUE(CloseHandle(h));
+
+    // A test's table in memory comes before the store.
+    CCommPortOverrides table;
+    table.Set(7, "/dev/null");
+    CommPorts::SetTable(&table);
+    EXPECT_EQ(CommPorts::DevicePath(7), "/dev/null");
+    CommPorts::SetTable(nullptr);
+}
+
+TEST_F(CommPortSettingsTest, WronglyConfiguredPortFailsInsteadOfOpeningAnother)
+{
+    SetValue("COM2", REG_DWORD, "abc");
+    SetValue("com3", REG_SZ, "");
+    SetValue("COM4", REG_SZ, "ttyUSB0");
+    for (const char* name : {"COM2", "COM3", "COM4"}) {
+        SetLastError(0);
+        EXPECT_EQ(CreateFile(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE) << name;
+        EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND) << name;
+    }
+}
+
+TEST_F(CommPortTest, PortHandleIsAnOrdinaryKernelHandle)
+{
+    HANDLE h = Open();
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    m_open.clear();
+    // No transfer is ever pending on a port handle.
+    EXPECT_EQ(WaitForSingleObject(h, 0), WAIT_OBJECT_0);
+
+    // A duplicate keeps the port open after the first handle is closed.
+    HANDLE copy = nullptr;
+    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), h, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS));
+    ASSERT_TRUE(CloseHandle(h));
+    EXPECT_EQ(Open(), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    SetTimeouts(copy, 0, 0, 5000);
+    Write(copy, {0x39});
+    EXPECT_EQ(ReadBounded(copy, 5).size(), 5u);
+    ASSERT_TRUE(CloseHandle(copy));
+    EXPECT_NE(Open(), INVALID_HANDLE_VALUE);
+
+    // Other kernel objects are no ports.
+    HANDLE event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    BYTE b;
+    DWORD got;
+    EXPECT_FALSE(ReadFile(event, &b, 1, &got, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    DCB dcb;
+    EXPECT_FALSE(GetCommState(event, &dcb));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    CloseHandle(event);
+}
+
 TEST_F(CommPortTest, OpensByEitherNameFormAndExclusively)
 {
-    HCOMM first = Open("\\\\.\\COM7");
-    ASSERT_NE(first, INVALID_COMM_HANDLE_VALUE);
+    HANDLE first = Open("\\\\.\\COM7");
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
 
-    EXPECT_EQ(Open("COM7"), INVALID_COMM_HANDLE_VALUE);
+    EXPECT_EQ(Open("COM7"), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(Open(m_sim->SlavePath().c_str()), INVALID_COMM_HANDLE_VALUE);
+    EXPECT_EQ(Open(m_sim->SlavePath().c_str()), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 
     ASSERT_TRUE(CloseHandle(first));
     m_open.clear();
-    EXPECT_NE(Open("COM7"), INVALID_COMM_HANDLE_VALUE);
+    EXPECT_NE(Open("COM7"), INVALID_HANDLE_VALUE);
 }
 
 TEST_F(CommPortTest, RefusesWhatIsNotASerialDevice)
@@ -129,21 +233,30 @@ TEST_F(CommPortTest, RefusesWhatIsNotASerialDevice)
     m_table.Set(5, dir.file("missing"));
     m_table.Set(6, "/dev/null");
 
-    for (const char* name : {"COM4", "COM5", "COM6", "PRN", "relative/path"}) {
+    struct Case {
+        const char* name;
+        DWORD error;
+    } cases[] = {
+        {"COM4", ERROR_FILE_NOT_FOUND},       {"COM5", ERROR_FILE_NOT_FOUND},
+        {"COM6", ERROR_FILE_NOT_FOUND},       {"\\\\.\\COM0", ERROR_FILE_NOT_FOUND},
+        {"PRN", ERROR_NOT_SUPPORTED},         {"relative/path", ERROR_NOT_SUPPORTED},
+        {"C:\\data.txt", ERROR_NOT_SUPPORTED},
+    };
+    for (const auto& c : cases) {
         SetLastError(0);
-        EXPECT_EQ(Open(name), INVALID_COMM_HANDLE_VALUE) << name;
-        EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND) << name;
+        EXPECT_EQ(Open(c.name), INVALID_HANDLE_VALUE) << c.name;
+        EXPECT_EQ(GetLastError(), c.error) << c.name;
     }
-    EXPECT_EQ(CreateCommFile("COM7", GENERIC_READ, 0, nullptr, 1 /* CREATE_NEW */, 0, nullptr), INVALID_COMM_HANDLE_VALUE);
+    EXPECT_EQ(CreateFile("COM7", GENERIC_READ, 0, nullptr, 1 /* CREATE_NEW */, 0, nullptr), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(CreateCommFile("COM7", 0, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_COMM_HANDLE_VALUE);
+    EXPECT_EQ(CreateFile("COM7", 0, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
 TEST_F(CommPortTest, OpenedPortIsRawSoRequestsAreNotEchoed)
 {
-    HCOMM h = Open();
-    ASSERT_NE(h, INVALID_COMM_HANDLE_VALUE);
+    HANDLE h = Open();
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
     TermiosProbe t;
     ASSERT_TRUE(ProbeTermios(m_sim->MasterFd(), t));
     EXPECT_EQ(t.lflag & (ICANON | ECHO | ISIG), 0u);
@@ -182,8 +295,8 @@ TEST_F(CommPortTest, LineSettingsReachThePseudoTerminal)
         {56000, 7, NOPARITY, TWOSTOPBITS, false, CSTOPB},
         {128000, 8, NOPARITY, ONESTOPBIT, false, 0},
     };
-    HCOMM h = Open();
-    ASSERT_NE(h, INVALID_COMM_HANDLE_VALUE);
+    HANDLE h = Open();
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.baud);
         DCB dcb;
@@ -218,8 +331,8 @@ TEST_F(CommPortTest, LineSettingsReachThePseudoTerminal)
 
 TEST_F(CommPortTest, ImpossibleLineSettingsAreRefusedAndLeaveTheLine)
 {
-    HCOMM h = Open();
-    ASSERT_NE(h, INVALID_COMM_HANDLE_VALUE);
+    HANDLE h = Open();
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
     DCB good;
     ASSERT_TRUE(GetCommState(h, &good));
     good.BaudRate = 19200;
@@ -253,8 +366,8 @@ TEST_F(CommPortTest, ImpossibleLineSettingsAreRefusedAndLeaveTheLine)
 
 TEST_F(CommPortTest, PropertiesOfferTheRatesAndFramesTheSystemAsksFor)
 {
-    HCOMM h = Open();
-    ASSERT_NE(h, INVALID_COMM_HANDLE_VALUE);
+    HANDLE h = Open();
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
     COMMPROP p;
     ASSERT_TRUE(GetCommProperties(h, &p));
     EXPECT_EQ(p.dwProvSubType, PST_RS232);
@@ -289,8 +402,8 @@ TEST_F(CommPortTest, ReadsEndAsTheirTimeoutsSay)
         {"the interval time-out ends a read after a gap", {50, 0, 0, 0, 0}, SimFault::Split(2, 3000), 5,
          {{0x10, 0x20}, {0x30, 0x60, 0x39}}},
     };
-    HCOMM h = Open();
-    ASSERT_NE(h, INVALID_COMM_HANDLE_VALUE);
+    HANDLE h = Open();
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(SetCommTimeouts(h, &c.timeouts));
@@ -304,8 +417,8 @@ TEST_F(CommPortTest, ReadsEndAsTheirTimeoutsSay)
 
 TEST_F(CommPortTest, ImmediateReadTakesOnlyWhatIsThere)
 {
-    HCOMM h = Open();
-    ASSERT_NE(h, INVALID_COMM_HANDLE_VALUE);
+    HANDLE h = Open();
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
     SetTimeouts(h, MAXDWORD, 0, 0);
     EXPECT_EQ(ReadBounded(h, 5), Bytes{});
 
@@ -322,8 +435,8 @@ TEST_F(CommPortTest, ImmediateReadTakesOnlyWhatIsThere)
 
 TEST_F(CommPortTest, WaitForAnyByteEndsEmptyAtItsConstant)
 {
-    HCOMM h = Open();
-    ASSERT_NE(h, INVALID_COMM_HANDLE_VALUE);
+    HANDLE h = Open();
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
     SetTimeouts(h, MAXDWORD, MAXDWORD, 30);
     EXPECT_EQ(ReadBounded(h, 5), Bytes{});
     COMMTIMEOUTS forbidden{MAXDWORD, MAXDWORD, MAXDWORD, 0, 0};
@@ -338,8 +451,8 @@ TEST_F(CommPortTest, IntervalTimeoutStartsAtTheFirstByte)
     CSimHost slow(std::move(device));
     slow.Start();
     m_table.Set(8, slow.SlavePath());
-    HCOMM h = Open("COM8");
-    ASSERT_NE(h, INVALID_COMM_HANDLE_VALUE);
+    HANDLE h = Open("COM8");
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
     SetTimeouts(h, 20, 0, 0);
     Write(h, {0x41});
     EXPECT_EQ(ReadBounded(h, 4), (Bytes{0x01, 0x02, 0x03, 0x41}));
@@ -350,8 +463,8 @@ TEST_F(CommPortTest, WriteTimeoutReturnsWithThePartThatWentOut)
     // Nobody reads this line, so its queue fills up.
     CPseudoTerminal deaf;
     m_table.Set(9, deaf.SlavePath());
-    HCOMM h = Open("COM9");
-    ASSERT_NE(h, INVALID_COMM_HANDLE_VALUE);
+    HANDLE h = Open("COM9");
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
     COMMTIMEOUTS to{0, 0, 0, 0, 100};
     ASSERT_TRUE(SetCommTimeouts(h, &to));
     Bytes big(1 << 20, 0x55);
@@ -363,8 +476,8 @@ TEST_F(CommPortTest, WriteTimeoutReturnsWithThePartThatWentOut)
 
 TEST_F(CommPortTest, PurgeDropsWaitingInputAndQueueCountsShowIt)
 {
-    HCOMM h = Open();
-    ASSERT_NE(h, INVALID_COMM_HANDLE_VALUE);
+    HANDLE h = Open();
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
     m_sim->SendRaw({1, 2, 3, 4, 5, 6});
     SetTimeouts(h, MAXDWORD, MAXDWORD, 10000);
     ASSERT_EQ(ReadBounded(h, 1), Bytes{1});
@@ -388,8 +501,8 @@ TEST_F(CommPortTest, PurgeDropsWaitingInputAndQueueCountsShowIt)
 
 TEST_F(CommPortTest, ModemLinesSwitchWithoutFailingOnAPseudoTerminal)
 {
-    HCOMM h = Open();
-    ASSERT_NE(h, INVALID_COMM_HANDLE_VALUE);
+    HANDLE h = Open();
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
     for (DWORD f : {SETDTR, CLRDTR, SETRTS, CLRRTS})
         EXPECT_TRUE(EscapeCommFunction(h, f)) << f;
     EXPECT_FALSE(EscapeCommFunction(h, 77));
@@ -398,8 +511,8 @@ TEST_F(CommPortTest, ModemLinesSwitchWithoutFailingOnAPseudoTerminal)
 
 TEST_F(CommPortTest, ClosingEndsABlockedReadAndKillsTheHandle)
 {
-    HCOMM h = Open();
-    ASSERT_NE(h, INVALID_COMM_HANDLE_VALUE);
+    HANDLE h = Open();
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
     SetTimeouts(h, 0, 0, 0); // no time-outs: the read waits for 5 bytes that never come
     std::promise<void> started;
     auto read = std::async(std::launch::async, [&] {
@@ -427,8 +540,8 @@ TEST_F(CommPortTest, ClosingEndsABlockedReadAndKillsTheHandle)
 
 TEST_F(CommPortTest, PurgeAbortEndsAReadButNotTheNextOne)
 {
-    HCOMM h = Open();
-    ASSERT_NE(h, INVALID_COMM_HANDLE_VALUE);
+    HANDLE h = Open();
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
     SetTimeouts(h, 0, 0, 0);
     auto read = std::async(std::launch::async, [&] {
         BYTE buffer[5];

@@ -1,6 +1,7 @@
 #include "BusLoop.h"
 #include "PeerProcess.h"
 
+#include "core/Handle.h"
 #include "ipc/BusFrame.h"
 #include "ipc/Clipboard.h"
 #include "ipc/RuntimeDir.h"
@@ -35,6 +36,8 @@ protected:
     BusTest()
         : loop([this](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
               received.push_back({hwnd, message, wParam, lParam, CBus::SenderProcess()});
+              if (onDeliver)
+                  onDeliver();
               return message == kAnswerMe ? LRESULT(wParam * 10) : 0;
           })
     {
@@ -48,6 +51,7 @@ protected:
     }
 
     std::vector<Received> received;
+    std::function<void()> onDeliver; // runs after each delivery, on the interface thread
     BusLoop loop;
     HWND self = nullptr;
 };
@@ -81,7 +85,7 @@ TEST_F(BusTest, BroadcastReachesEveryProgramAndAnswersComeBackToA16BitHandle)
             EXPECT_EQ(pid_t(r.wParam), r.sender);
             answered.insert(r.sender);
         }
-    EXPECT_EQ(answered, (std::set<pid_t>{a.process().GetProcessId(), b.process().GetProcessId()}));
+    EXPECT_EQ(answered, (std::set<pid_t>{pid_t(a.pid()), pid_t(b.pid())}));
     EXPECT_EQ(CountOf(broadcast), 1u) << "our own top-level window got the broadcast too";
 }
 
@@ -110,7 +114,7 @@ TEST_F(BusTest, ASendToAProgramThatDiesFailsAtOnce)
     // The peer announces that its handler hangs; then it dies while our sender waits.
     ASSERT_TRUE(loop.RunUntil([&] { return CountOf(kHanging) == 1; }, 20s));
     auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(peer.process().Terminate(9));
+    ASSERT_TRUE(TerminateProcess(peer.handle(), 9));
     sender.join();
     EXPECT_FALSE(ok);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 100s) << "the sender did not sit out its time-out";
@@ -123,11 +127,11 @@ TEST_F(BusTest, TheWindowsOfADeadProgramDisappear)
     {
         PeerProcess peer("PeerGone", "Gone soon");
         hwnd = peer.hwnd();
-        EXPECT_EQ(GetWindowThreadProcessId(hwnd, &pid), DWORD(peer.process().GetProcessId()));
-        EXPECT_EQ(pid, DWORD(peer.process().GetProcessId()));
+        EXPECT_EQ(GetWindowThreadProcessId(hwnd, &pid), peer.pid());
+        EXPECT_EQ(pid, peer.pid());
         EXPECT_EQ(FindWindow(nullptr, "GONE SOON"), hwnd) << "titles match in any letter case";
-        ASSERT_TRUE(peer.process().Terminate(1));
-        ASSERT_TRUE(peer.process().Wait(20000));
+        ASSERT_TRUE(TerminateProcess(peer.handle(), 1));
+        ASSERT_EQ(WaitForSingleObject(peer.handle(), 20000), WAIT_OBJECT_0);
     }
     EXPECT_EQ(FindWindow("PeerGone", nullptr), nullptr);
     EXPECT_FALSE(IsWindow(hwnd));
@@ -141,8 +145,10 @@ TEST_F(BusTest, CloseMessageEndsAnotherProgram)
 {
     PeerProcess peer("PeerClose");
     ASSERT_TRUE(PostMessage(peer.hwnd(), WM_CLOSE, 0, 0));
-    ASSERT_TRUE(peer.process().Wait(20000));
-    EXPECT_EQ(peer.process().GetExitCode(), 0u);
+    ASSERT_EQ(WaitForSingleObject(peer.handle(), 20000), WAIT_OBJECT_0);
+    DWORD code = STILL_ACTIVE;
+    EXPECT_TRUE(GetExitCodeProcess(peer.handle(), &code));
+    EXPECT_EQ(code, 0u);
     EXPECT_EQ(FindWindow("PeerClose", nullptr), nullptr) << "its window went with it";
 }
 
@@ -224,7 +230,7 @@ TEST_F(BusTest, AWaitingSendKeepsAnsweringMessagesSentToIt)
     // The peer's handler sends back to us while we wait for it: no deadlock, results chain.
     EXPECT_EQ(SendTimeout(peer.hwnd(), kSendBack, 4, LPARAM(HandleValue(self)), 20000), 41);
     ASSERT_EQ(CountOf(kAnswerMe), 1u);
-    EXPECT_EQ(pid_t(received.back().sender), peer.process().GetProcessId());
+    EXPECT_EQ(pid_t(received.back().sender), pid_t(peer.pid()));
 }
 
 TEST_F(BusTest, MessagesWithinOneProgramComeThroughTheLoop)
@@ -248,6 +254,44 @@ TEST_F(BusTest, MessagesWithinOneProgramComeThroughTheLoop)
     EXPECT_EQ(SendMessage(self, kAnswerMe, 3, 0), 30);
     CBus::Instance().DestroyWindowHandle(child);
     EXPECT_FALSE(PostMessage(child, WM_USER, 0, 0));
+}
+
+// The interface thread blocked in a kernel wait (for a worker's event) still runs what workers post
+// or send to it: a worker that must hear back before it signals cannot deadlock with it.
+TEST_F(BusTest, AWaitOnTheInterfaceThreadDispatchesWhatWorkersQueue)
+{
+    struct DispatchWhileWaiting {
+        DispatchWhileWaiting() { Kernel::SetDispatcher([] { CBus::Instance().DispatchPending(); }); }
+        ~DispatchWhileWaiting() { Kernel::SetDispatcher({}); }
+    } dispatching;
+    const DWORD interfaceThread = GetCurrentThreadId();
+    for (bool send : {false, true}) {
+        SCOPED_TRACE(send ? "sent" : "posted");
+        received.clear();
+        HANDLE done = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+        DWORD ranOn = 0;
+        onDeliver = [&] {
+            ranOn = GetCurrentThreadId();
+            if (!send)
+                SetEvent(done); // the posted message's handler is what the wait waits for
+        };
+        LRESULT answer = 0;
+        std::thread worker([&] {
+            if (send) {
+                answer = SendMessage(self, kAnswerMe, 5, 0);
+                SetEvent(done);
+            } else {
+                PostMessage(self, kAnswerMe, 5, 0);
+            }
+        });
+        EXPECT_EQ(WaitForSingleObject(done, 20000), WAIT_OBJECT_0);
+        worker.join();
+        onDeliver = nullptr;
+        ASSERT_EQ(CountOf(kAnswerMe), 1u);
+        EXPECT_EQ(ranOn, interfaceThread);
+        EXPECT_EQ(answer, send ? 50 : 0);
+        CloseHandle(done);
+    }
 }
 
 TEST_F(BusTest, HandlesAreUniqueInTheirLow16BitsAcrossPrograms)

@@ -4,7 +4,7 @@
 #include "PeerProtocol.h"
 
 #include "ipc/Bus.h"
-#include "ipc/Process.h"
+#include "ipc/ProcessApi.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +12,28 @@
 #include <string>
 #include <vector>
 
-inline CString PeerPath()
+// Starts the peer program with a command line after its name; the process information on success.
+inline PROCESS_INFORMATION StartPeer(const std::string& arguments, int showCommand = SW_HIDE,
+                                     const char* folder = nullptr)
 {
-    return CString::FromUtf8(IPC_BUS_PEER);
+    STARTUPINFO si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = WORD(showCommand);
+    PROCESS_INFORMATION pi{};
+    std::string commandLine = "peer " + arguments;
+    if (!CreateProcess(IPC_BUS_PEER, commandLine.c_str(), nullptr, nullptr, FALSE, 0, nullptr, folder, &si, &pi))
+        ADD_FAILURE() << "peer did not start: " << GetLastError();
+    return pi;
 }
 
 class PeerProcess {
 public:
     // Starts the peer with a window of 'className' and waits until its loop runs.
     explicit PeerProcess(const std::string& className, const std::string& title = "peer")
-        : m_process(CProcess::Start(PeerPath(), {"window", className.c_str(), title.c_str()}, "", SW_HIDE))
+        : m_info(StartPeer("window " + className + " \"" + title + "\""))
     {
-        if (!m_process || m_process->WaitForInputIdle(20000) != CProcess::Idle::Ready) {
+        if (!m_info.hProcess || WaitForInputIdle(m_info.hProcess, 20000) != 0) {
             ADD_FAILURE() << "peer " << className << " did not start";
             return;
         }
@@ -32,14 +42,19 @@ public:
     }
     ~PeerProcess()
     {
-        if (m_process && m_process->Terminate(1))
-            m_process->Wait(20000);
+        if (!m_info.hProcess)
+            return;
+        if (TerminateProcess(m_info.hProcess, 1))
+            WaitForSingleObject(m_info.hProcess, 20000);
+        CloseHandle(m_info.hProcess);
+        CloseHandle(m_info.hThread);
     }
 
     HWND hwnd() const { return m_hwnd; }
-    CProcess& process() { return *m_process; }
+    HANDLE handle() const { return m_info.hProcess; }
+    DWORD pid() const { return m_info.dwProcessId; }
 
 private:
-    std::unique_ptr<CProcess> m_process;
+    PROCESS_INFORMATION m_info;
     HWND m_hwnd = nullptr;
 };

@@ -60,30 +60,75 @@ struct InstalledPeer {
     ~InstalledPeer() { unsetenv("VAMBER_DRIVE_C"); }
 };
 
+DWORD ExitCode(HANDLE process)
+{
+    DWORD code = 0xDEAD;
+    EXPECT_TRUE(GetExitCodeProcess(process, &code));
+    return code;
+}
+
+void CloseBoth(const PROCESS_INFORMATION& pi)
+{
+    EXPECT_TRUE(CloseHandle(pi.hProcess));
+    EXPECT_TRUE(CloseHandle(pi.hThread));
+}
+
 } // namespace
 
 TEST(ProcessTest, ArgumentsFolderShowStateAndExitCodeReachTheProgramWithoutAShell)
 {
     TempDir work;
     std::string report = work.file("report.txt");
-    const std::vector<CString> args{"report", report.c_str(), "7", "two words", "$(touch pwned)", "a;b|c", "", "\"q\""};
-    auto p = CProcess::Start(PeerPath(), args, CString::FromUtf8(work.path()), SW_SHOWMINIMIZED);
-    ASSERT_NE(p, nullptr);
-    ASSERT_TRUE(p->Wait(20000));
-    EXPECT_EQ(p->GetExitCode(), 7u);
-    EXPECT_EQ(Lines(report), (std::vector<std::string>{work.path(), "2", "two words", "$(touch pwned)", "a;b|c", "", "\"q\""}));
+    PROCESS_INFORMATION pi =
+        StartPeer("report \"" + report + "\" 7 \"two words\" $(touch pwned) a;b|c \"\" \\\"q\\\"", SW_SHOWMINIMIZED,
+                  work.path().c_str());
+    ASSERT_NE(pi.hProcess, nullptr);
+    EXPECT_NE(pi.dwProcessId, 0u);
+    EXPECT_EQ(GetProcessId(pi.hProcess), pi.dwProcessId);
+    ASSERT_EQ(WaitForSingleObject(pi.hProcess, 20000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(pi.hThread, 0), WAIT_OBJECT_0) << "the main thread ended with the program";
+    EXPECT_EQ(ExitCode(pi.hProcess), 7u);
+    EXPECT_EQ(Lines(report), (std::vector<std::string>{work.path(), "2", "two words", "$(touch", "pwned)", "a;b|c", "",
+                                                       "\"q\""}));
     EXPECT_FALSE(std::filesystem::exists(work.file("pwned")));
+    CloseBoth(pi);
 }
 
-TEST(ProcessTest, OnlyAbsoluteProgramsStart)
+TEST(ProcessTest, OnlyProgramsNamedByAbsolutePathStart)
 {
-    for (const char* program : {"ipc_bus_peer", "peers/ipc_bus_peer", ""}) {
-        errno = 0;
-        EXPECT_EQ(CProcess::Start(program, {}, "", SW_SHOW), nullptr) << program;
-        EXPECT_EQ(errno, EINVAL);
+    InstalledPeer peer;
+    TempDir dir;
+    std::string plain = dir.file("plain");
+    close(open(plain.c_str(), O_CREAT | O_WRONLY, 0600));
+    struct Case {
+        std::string commandLine;
+        DWORD error;
+    } cases[] = {
+        {"ipc_bus_peer idle", ERROR_FILE_NOT_FOUND}, // would need a search of PATH
+        {"peers/ipc_bus_peer idle", ERROR_FILE_NOT_FOUND},
+        {"", ERROR_INVALID_PARAMETER},
+        {"/nonexistent/program", ERROR_FILE_NOT_FOUND},
+        {plain + " x", ERROR_ACCESS_DENIED},
+        {dir.path(), ERROR_BAD_FORMAT},
+        {"C:\\Kelm\\Missing.exe", ERROR_FILE_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        PROCESS_INFORMATION pi{};
+        SetLastError(0);
+        EXPECT_FALSE(CreateProcess(nullptr, c.commandLine.c_str(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                   nullptr, &pi))
+            << c.commandLine;
+        EXPECT_EQ(GetLastError(), c.error) << c.commandLine;
     }
-    EXPECT_EQ(CProcess::Start("/nonexistent/program", {}, "", SW_SHOW), nullptr);
-    EXPECT_EQ(errno, ENOENT);
+
+    // A path of the system reaches the host program, ".exe" and all.
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcess(nullptr, "\"C:\\Kelm\\Peer.exe\" no-such-mode", nullptr, nullptr, FALSE, 0, nullptr,
+                              nullptr, nullptr, &pi))
+        << GetLastError();
+    ASSERT_EQ(WaitForSingleObject(pi.hProcess, 20000), WAIT_OBJECT_0);
+    EXPECT_EQ(ExitCode(pi.hProcess), 2u);
+    CloseBoth(pi);
 }
 
 TEST(ProcessTest, WaitForInputIdleFollowsTheProgramsReadiness)
@@ -91,37 +136,87 @@ TEST(ProcessTest, WaitForInputIdleFollowsTheProgramsReadiness)
     struct Case {
         const char* mode;
         DWORD bound;
-        CProcess::Idle expected;
+        DWORD expected;
     };
     const Case cases[] = {
-        {"idle", 20000, CProcess::Idle::Ready},
-        {"never-idle", 200, CProcess::Idle::Timeout},
-        {"no-such-mode", 20000, CProcess::Idle::Failed}, // ends at once without readiness
+        {"idle", 20000, 0},
+        {"never-idle", 200, WAIT_TIMEOUT},
+        {"no-such-mode", 20000, WAIT_FAILED}, // ends at once without readiness
     };
     for (const Case& c : cases) {
-        auto p = CProcess::Start(PeerPath(), {c.mode}, "", SW_HIDE);
-        ASSERT_NE(p, nullptr);
-        EXPECT_EQ(p->WaitForInputIdle(c.bound), c.expected) << c.mode;
-        if (c.expected == CProcess::Idle::Ready) {
-            EXPECT_EQ(p->WaitForInputIdle(0), CProcess::Idle::Ready) << "readiness is kept";
+        PROCESS_INFORMATION pi = StartPeer(c.mode);
+        ASSERT_NE(pi.hProcess, nullptr);
+        EXPECT_EQ(WaitForInputIdle(pi.hProcess, c.bound), c.expected) << c.mode;
+        if (c.expected == 0) {
+            EXPECT_EQ(WaitForInputIdle(pi.hProcess, 0), 0u) << "readiness is kept";
         }
-        p->Terminate(1);
-        ASSERT_TRUE(p->Wait(20000));
+        TerminateProcess(pi.hProcess, 1);
+        ASSERT_EQ(WaitForSingleObject(pi.hProcess, 20000), WAIT_OBJECT_0);
+        CloseBoth(pi);
     }
 }
 
-TEST(ProcessTest, TerminateEndsTheProgramWithTheGivenCode)
+TEST(ProcessTest, ARunningProgramTimesOutAWaitAndTerminateEndsItWithTheGivenCode)
 {
-    auto p = CProcess::Start(PeerPath(), {"idle"}, "", SW_HIDE);
-    ASSERT_NE(p, nullptr);
-    ASSERT_EQ(p->WaitForInputIdle(20000), CProcess::Idle::Ready);
-    EXPECT_FALSE(p->Wait(0));
-    EXPECT_EQ(p->GetExitCode(), CProcess::kStillActive);
-    ASSERT_TRUE(p->Terminate(42));
-    ASSERT_TRUE(p->Wait(CProcess::kInfinite));
-    EXPECT_EQ(p->GetExitCode(), 42u);
-    EXPECT_FALSE(p->Terminate(43)) << "an ended program cannot be ended again";
-    EXPECT_EQ(p->GetExitCode(), 42u);
+    PROCESS_INFORMATION pi = StartPeer("idle");
+    ASSERT_NE(pi.hProcess, nullptr);
+    ASSERT_EQ(WaitForInputIdle(pi.hProcess, 20000), 0u);
+    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 0), WAIT_TIMEOUT);
+    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 50), WAIT_TIMEOUT);
+    EXPECT_EQ(ExitCode(pi.hProcess), STILL_ACTIVE);
+
+    // The program's end is what a wait for any of several objects sees.
+    HANDLE event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_TRUE(TerminateProcess(pi.hProcess, 42));
+    const HANDLE both[] = {event, pi.hProcess};
+    ASSERT_EQ(WaitForMultipleObjects(2, both, FALSE, 20000), WAIT_OBJECT_0 + 1);
+    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 0), WAIT_OBJECT_0) << "an ended program stays signalled";
+    EXPECT_EQ(ExitCode(pi.hProcess), 42u);
+    EXPECT_FALSE(TerminateProcess(pi.hProcess, 43)) << "an ended program cannot be ended again";
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(ExitCode(pi.hProcess), 42u);
+
+    // Process calls refuse handles of other objects, and closed ones.
+    DWORD code = 0;
+    EXPECT_FALSE(GetExitCodeProcess(event, &code));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(WaitForInputIdle(event, 0), WAIT_FAILED);
+    CloseHandle(event);
+    CloseBoth(pi);
+    EXPECT_FALSE(GetExitCodeProcess(pi.hProcess, &code));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_FALSE(CloseHandle(pi.hProcess));
+}
+
+TEST(ProcessTest, ShellExecuteExHandsOverTheProcessWhenAsked)
+{
+    InstalledPeer peer;
+    TempDir work;
+    std::string parameters = "report \"" + work.file("report.txt") + "\" 3";
+    SHELLEXECUTEINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS;
+    info.lpVerb = "open";
+    info.lpFile = "Peer.exe";
+    info.lpParameters = parameters.c_str();
+    info.lpDirectory = "C:\\Kelm";
+    info.nShow = SW_HIDE;
+    ASSERT_TRUE(ShellExecuteEx(&info)) << GetLastError();
+    EXPECT_GT(INT_PTR(info.hInstApp), 32);
+    ASSERT_NE(info.hProcess, nullptr);
+    ASSERT_EQ(WaitForSingleObject(info.hProcess, 20000), WAIT_OBJECT_0);
+    EXPECT_EQ(ExitCode(info.hProcess), 3u);
+    EXPECT_TRUE(CloseHandle(info.hProcess));
+
+    info.fMask = SEE_MASK_DEFAULT;
+    info.lpParameters = "no-such-mode";
+    ASSERT_TRUE(ShellExecuteEx(&info));
+    EXPECT_EQ(info.hProcess, nullptr);
+
+    info.lpFile = "Missing.exe";
+    EXPECT_FALSE(ShellExecuteEx(&info));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(INT_PTR(info.hInstApp), 2);
 }
 
 TEST(ProcessTest, ShellOpenFindsTheProgramInItsFolderOnly)

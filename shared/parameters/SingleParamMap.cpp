@@ -1,0 +1,77 @@
+#include "parameters/SingleParamMap.h"
+
+#include "core/Archive.h"
+#include "core/AtomicFile.h"
+#include "core/File.h"
+#include "core/MemFile.h"
+#include "parameters/OwnedMap.h"
+#include "parameters/SingleParam.h"
+
+#include <cstdlib>
+
+IMPLEMENT_SERIAL(CSingleParamMap, CMapStringToOb, 1)
+
+namespace {
+
+constexpr int ArchiveBufferSize = 4096;
+
+} // namespace
+
+CSingleParamMap::~CSingleParamMap()
+{
+    OwnedMap::DeleteAll(*this);
+}
+
+int CSingleParamMap::Read(CString path)
+{
+    m_bRead = TRUE;
+    CFile file;
+    if (!file.Open(path, CFile::modeRead))
+        return FALSE;
+    CArchive ar(&file, CArchive::load, ArchiveBufferSize);
+    ar.m_strFileName = path;
+    Serialize(ar);
+    ar.Close();
+    return TRUE;
+}
+
+int CSingleParamMap::Write(CString path)
+{
+    // The archive is made in memory first, so that a failure leaves the old file whole.
+    CMemFile memory;
+    {
+        CArchive ar(&memory, CArchive::store, ArchiveBufferSize);
+        Serialize(ar);
+        ar.Close();
+    }
+    const auto size = size_t(memory.GetLength());
+    BYTE* bytes = memory.Detach();
+    CAtomicFile file;
+    const BOOL written = file.Open(path) && file.Write(bytes, size) && file.Commit();
+    std::free(bytes);
+    // The message of a verbose map (string 41054) needs the message box of the interface layer.
+    return written;
+}
+
+CSingleParam* CSingleParamMap::GetBVParam(const char* name) const
+{
+    CObject* found = nullptr;
+    return name && Lookup(name, found) ? static_cast<CSingleParam*>(found) : nullptr;
+}
+
+void CSingleParamMap::SetBVParam(CSingleParam* p)
+{
+    const CString name = p->GetParamName();
+    delete GetBVParam(name);
+    SetAt(name, new CSingleParam(*p));
+}
+
+int CSingleParamMap::Has(const char* name) const
+{
+    return OwnedMap::Has(*this, name);
+}
+
+void CSingleParamMap::Serialize(CArchive& ar)
+{
+    OwnedMap::Serialize(*this, ar, RUNTIME_CLASS(CSingleParam));
+}
