@@ -1,6 +1,6 @@
 #include "measure/OnLineParam.h"
 
-#include "measure/ListItems.h"
+#include "utilities/StringList.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,12 +26,12 @@ COnLineParam::COnLineParam(int index) : COnLineParam(index, LoadEntry(index)) {}
 
 COnLineParam::COnLineParam(int index, const CString& entry)
     : m_nIndex(index),
-      m_strName(ListItem(entry, 1)),
-      m_strLongName(ListItem(entry, 0)),
-      m_strUnit(ListItem(entry, 2)),
+      m_strName(GetListItem(entry.GetString(), 1)),
+      m_strLongName(GetListItem(entry.GetString(), 0)),
+      m_strUnit(GetListItem(entry.GetString(), 2)),
       m_byIndex(BYTE(index)),
-      m_nWidth(int(std::clamp(ToLong(ListItem(entry, 3)), long(MinWidth), long(MaxWidth)))),
-      m_byDecimals(BYTE(std::clamp(ToLong(ListItem(entry, 4)), 0L, long(MaxDecimals))))
+      m_nWidth(int(std::clamp(ToLong(GetListItem(entry.GetString(), 3)), long(MinWidth), long(MaxWidth)))),
+      m_byDecimals(BYTE(std::clamp(ToLong(GetListItem(entry.GetString(), 4)), 0L, long(MaxDecimals))))
 {
 }
 

@@ -1,6 +1,6 @@
 #include "measure/OnLineParamSet.h"
 
-#include "measure/ListItems.h"
+#include "utilities/StringList.h"
 
 #include <algorithm>
 #include <array>
@@ -140,15 +140,24 @@ CString COnLineParamSet::GetConfigString()
         return JoinNames();
 
     // A pair that names no parameter (a column of another interface language, a parameter of an
-    // older catalogue) is dropped alone, so that the rest of the user's arrangement survives.
-    const std::vector<CString> items = SplitList(m_strConfig);
+    // older catalogue) is dropped alone, so that the rest of the user's arrangement survives. The
+    // list is walked once, item by item: a long stored string costs its length, not its square.
     CString result;
     int kept = 0;
-    for (size_t k = 0; k + 1 < items.size() && kept < m_nCount; k += 2) {
-        if (FindName(items[k]) < 0)
-            continue;
-        result += items[k] + "\n" + items[k + 1] + "\n";
-        ++kept;
+    int start = 0;
+    while (kept < m_nCount) {
+        const int nameEnd = m_strConfig.Find('\n', start);
+        if (nameEnd < 0)
+            break; // a name without its check mark ends the list
+        const int markEnd = m_strConfig.Find('\n', nameEnd + 1);
+        const int next = markEnd < 0 ? m_strConfig.GetLength() : markEnd;
+        if (FindName(m_strConfig.Mid(start, nameEnd - start)) >= 0) {
+            result += m_strConfig.Mid(start, next - start) + "\n";
+            ++kept;
+        }
+        if (markEnd < 0)
+            break;
+        start = markEnd + 1;
     }
     if (!result.IsEmpty())
         result = result.Left(result.GetLength() - 1);

@@ -17,19 +17,6 @@ CTestData::CTestData()
 CTestData::~CTestData()
 {
     DeleteOwnedObjects(m_markers);
-    DeleteNamedValues();
-}
-
-void CTestData::DeleteNamedValues()
-{
-    POSITION pos = m_namedValues.GetStartPosition();
-    while (pos) {
-        CString name;
-        CObject* pValue = nullptr;
-        m_namedValues.GetNextAssoc(pos, name, pValue);
-        delete pValue;
-    }
-    m_namedValues.RemoveAll();
 }
 
 void CTestData::SetAmbient(SHORT temperature, WORD pressure, WORD humidity, const COleDateTime& date)
@@ -173,10 +160,8 @@ void CTestData::Serialize(CArchive& ar)
         SerializeConditions(ar);
         if (schema >= 3)
             SerializeOwnedObjects(ar, m_markers, RUNTIME_CLASS(CMarker));
-        if (schema >= 4) {
-            DeleteNamedValues();
+        if (schema >= 4)
             m_namedValues.Serialize(ar);
-        }
         return;
     case 5:
     case 6:
@@ -185,7 +170,6 @@ void CTestData::Serialize(CArchive& ar)
         if (schema == 6)
             ar >> m_strFinishReason;
         SerializeOwnedObjects(ar, m_markers, RUNTIME_CLASS(CMarker));
-        DeleteNamedValues();
         m_namedValues.Serialize(ar);
         m_textLines.Serialize(ar);
         return;

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "core/Array.h"
-#include "core/Map.h"
 #include "measure/Marker.h"
+#include "parameters/SingleParamMap.h"
 
 class CTestData : public CObject {
     DECLARE_SERIAL(CTestData)
@@ -50,8 +50,8 @@ public:
     // Deletes the markers and takes copies of the given ones.
     void ReplaceMarkers(const CObArray& markers);
 
-    // Named values from the spirometry program: name -> owned object of the spirometry record.
-    CMapStringToOb m_namedValues;
+    // Named values handed over by the spirometry program.
+    CSingleParamMap m_namedValues;
     // Comment lines; the database save joins them with CR LF.
     CStringArray m_textLines;
     // 1 when energy is computed by indirect calorimetry (copied from the settings at the start).
@@ -62,7 +62,6 @@ public:
 
 private:
     void SerializeConditions(CArchive& ar);
-    void DeleteNamedValues();
 
     SHORT m_nTemperature = 0;
     WORD m_wPressure = 0; // 0: not entered

@@ -1,6 +1,7 @@
 #include "measure/TestData.h"
 
 #include "LoadObject.h"
+#include "parameters/SingleParam.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,13 @@ Bytes& Markers(Bytes& b)
     return Date(b, 0.5);
 }
 
+// The named values: one value from the spirometry program, after the marker's objects.
+Bytes& NamedValues(Bytes& b)
+{
+    b.u16(1).str("FEV1").newClass(1, "CSingleParam").str("FEV1").f64(3.5);
+    return Date(b, 45356.0);
+}
+
 Bytes& TextLines(Bytes& b)
 {
     return b.u16(2).str("first").str("second");
@@ -50,9 +58,9 @@ Bytes Schema(int schema)
     case 1: return b.u32(1).u32(2).u32(3).u32(4);
     case 2: return Conditions(b, 21);
     case 3: return Markers(Conditions(b, 21));
-    case 4: return Markers(Conditions(b, 21)).u16(0);
-    case 5: return TextLines(Markers(Conditions(b, 21).u32(1)).u16(0));
-    default: return TextLines(Markers(Conditions(b, -5).u32(1).str("Fatigue")).u16(0));
+    case 4: return NamedValues(Markers(Conditions(b, 21)));
+    case 5: return TextLines(NamedValues(Markers(Conditions(b, 21).u32(1))));
+    default: return TextLines(NamedValues(Markers(Conditions(b, -5).u32(1).str("Fatigue"))));
     }
 }
 
@@ -130,6 +138,8 @@ TEST(CTestDataTest, StoresSchemaSixWithASignedTemperature)
     marker->m_strComment = "line 1\r\nline 2";
     marker->m_time = COleDateTime(DATE(0.5));
     EXPECT_EQ(data.AddMarker(marker), 0);
+    CSingleParam fev1("FEV1", 3.5, COleDateTime(DATE(45356.0)));
+    data.m_namedValues.SetBVParam(&fev1);
     data.m_textLines.Add(CString("first"));
     data.m_textLines.Add(CString("second"));
 
@@ -155,14 +165,15 @@ TEST(CTestDataTest, LoadsEverySchemaWithTheDefaultsOfWhatItLacks)
         int schema;
         bool conditions;
         bool markers;
+        bool namedValues;
         bool calorimetry;
         bool textLines;
         bool finishReason;
     };
     const Case cases[] = {
-        {1, false, false, false, false, false}, {2, true, false, false, false, false},
-        {3, true, true, false, false, false},   {4, true, true, false, false, false},
-        {5, true, true, true, true, false},     {6, true, true, true, true, true},
+        {1, false, false, false, false, false, false}, {2, true, false, false, false, false, false},
+        {3, true, true, false, false, false, false},   {4, true, true, true, false, false, false},
+        {5, true, true, true, true, true, false},       {6, true, true, true, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.schema);
@@ -193,7 +204,11 @@ TEST(CTestDataTest, LoadsEverySchemaWithTheDefaultsOfWhatItLacks)
         EXPECT_EQ(data->m_dwIndirectCalorimetry, c.calorimetry ? 1u : 0u);
         EXPECT_EQ(data->m_textLines.GetSize(), c.textLines ? 2 : 0);
         EXPECT_EQ(data->GetFinishReason(), c.finishReason ? "Fatigue" : "");
-        EXPECT_EQ(data->m_namedValues.GetCount(), 0);
+        EXPECT_EQ(data->m_namedValues.GetCount(), c.namedValues ? 1 : 0);
+        if (c.namedValues) {
+            ASSERT_NE(data->m_namedValues.GetBVParam("FEV1"), nullptr);
+            EXPECT_EQ(data->m_namedValues.GetBVParam("FEV1")->GetParamValue(), 3.5);
+        }
     }
 }
 
