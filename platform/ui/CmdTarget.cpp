@@ -1,5 +1,7 @@
 #include "ui/CmdTarget.h"
 
+IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
+
 const MessageMap::Map* CCmdTarget::GetThisMessageMap()
 {
     static const MessageMap::Entry entries[] = {{MessageMap::Kind::Message, 0, nullptr, 0, 0, 0, nullptr}};

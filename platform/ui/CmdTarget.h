@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/Geometry.h"
+#include "core/Object.h"
 #include "core/Types.h"
 
 class CCmdTarget;
@@ -70,9 +71,12 @@ public:
     BOOL m_bContinueRouting = FALSE;
 };
 
-class CCmdTarget {
+// A CObject, so that documents, views and frames have run-time classes and are created by them.
+class CCmdTarget : public CObject {
+    DECLARE_DYNAMIC(CCmdTarget)
 public:
-    virtual ~CCmdTarget() = default;
+    CCmdTarget() = default;
+    ~CCmdTarget() override = default;
 
     // Routes a command (code CN_COMMAND or a control notification) or an update request
     // (CN_UPDATE_COMMAND_UI with a CCmdUI in 'extra') through this target's map; returns TRUE when

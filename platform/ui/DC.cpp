@@ -1,5 +1,7 @@
 #include "ui/DC.h"
 
+#include <QPagedPaintDevice>
+
 #include <QFontMetrics>
 #include <QPaintDevice>
 #include <QPainterPath>
@@ -142,6 +144,66 @@ void CDC::SetVirtualDevice(CSize pixels, int dpi)
 }
 
 void CDC::Flush() { EndPainter(); }
+
+int CDC::StartDoc(LPCTSTR)
+{
+    EndPainter();
+    m_pagesEnded = 0;
+    m_inPage = false;
+    return m_device ? 1 : SP_ERROR;
+}
+
+int CDC::StartPage()
+{
+    if (!m_device || m_inPage)
+        return SP_ERROR;
+    // The painter opens the device's first page; each later page is a new page of the device,
+    // which needs the painter active.
+    if (m_pagesEnded > 0) {
+        auto* paged = dynamic_cast<QPagedPaintDevice*>(m_device);
+        QPainter* painter = paged ? Painter() : nullptr;
+        if (!painter)
+            return SP_ERROR;
+        painter->restore();
+        if (!paged->newPage())
+            return SP_ERROR;
+    }
+    m_inPage = true;
+    return 1;
+}
+
+int CDC::EndPage()
+{
+    if (!m_inPage)
+        return SP_ERROR;
+    m_inPage = false;
+    ++m_pagesEnded;
+    return 1;
+}
+
+int CDC::EndDoc()
+{
+    if (!m_device || m_inPage)
+        return SP_ERROR;
+    // A job whose pages drew nothing still gives its (blank) pages.
+    if (m_pagesEnded > 0 && !m_painter) {
+        if (QPainter* painter = Painter())
+            painter->restore();
+        else
+            return SP_ERROR;
+    }
+    EndPainter();
+    m_pagesEnded = 0;
+    return 1;
+}
+
+int CDC::AbortDoc()
+{
+    EndPainter();
+    m_pagesEnded = 0;
+    m_inPage = false;
+    return 1;
+}
 
 QPainter* CDC::Painter() const
 {

@@ -41,6 +41,8 @@ constexpr int TECHNOLOGY = 2, HORZSIZE = 4, VERTSIZE = 6, HORZRES = 8, VERTRES =
 constexpr int DT_RASDISPLAY = 1, DT_RASPRINTER = 2;
 constexpr int RC_BITBLT = 1, RC_STRETCHBLT = 0x800;
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+// Failure of the print-job calls
+constexpr int SP_ERROR = -1;
 
 class CDC {
 public:
@@ -65,6 +67,15 @@ public:
     QImage* GetImage() const { return m_image; }
     // Ends painting so the target can be read or shown (the painter starts again on the next call).
     void Flush();
+
+    // A print job on a paged device (printer, PDF): StartDoc, StartPage and EndPage around each
+    // page, then EndDoc, or AbortDoc to give up. Each returns a positive value, or SP_ERROR.
+    // Other targets have one page. The device's document is complete after EndDoc.
+    int StartDoc(LPCTSTR docName);
+    int StartPage();
+    int EndPage();
+    int EndDoc();
+    int AbortDoc();
 
     // Selection of drawing objects; each returns the object it replaced.
     CPen* SelectObject(CPen* pen);
@@ -193,6 +204,8 @@ private:
     mutable std::unique_ptr<QPainter> m_painter;
     std::vector<CString>* m_log = nullptr;
     bool m_printing = false;
+    int m_pagesEnded = 0; // pages of the print job done so far
+    bool m_inPage = false;
     CSize m_virtualSize{1024, 768};
     int m_virtualDpi = 96;
 

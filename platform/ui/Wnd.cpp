@@ -28,6 +28,8 @@
 #include <cstring>
 #include <unordered_map>
 
+IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
+
 namespace {
 
 std::unordered_map<DWORD, CWnd*>& Permanent()

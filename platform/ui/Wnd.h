@@ -27,6 +27,7 @@ class CMenu;
 class CWndEvents;
 
 class CWnd : public CCmdTarget {
+    DECLARE_DYNAMIC(CWnd)
 public:
     CWnd();
     ~CWnd() override;

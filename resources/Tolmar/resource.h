@@ -1,4 +1,13 @@
-// Ids of the Tolmar library's resources that other deliverables read by number.
+// Resource ids of the Tolmar library, which other deliverables also read by number.
+#pragma once
+
 #define IDS_MONTHS_GENITIVE         40000
 #define IDS_FONT_FACES              40003
 #define IDS_AT                      40102
+
+// Zeroing of the measuring card: step names and failure texts, alternating.
+#define IDS_CARD_INIT_STEPS 40002
+// Serial port error texts: item 0 success, item 1 the prefix, item code + 1 the error.
+#define IDS_RS232_ERRORS 40004
+#define IDS_CARD_ACCESS_DENIED 41045
+#define IDS_TIMER_FAILED 41048

@@ -33,3 +33,7 @@ target_link_libraries(platform_ui_tests PRIVATE Qt6::Test)
 target_include_directories(platform_ui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/ipc)
 add_dependencies(platform_ui_tests ipc_bus_peer)
 target_compile_definitions(platform_ui_tests PRIVATE IPC_BUS_PEER="$<TARGET_FILE:ipc_bus_peer>")
+
+# Document strings of the document template tests.
+vamber_add_resources(platform_ui_tests MODULE UiTest
+  SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/ui/resources/UiTest.en.rc)

@@ -1,6 +1,7 @@
 #include "SimCatalog.h"
 
 #include "EchoChecksumDevice.h"
+#include "RelayBoxDevice.h"
 #include "ScriptedDevice.h"
 #include "StreamingDevice.h"
 
@@ -28,17 +29,6 @@ std::unique_ptr<ISimDevice> MakeEchoChecksum(const SimOptions& options, std::str
                             },
                             true, 0});
     }
-    return device;
-}
-
-// Relay box: "switch" packets 38 FF output state sum are acknowledged with 38; "query" packets
-// 39 FF input sum get the input's value (inputs read as 0) and 39.
-std::unique_ptr<ISimDevice> MakeRelayBox()
-{
-    auto device = std::make_unique<CEchoChecksumDevice>();
-    device->AddCommand({0x38, 4, nullptr, false, 0});
-    device->AddCommand({0x39, 3, [](const std::vector<std::uint8_t>&) { return std::vector<std::uint8_t>{0x00}; },
-                        false, 0});
     return device;
 }
 
@@ -74,7 +64,7 @@ std::vector<std::pair<std::string, std::string>> Names()
 {
     return {
         {"echo-checksum", "answers any command byte with a fixed-length frame: payload, checksum, echo"},
-        {"relay-box", "relay box: acknowledges 38 FF out state sum, answers 39 FF in sum"},
+        {"relay-box", "relay box: acknowledges 38 FF out state sum, answers 39 FF in sum with the input and 39"},
         {"stream", "ergometer load frames 03 lo hi sum at a fixed period"},
         {"scripted", "request -> reply rules from a script file"},
     };
@@ -85,7 +75,7 @@ std::unique_ptr<ISimDevice> Make(const std::string& name, const SimOptions& opti
     if (name == "echo-checksum")
         return MakeEchoChecksum(options, error);
     if (name == "relay-box")
-        return MakeRelayBox();
+        return std::make_unique<CRelayBoxDevice>();
     if (name == "stream")
         return MakeStream(options, error);
     if (name == "scripted")
