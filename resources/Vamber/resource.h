@@ -1,0 +1,6 @@
+// Ids of Vamber's resources.
+#pragma once
+
+// Online parameter catalogue: the entry of parameter i (0..53) is IDS_ONLINE_PARAM_FIRST + i,
+// "long name\nshort name\nunit\ncolumn width\ndecimals".
+#define IDS_ONLINE_PARAM_FIRST          3000
