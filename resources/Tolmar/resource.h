@@ -11,3 +11,6 @@
 #define IDS_RS232_ERRORS 40004
 #define IDS_CARD_ACCESS_DENIED 41045
 #define IDS_TIMER_FAILED 41048
+// The maker's folder and the results folder below the working folder.
+#define IDS_KELM_DIR 40100
+#define IDS_TEST_RESULTS_DIR 40101

@@ -18,7 +18,7 @@ public:
     explicit TestKelmApp(UINT kind) : CKelmApp("Vamber")
     {
         SetAppType(kind);
-        CreateTestTemplateMap();
+        InitInstance();
     }
 };
 
