@@ -5,6 +5,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -102,6 +105,24 @@ std::string ConfigHome()
     return c.empty() ? HomeDir() + "/.config" : c;
 }
 
+namespace {
+
+// A drive always exists on the original system, so its stand-in folder is made on first use.
+void EnsureDriveRoot(const std::string& root)
+{
+    static std::mutex lock;
+    static std::set<std::string> made;
+    std::lock_guard<std::mutex> guard(lock);
+    if (made.count(root))
+        return;
+    std::error_code error;
+    std::filesystem::create_directories(root, error);
+    if (!error)
+        made.insert(root);
+}
+
+} // namespace
+
 std::string DriveRoot(char letter)
 {
     letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
@@ -119,9 +140,9 @@ std::string ToHost(const CString& path)
     for (char& c : p)
         if (c == '\\')
             c = '/';
-    if (p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':')
-        {
+    if (p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':') {
         std::string root = DriveRoot(p[0]);
+        EnsureDriveRoot(root);
         return root + NormalizeDriveRest(root, p.substr(2));
     }
     return p;

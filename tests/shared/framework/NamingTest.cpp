@@ -1,4 +1,5 @@
 // Patient-folder and test-file naming, patient-folder recognition and the server command line.
+#include "core/Paths.h"
 #include "framework/KelmApp2.h"
 #include "framework/KelmCommandLineInfo.h"
 
@@ -64,14 +65,14 @@ TEST(KelmApp2Naming, ProperPatientDir)
 
 TEST(KelmApp2Naming, WorkingFolderGetsItsBackslashAndResultsFolder)
 {
-    TempDir dir;
     NamingApp app;
-    for (std::string folder : {dir.path() + "/work", dir.path() + "/work2\\"}) {
+    // Every folder after the drive is created, as for the maker's folder on drive C:.
+    for (std::string folder : {std::string("C:\\work"), std::string("C:\\work2\\")}) {
         app.SetWorkingDir(folder.c_str());
         std::string expected = folder.back() == '\\' ? folder : folder + "\\";
         EXPECT_STREQ(app.GetWorkingDir(), expected.c_str());
         EXPECT_STREQ(app.GetTestResultDir(), (expected + "Test Results\\").c_str());
-        EXPECT_TRUE(std::filesystem::is_directory(expected.substr(0, expected.size() - 1) + "/Test Results"));
+        EXPECT_TRUE(std::filesystem::is_directory(Paths::ToHost((expected + "Test Results").c_str())));
     }
     CString dirOf = app.GetPatientDir(Patient("Smith", "John", "", 1960, 7, 5));
     EXPECT_STREQ(dirOf, app.GetTestResultDir() + "Smith John, 1960-07-05\\");

@@ -182,6 +182,7 @@ TEST_F(TolmarAppTest, TheChoiceIsStoredByKeyAndReadUnderAnyDecimalSeparator)
     // Stored by the parameters' keys, "$"-separated, under Settings\Params.
     CString stored = [] {
         CWinApp app("Vamber");
+        app.SetRegistryKey("KELM");
         return app.GetProfileString("Settings\\Params", "FV");
     }();
     EXPECT_EQ(stored.Left(27), "FEV 0.75$1$FEV 0.5$0$FEV 1$");
@@ -190,6 +191,7 @@ TEST_F(TolmarAppTest, TheChoiceIsStoredByKeyAndReadUnderAnyDecimalSeparator)
     // did under such a locale) is understood too.
     {
         CWinApp app("Vamber");
+        app.SetRegistryKey("KELM");
         app.WriteProfileString("Settings\\Params", "FV", "FEV 0,5$0$FEF 0,2-1,2$1");
     }
     fv = Start(1).Get(TID_FV);
