@@ -276,43 +276,38 @@ int CKelmDatabase::HasTest(long patientId, const char* kind, const COleDateTime&
     return FoundResult(TryToOpen([&] { return set.Seek(patientId, kind, date); }), kdbExists, kdbNotExist);
 }
 
-int CKelmDatabase::SaveTest(CPatientData* patient, CFile* file)
+int CKelmDatabase::PrepareTestRow(CPatientData* patient, CFile* file, bool mustExist, CTestSet& set)
 {
     const int checked = CheckSaveTestArgs(patient, file);
     if (checked != kdbDone)
         return checked;
     const CTestInfo* info = patient->GetTestInfo();
     const int has = HasTest(patient->m_lPatientID, info->m_strTestKind, info->m_testDate);
-    if (has == kdbExists)
-        return kdbAlreadyExists;
-    if (has != kdbNotExist)
+    if (has == (mustExist ? kdbNotExist : kdbExists))
+        return mustExist ? kdbNotFound : kdbAlreadyExists;
+    if (has != (mustExist ? kdbExists : kdbNotExist))
         return has;
-    CTestSet set(m_db);
     set.m_PatientID = patient->m_lPatientID;
     set.m_TestKind = info->m_strTestKind;
     set.m_Date = info->m_testDate;
-    if (!ReadWholeFile(file, set.m_Data))
-        return kdbError;
+    return ReadWholeFile(file, set.m_Data) ? kdbDone : kdbError;
+}
+
+int CKelmDatabase::SaveTest(CPatientData* patient, CFile* file)
+{
+    CTestSet set(m_db);
+    const int prepared = PrepareTestRow(patient, file, false, set);
+    if (prepared != kdbDone)
+        return prepared;
     return RunChange([&] { return set.Add(); }) == SQLITE_DONE ? kdbDone : kdbError;
 }
 
 int CKelmDatabase::UpdateTest(CPatientData* patient, CFile* file)
 {
-    const int checked = CheckSaveTestArgs(patient, file);
-    if (checked != kdbDone)
-        return checked;
-    const CTestInfo* info = patient->GetTestInfo();
-    const int has = HasTest(patient->m_lPatientID, info->m_strTestKind, info->m_testDate);
-    if (has == kdbNotExist)
-        return kdbNotFound;
-    if (has != kdbExists)
-        return has;
     CTestSet set(m_db);
-    set.m_PatientID = patient->m_lPatientID;
-    set.m_TestKind = info->m_strTestKind;
-    set.m_Date = info->m_testDate;
-    if (!ReadWholeFile(file, set.m_Data))
-        return kdbError;
+    const int prepared = PrepareTestRow(patient, file, true, set);
+    if (prepared != kdbDone)
+        return prepared;
     bool changed = false;
     const int rc = RunChange([&] { return set.ReplaceData(changed); });
     return rc == SQLITE_DONE && changed ? kdbDone : kdbError;

@@ -11,11 +11,13 @@
 #include "patient/KelmTestInfo.h"
 
 #include <functional>
+#include <vector>
 
 struct sqlite3;
 class CFile;
 class CMemFile;
 class CPatientData;
+class CTestSet;
 
 enum TKelmDbResult {
     kdbError = 0,             // a database error, or an operation that could not be carried out
@@ -80,6 +82,8 @@ public:
 protected:
     int SeekPatient(CPatientData* patient, long& id);
     int CheckSaveTestArgs(CPatientData* patient, CFile* file);
+    // Checks a test to save (mustExist false) or to update (true), and fills the row's key and data.
+    int PrepareTestRow(CPatientData* patient, CFile* file, bool mustExist, CTestSet& set);
     static bool IsTestKindValid(const char* kind);
     // The whole content of the file; false on a short read.
     static bool ReadWholeFile(CFile* file, std::vector<BYTE>& data);
