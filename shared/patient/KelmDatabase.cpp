@@ -1,0 +1,442 @@
+#include "patient/KelmDatabase.h"
+
+#include "core/Clock.h"
+#include "core/Exceptions.h"
+#include "core/File.h"
+#include "core/MemFile.h"
+#include "core/Paths.h"
+#include "parameters/TestInfo.h"
+#include "patient/PatientData.h"
+#include "patient/PatientSet.h"
+#include "patient/SqlStatement.h"
+#include "patient/TestKindSet.h"
+#include "patient/TestSet.h"
+#include "utilities/Files.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cstring>
+#include <memory>
+
+namespace {
+bool IsBusy(int rc)
+{
+    return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+}
+
+// A read's SQLite result as found, not found or error.
+int FoundResult(int rc, int found, int notFound)
+{
+    return rc == SQLITE_ROW ? found : rc == SQLITE_DONE ? notFound : kdbError;
+}
+
+// A change's SQLite result: done, no such row, or error.
+int ChangeResult(int rc, bool changed)
+{
+    return rc != SQLITE_DONE ? kdbError : changed ? kdbDone : kdbNotFound;
+}
+} // namespace
+
+CKelmDatabase::CKelmDatabase() = default;
+
+CKelmDatabase::~CKelmDatabase()
+{
+    Close();
+}
+
+BOOL CKelmDatabase::Open(LPCTSTR name, BOOL exclusive, BOOL readOnly, LPCTSTR /*connect*/)
+{
+    Close();
+    if (!name || !*name)
+        return FALSE;
+    const std::string path = Paths::ToHost(name);
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return FALSE;
+    }
+    // Waiting for a lock is the business of the retry loops, so SQLite itself never waits.
+    sqlite3_busy_timeout(db, 0);
+    bool ok = CSqlStatement::Execute(db, "PRAGMA foreign_keys = ON") == SQLITE_OK;
+    if (exclusive)
+        ok = ok && CSqlStatement::Execute(db, "PRAGMA locking_mode = EXCLUSIVE") == SQLITE_OK;
+    if (!readOnly)
+        ok = ok && CPatientSet::Create(db) == SQLITE_OK && CTestKindSet::Create(db) == SQLITE_OK &&
+             CTestSet::Create(db) == SQLITE_OK;
+    if (!ok) {
+        sqlite3_close(db);
+        return FALSE;
+    }
+    m_db = db;
+    return TRUE;
+}
+
+void CKelmDatabase::Close()
+{
+    if (m_db)
+        sqlite3_close(m_db);
+    m_db = nullptr;
+}
+
+int CKelmDatabase::TryToOpen(const std::function<int()>& read)
+{
+    int rc = SQLITE_BUSY;
+    for (int attempt = 0; attempt < m_nOpenAttempts && IsBusy(rc); ++attempt)
+        rc = read();
+    return rc;
+}
+
+int CKelmDatabase::RunChange(const std::function<int()>& change)
+{
+    for (int attempt = 0; attempt < m_nChangeAttempts; ++attempt) {
+        if (attempt > 0)
+            Sleep(m_nChangePause);
+        int rc = CSqlStatement::Execute(m_db, "BEGIN IMMEDIATE");
+        if (IsBusy(rc))
+            continue;
+        if (rc != SQLITE_OK)
+            return rc;
+        rc = change();
+        if (rc == SQLITE_DONE || rc == SQLITE_OK) {
+            const int commit = CSqlStatement::Execute(m_db, "COMMIT");
+            if (commit == SQLITE_OK)
+                return SQLITE_DONE;
+            rc = commit;
+        }
+        CSqlStatement::Execute(m_db, "ROLLBACK");
+        if (!IsBusy(rc))
+            return rc;
+    }
+    return SQLITE_BUSY;
+}
+
+// ---- patients ----
+
+int CKelmDatabase::GetPatient(long id, CPatientData* patient)
+{
+    if (id <= 0 || !patient)
+        return kdbInvalidArgument;
+    if (!IsOpen())
+        return kdbNotOpen;
+    CPatientSet set(m_db);
+    const int rc = TryToOpen([&] { return set.FindByID(id); });
+    if (rc == SQLITE_ROW)
+        set.ToPatient(*patient);
+    return FoundResult(rc, kdbDone, kdbNotFound);
+}
+
+int CKelmDatabase::SeekPatient(CPatientData* patient, long& id)
+{
+    if (!patient->Valid())
+        return kdbError;
+    CPatientSet set(m_db);
+    const int rc = TryToOpen([&] { return set.Seek(*patient); });
+    if (rc == SQLITE_ROW)
+        id = set.m_PatientID;
+    return FoundResult(rc, kdbDone, kdbNotFound);
+}
+
+int CKelmDatabase::GetPatientID(CPatientData* patient, long& id)
+{
+    if (!patient || !patient->Valid())
+        return kdbInvalidArgument;
+    if (!IsOpen())
+        return kdbNotOpen;
+    return SeekPatient(patient, id);
+}
+
+int CKelmDatabase::HasPatient(CPatientData* patient)
+{
+    long id = 0;
+    switch (GetPatientID(patient, id)) {
+    case kdbDone:
+        patient->m_lPatientID = id;
+        return kdbExists;
+    case kdbNotFound:
+        return kdbNotExist;
+    default:
+        return kdbError;
+    }
+}
+
+int CKelmDatabase::SavePatient(CPatientData* patient)
+{
+    if (!patient || !patient->Valid())
+        return kdbInvalidArgument;
+    if (!IsOpen())
+        return kdbNotOpen;
+    const int has = HasPatient(patient);
+    if (has == kdbExists)
+        return kdbAlreadyExists;
+    if (has != kdbNotExist)
+        return has;
+    CPatientSet set(m_db);
+    set.FromPatient(*patient);
+    if (RunChange([&] { return set.Add(); }) != SQLITE_DONE)
+        return kdbError;
+    long id = 0;
+    if (GetPatientID(patient, id) != kdbDone)
+        return kdbError;
+    patient->m_lPatientID = id;
+    return kdbDone;
+}
+
+int CKelmDatabase::UpdatePatient(CPatientData* patient)
+{
+    if (!patient || !patient->Valid())
+        return kdbInvalidArgument;
+    if (!IsOpen())
+        return kdbNotOpen;
+    long id = 0;
+    const int found = GetPatientID(patient, id);
+    if (found == kdbNotFound)
+        return SavePatient(patient);
+    if (found != kdbDone)
+        return found;
+    CPatientSet set(m_db);
+    set.FromPatient(*patient);
+    set.m_PatientID = id;
+    bool changed = false;
+    const int rc = RunChange([&] { return set.EditBody(changed); });
+    if (rc != SQLITE_DONE || !changed)
+        return kdbError;
+    patient->m_lPatientID = id;
+    return kdbDone;
+}
+
+int CKelmDatabase::RemovePatient(long id)
+{
+    if (id <= 0)
+        return kdbInvalidArgument;
+    if (!IsOpen())
+        return kdbNotOpen;
+    CPatientSet set(m_db);
+    bool changed = false;
+    const int rc = RunChange([&] { return set.Delete(id, changed); });
+    return ChangeResult(rc, changed);
+}
+
+int CKelmDatabase::RemovePatient(CPatientData* patient)
+{
+    long id = 0;
+    const int found = GetPatientID(patient, id);
+    return found == kdbDone ? RemovePatient(id) : found;
+}
+
+// ---- tests ----
+
+bool CKelmDatabase::IsTestKindValid(const char* kind)
+{
+    if (!kind || !*kind)
+        return false;
+    const size_t n = std::strlen(kind);
+    return !std::isspace(static_cast<unsigned char>(kind[0])) && !std::isspace(static_cast<unsigned char>(kind[n - 1]));
+}
+
+bool CKelmDatabase::ReadWholeFile(CFile* file, std::vector<BYTE>& data)
+{
+    try {
+        data.resize(size_t(file->GetLength()));
+        file->SeekToBegin();
+        return file->Read(data.data(), UINT(data.size())) == data.size();
+    } catch (CException* e) {
+        e->Delete();
+        return false;
+    }
+}
+
+int CKelmDatabase::CheckSaveTestArgs(CPatientData* patient, CFile* file)
+{
+    if (!patient || !file || !patient->GetTestInfo() || !patient->Valid())
+        return kdbInvalidArgument;
+    const CTestInfo* info = patient->GetTestInfo();
+    if (!IsTestKindValid(info->m_strTestKind) || info->m_testDate.GetStatus() != COleDateTime::valid)
+        return kdbInvalidArgument;
+    const int registered = IsTestKindRegistered(info->m_strTestKind);
+    if (registered == kdbNotExist)
+        return kdbKindNotRegistered;
+    if (registered != kdbExists)
+        return registered;
+    const ULONGLONG size = file->GetLength();
+    if (size == 0 || size > MaxTestSize)
+        return kdbInvalidArgument;
+    const int saved = SavePatient(patient);
+    return saved == kdbDone || saved == kdbAlreadyExists ? kdbDone : saved;
+}
+
+int CKelmDatabase::HasTest(long patientId, const char* kind, const COleDateTime& date)
+{
+    if (patientId <= 0 || !IsTestKindValid(kind) || date.GetStatus() != COleDateTime::valid)
+        return kdbInvalidArgument;
+    if (!IsOpen())
+        return kdbNotOpen;
+    CTestSet set(m_db);
+    return FoundResult(TryToOpen([&] { return set.Seek(patientId, kind, date); }), kdbExists, kdbNotExist);
+}
+
+int CKelmDatabase::PrepareTestRow(CPatientData* patient, CFile* file, bool mustExist, CTestSet& set)
+{
+    const int checked = CheckSaveTestArgs(patient, file);
+    if (checked != kdbDone)
+        return checked;
+    const CTestInfo* info = patient->GetTestInfo();
+    const int has = HasTest(patient->m_lPatientID, info->m_strTestKind, info->m_testDate);
+    if (has == (mustExist ? kdbNotExist : kdbExists))
+        return mustExist ? kdbNotFound : kdbAlreadyExists;
+    if (has != (mustExist ? kdbExists : kdbNotExist))
+        return has;
+    set.m_PatientID = patient->m_lPatientID;
+    set.m_TestKind = info->m_strTestKind;
+    set.m_Date = info->m_testDate;
+    return ReadWholeFile(file, set.m_Data) ? kdbDone : kdbError;
+}
+
+int CKelmDatabase::SaveTest(CPatientData* patient, CFile* file)
+{
+    CTestSet set(m_db);
+    const int prepared = PrepareTestRow(patient, file, false, set);
+    if (prepared != kdbDone)
+        return prepared;
+    return RunChange([&] { return set.Add(); }) == SQLITE_DONE ? kdbDone : kdbError;
+}
+
+int CKelmDatabase::UpdateTest(CPatientData* patient, CFile* file)
+{
+    CTestSet set(m_db);
+    const int prepared = PrepareTestRow(patient, file, true, set);
+    if (prepared != kdbDone)
+        return prepared;
+    bool changed = false;
+    const int rc = RunChange([&] { return set.ReplaceData(changed); });
+    return rc == SQLITE_DONE && changed ? kdbDone : kdbError;
+}
+
+int CKelmDatabase::GetTest(long testId, CMemFile* file)
+{
+    if (!file)
+        return kdbInvalidArgument;
+    if (!IsOpen())
+        return kdbNotOpen;
+    CTestSet set(m_db);
+    const int rc = TryToOpen([&] { return set.FindByID(testId); });
+    if (rc != SQLITE_ROW)
+        return FoundResult(rc, kdbDone, kdbNotFound);
+    try {
+        file->SeekToBegin();
+        file->Write(set.m_Data.data(), UINT(set.m_Data.size()));
+        file->SetLength(set.m_Data.size());
+    } catch (CException* e) {
+        e->Delete();
+        return kdbError;
+    }
+    return kdbDone;
+}
+
+int CKelmDatabase::GetTest(long testId, const char* path)
+{
+    if (!path)
+        return kdbInvalidArgument;
+    const CString target(path);
+    const int slash = target.ReverseFind('\\');
+    if (target.IsEmpty() || slash == target.GetLength() - 1)
+        return kdbInvalidArgument;
+    if (slash >= 0 && !CreateDir(target.Left(slash + 1)))
+        return kdbInvalidArgument;
+    CMemFile data(16 * 1024);
+    const int got = GetTest(testId, &data);
+    if (got != kdbDone)
+        return got;
+    const ULONGLONG size = data.GetLength();
+    std::unique_ptr<BYTE[]> bytes(new BYTE[size_t(size)]);
+    data.SeekToBegin();
+    data.Read(bytes.get(), UINT(size));
+    CFile out;
+    if (!out.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary))
+        return kdbError;
+    try {
+        out.Write(bytes.get(), UINT(size));
+        out.Close();
+    } catch (CException* e) {
+        e->Delete();
+        return kdbError;
+    }
+    return kdbDone;
+}
+
+int CKelmDatabase::RemoveTest(long testId)
+{
+    if (testId <= 0)
+        return kdbInvalidArgument;
+    if (!IsOpen())
+        return kdbNotOpen;
+    CTestSet set(m_db);
+    bool changed = false;
+    const int rc = RunChange([&] { return set.Delete(testId, changed); });
+    return ChangeResult(rc, changed);
+}
+
+int CKelmDatabase::GetTestInfo(CKelmTestInfo& filter, CKelmTestInfo*& list, long& count)
+{
+    list = nullptr;
+    count = 0;
+    if (filter.m_lPatientID < 0 || filter.m_lTestID < 0 ||
+        (filter.m_date.GetStatus() != COleDateTime::valid && filter.m_date.GetStatus() != COleDateTime::null))
+        return kdbInvalidArgument;
+    if (!IsOpen())
+        return kdbNotOpen;
+    CTestSet set(m_db);
+    std::vector<CKelmTestInfo> rows;
+    const int rc = TryToOpen([&] { return set.List(filter, rows); });
+    if (rc != SQLITE_DONE)
+        return kdbError;
+    if (rows.empty())
+        return kdbNotFound;
+    list = new CKelmTestInfo[rows.size()];
+    for (size_t i = 0; i < rows.size(); ++i)
+        list[i] = rows[i];
+    count = long(rows.size());
+    return kdbDone;
+}
+
+// ---- test kinds ----
+
+int CKelmDatabase::IsTestKindRegistered(const char* kind)
+{
+    if (!IsTestKindValid(kind))
+        return kdbInvalidArgument;
+    if (!IsOpen())
+        return kdbNotOpen;
+    CTestKindSet set(m_db);
+    return FoundResult(TryToOpen([&] { return set.Find(kind); }), kdbExists, kdbNotExist);
+}
+
+int CKelmDatabase::RegisterTestKind(const char* kind, const char* application)
+{
+    if (!IsTestKindValid(kind) || !application)
+        return kdbInvalidArgument;
+    if (!IsOpen())
+        return kdbNotOpen;
+    const int registered = IsTestKindRegistered(kind);
+    if (registered == kdbExists)
+        return kdbAlreadyExists;
+    if (registered != kdbNotExist)
+        return registered;
+    CTestKindSet set(m_db);
+    set.m_TestKind = kind;
+    set.m_Application = application;
+    return RunChange([&] { return set.Add(); }) == SQLITE_DONE ? kdbDone : kdbError;
+}
+
+int CKelmDatabase::UnregisterTestKind(const char* kind)
+{
+    if (!kind)
+        return kdbInvalidArgument;
+    if (!IsOpen())
+        return kdbNotOpen;
+    CTestKindSet set(m_db);
+    bool changed = false;
+    const int rc = RunChange([&] { return set.DeleteFirst(kind, changed); });
+    return ChangeResult(rc, changed);
+}

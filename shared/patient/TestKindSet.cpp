@@ -1,0 +1,48 @@
+#include "patient/TestKindSet.h"
+
+#include "patient/SqlStatement.h"
+
+#include <sqlite3.h>
+
+int CTestKindSet::Create(sqlite3* db)
+{
+    return CSqlStatement::Execute(db,
+        "CREATE TABLE IF NOT EXISTS [TestKinds] ("
+        "[ID] INTEGER PRIMARY KEY AUTOINCREMENT,"
+        "[Application] TEXT CHECK (length(CAST([Application] AS BLOB)) <= 255),"
+        "[Test Kind] TEXT NOT NULL CHECK (length(CAST([Test Kind] AS BLOB)) <= 255));");
+}
+
+int CTestKindSet::Find(const CString& kind)
+{
+    CSqlStatement st(m_db, "SELECT [ID], [Application], [Test Kind] FROM [TestKinds] WHERE [Test Kind] = ? ORDER BY [ID]");
+    st.Bind(1, kind);
+    const int rc = st.Step();
+    if (rc == SQLITE_ROW) {
+        m_ID = long(st.Int(0));
+        m_Application = st.Text(1);
+        m_TestKind = st.Text(2);
+    }
+    return rc;
+}
+
+int CTestKindSet::Add()
+{
+    CSqlStatement st(m_db, "INSERT INTO [TestKinds] ([Application], [Test Kind]) VALUES (?, ?)");
+    st.Bind(1, m_Application);
+    st.Bind(2, m_TestKind);
+    const int rc = st.Step();
+    if (rc == SQLITE_DONE)
+        m_ID = long(sqlite3_last_insert_rowid(m_db));
+    return rc;
+}
+
+int CTestKindSet::DeleteFirst(const CString& kind, bool& changed)
+{
+    CSqlStatement st(m_db, "DELETE FROM [TestKinds] WHERE [ID] = "
+                           "(SELECT [ID] FROM [TestKinds] WHERE [Test Kind] = ? ORDER BY [ID] LIMIT 1)");
+    st.Bind(1, kind);
+    const int rc = st.Step();
+    changed = rc == SQLITE_DONE && sqlite3_changes(m_db) > 0;
+    return rc;
+}

@@ -1,0 +1,26 @@
+// CTestKindSet: the [TestKinds] table, the test kinds whose tests the database accepts. Results as
+// in CPatientSet.
+#pragma once
+
+#include "core/String.h"
+
+struct sqlite3;
+
+class CTestKindSet {
+public:
+    explicit CTestKindSet(sqlite3* db) : m_db(db) {}
+
+    static int Create(sqlite3* db);
+
+    long m_ID = 0;
+    CString m_Application;
+    CString m_TestKind;
+
+    int Find(const CString& kind);
+    int Add();
+    // Deletes the first row of that kind; 'changed' is false when there is none.
+    int DeleteFirst(const CString& kind, bool& changed);
+
+private:
+    sqlite3* m_db;
+};
