@@ -238,10 +238,12 @@ BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask)
     const int last = item == -1 ? GetItemCount() - 1 : item;
     for (int row = first; row <= last; ++row) {
         const QModelIndex index = table->model()->index(row, 0);
-        if (mask & LVIS_SELECTED)
-            table->selectionModel()->select(index, ((state & LVIS_SELECTED) ? QItemSelectionModel::Select
-                                                                            : QItemSelectionModel::Deselect) |
+        if (mask & LVIS_SELECTED) {
+            // A single-selection list keeps one selected row.
+            const auto select = (GetStyle() & LVS_SINGLESEL) ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select;
+            table->selectionModel()->select(index, ((state & LVIS_SELECTED) ? select : QItemSelectionModel::Deselect) |
                                                        QItemSelectionModel::Rows);
+        }
         if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED))
             table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     }
