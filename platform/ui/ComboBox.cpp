@@ -9,13 +9,6 @@
 
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 
-namespace {
-struct Quiet {
-    explicit Quiet(int& counter) : m_counter(counter) { ++m_counter; }
-    ~Quiet() { --m_counter; }
-    int& m_counter;
-};
-} // namespace
 
 // Reports its list opening and closing.
 class CComboWidget : public QComboBox {
@@ -88,16 +81,8 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return TRUE;
         }
         return CB_ERR; // a drop-list has no text of its own
-    case WM_GETTEXT: {
-        auto* buffer = reinterpret_cast<LPTSTR>(lParam);
-        if (!buffer || wParam == 0)
-            return 0;
-        CString text = Controls::FromQt(CurrentText());
-        size_t n = std::min<size_t>(size_t(wParam) - 1, size_t(text.GetLength()));
-        std::memcpy(buffer, text.GetString(), n);
-        buffer[n] = '\0';
-        return LRESULT(n);
-    }
+    case WM_GETTEXT:
+        return Controls::CopyText(Controls::FromQt(CurrentText()), wParam, lParam);
     case WM_GETTEXTLENGTH:
         return Controls::FromQt(CurrentText()).GetLength();
     case EM_LIMITTEXT:
@@ -120,11 +105,7 @@ int CComboBox::AddString(LPCTSTR text)
 {
     if (!(GetStyle() & CBS_SORT))
         return InsertString(-1, text);
-    const QString key = Controls::ToQt(text ? text : "");
-    int index = 0;
-    while (index < GetCount() && Combo()->itemText(index).compare(key, Qt::CaseInsensitive) <= 0)
-        ++index;
-    return InsertString(index, text);
+    return InsertString(Controls::SortedPosition(GetCount(), [this](int i) { return Combo()->itemText(i); }, text), text);
 }
 
 int CComboBox::InsertString(int index, LPCTSTR text)
@@ -133,7 +114,7 @@ int CComboBox::InsertString(int index, LPCTSTR text)
         return CB_ERR;
     if (index == -1)
         index = GetCount();
-    Quiet quiet(m_quiet);
+    Controls::QuietChange quiet(m_quiet);
     const bool wasEmpty = GetCount() == 0;
     Combo()->insertItem(index, Controls::ToQt(text ? text : ""), qulonglong(0));
     if (wasEmpty) // Qt selects the first item; the system control selects nothing
@@ -145,14 +126,14 @@ int CComboBox::DeleteString(UINT index)
 {
     if (!Valid(int(index)))
         return CB_ERR;
-    Quiet quiet(m_quiet);
+    Controls::QuietChange quiet(m_quiet);
     Combo()->removeItem(int(index));
     return GetCount();
 }
 
 void CComboBox::ResetContent()
 {
-    Quiet quiet(m_quiet);
+    Controls::QuietChange quiet(m_quiet);
     if (Combo())
         Combo()->clear();
 }
@@ -184,18 +165,8 @@ int CComboBox::GetLBTextLen(int index) const
 
 int CComboBox::Find(int startAfter, LPCTSTR text, bool exact) const
 {
-    const int count = GetCount();
-    if (count == 0)
-        return CB_ERR;
-    const QString wanted = Controls::ToQt(text ? text : "");
-    const int first = startAfter < 0 || startAfter >= count ? 0 : startAfter + 1;
-    for (int i = 0; i < count; ++i) {
-        const int index = (first + i) % count;
-        const QString item = Combo()->itemText(index);
-        if (exact ? item.compare(wanted, Qt::CaseInsensitive) == 0 : item.startsWith(wanted, Qt::CaseInsensitive))
-            return index;
-    }
-    return CB_ERR;
+    const int index = Controls::FindItem(GetCount(), [this](int i) { return Combo()->itemText(i); }, startAfter, text, exact);
+    return index >= 0 ? index : CB_ERR;
 }
 
 int CComboBox::FindString(int startAfter, LPCTSTR prefix) const { return Find(startAfter, prefix, false); }
@@ -232,7 +203,7 @@ int CComboBox::SetCurSel(int index)
 {
     if (!Combo() || (index != -1 && !Valid(index)))
         return CB_ERR;
-    Quiet quiet(m_quiet);
+    Controls::QuietChange quiet(m_quiet);
     Combo()->setCurrentIndex(index);
     if (index == -1 && Combo()->lineEdit())
         Combo()->lineEdit()->clear();

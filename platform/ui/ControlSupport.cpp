@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <cstring>
+
 namespace Controls {
 
 QString ToQt(const CString& text)
@@ -17,6 +20,39 @@ QString ToQt(const CString& text)
 CString FromQt(const QString& text)
 {
     return CString::FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())));
+}
+
+LRESULT CopyText(const CString& text, WPARAM wParam, LPARAM lParam)
+{
+    auto* buffer = reinterpret_cast<LPTSTR>(lParam);
+    if (!buffer || wParam == 0)
+        return 0;
+    const size_t n = std::min<size_t>(size_t(wParam) - 1, size_t(text.GetLength()));
+    std::memcpy(buffer, text.GetString(), n);
+    buffer[n] = '\0';
+    return LRESULT(n);
+}
+
+int FindItem(int count, const std::function<QString(int)>& itemText, int startAfter, LPCTSTR text, bool exact)
+{
+    const QString wanted = ToQt(text ? text : "");
+    const int first = startAfter < 0 || startAfter >= count ? 0 : startAfter + 1;
+    for (int i = 0; i < count; ++i) {
+        const int index = (first + i) % count;
+        const QString item = itemText(index);
+        if (exact ? item.compare(wanted, Qt::CaseInsensitive) == 0 : item.startsWith(wanted, Qt::CaseInsensitive))
+            return index;
+    }
+    return -1;
+}
+
+int SortedPosition(int count, const std::function<QString(int)>& itemText, LPCTSTR text)
+{
+    const QString key = ToQt(text ? text : "");
+    int index = 0;
+    while (index < count && itemText(index).compare(key, Qt::CaseInsensitive) <= 0)
+        ++index;
+    return index;
 }
 
 void NotifyCommand(CWnd& control, UINT code)

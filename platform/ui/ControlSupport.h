@@ -18,6 +18,25 @@ namespace Controls {
 QString ToQt(const CString& text);
 CString FromQt(const QString& text);
 
+// Marks changes the program makes (not the user) while it lives, so that they are not reported.
+struct QuietChange {
+    explicit QuietChange(int& counter) : m_counter(counter) { ++m_counter; }
+    ~QuietChange() { --m_counter; }
+    QuietChange(const QuietChange&) = delete;
+    QuietChange& operator=(const QuietChange&) = delete;
+    int& m_counter;
+};
+
+// WM_GETTEXT's answer: 'text' into the buffer (lParam) of wParam bytes, terminated.
+LRESULT CopyText(const CString& text, WPARAM wParam, LPARAM lParam);
+
+// The list and combo boxes' search: from after 'startAfter' round to it, case-insensitive, for an
+// item starting with 'text' (or equal to it with 'exact'); -1 when none.
+int FindItem(int count, const std::function<QString(int)>& itemText, int startAfter, LPCTSTR text, bool exact);
+
+// Where a sorted list inserts 'text': after the items that compare less or equal, case-insensitive.
+int SortedPosition(int count, const std::function<QString(int)>& itemText, LPCTSTR text);
+
 // WM_COMMAND with the control's id and 'code' to its parent.
 void NotifyCommand(CWnd& control, UINT code);
 // WM_NOTIFY to the parent with 'header' filled in for the control; the parent's answer.

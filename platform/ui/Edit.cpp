@@ -99,16 +99,8 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         CWnd::DefWindowProc(message, wParam, lParam);
         SetContents(WithoutCr(Controls::ToQt(lParam ? reinterpret_cast<LPCTSTR>(lParam) : "")));
         return TRUE;
-    case WM_GETTEXT: {
-        auto* buffer = reinterpret_cast<LPTSTR>(lParam);
-        if (!buffer || wParam == 0)
-            return 0;
-        CString text = Controls::FromQt(WithCrLf(Contents()));
-        size_t n = std::min<size_t>(size_t(wParam) - 1, size_t(text.GetLength()));
-        std::memcpy(buffer, text.GetString(), n);
-        buffer[n] = '\0';
-        return LRESULT(n);
-    }
+    case WM_GETTEXT:
+        return Controls::CopyText(Controls::FromQt(WithCrLf(Contents())), wParam, lParam);
     case WM_GETTEXTLENGTH:
         return Controls::FromQt(WithCrLf(Contents())).GetLength();
     case EM_LIMITTEXT:

@@ -14,12 +14,6 @@ IMPLEMENT_DYNAMIC(CListBox, CWnd)
 namespace {
 constexpr int kDataRole = Qt::UserRole;
 constexpr int kHeightRole = Qt::UserRole + 1;
-
-struct Quiet {
-    explicit Quiet(int& counter) : m_counter(counter) { ++m_counter; }
-    ~Quiet() { --m_counter; }
-    int& m_counter;
-};
 } // namespace
 
 // Paints owner-drawn items through WM_DRAWITEM and gives them their measured height.
@@ -129,11 +123,7 @@ int CListBox::AddString(LPCTSTR text)
 {
     if (!(GetStyle() & LBS_SORT))
         return InsertString(-1, text);
-    const QString key = Controls::ToQt(text ? text : "");
-    int index = 0;
-    while (index < GetCount() && List()->item(index)->text().compare(key, Qt::CaseInsensitive) <= 0)
-        ++index;
-    return InsertString(index, text);
+    return InsertString(Controls::SortedPosition(GetCount(), [this](int i) { return List()->item(i)->text(); }, text), text);
 }
 
 int CListBox::InsertString(int index, LPCTSTR text)
@@ -143,7 +133,7 @@ int CListBox::InsertString(int index, LPCTSTR text)
         return LB_ERR;
     if (index == -1)
         index = GetCount();
-    Quiet quiet(m_quiet);
+    Controls::QuietChange quiet(m_quiet);
     auto* item = new QListWidgetItem(Controls::ToQt(text ? text : ""));
     item->setData(kDataRole, qulonglong(0));
     list->insertItem(index, item);
@@ -155,14 +145,14 @@ int CListBox::DeleteString(UINT index)
 {
     if (!Valid(int(index)))
         return LB_ERR;
-    Quiet quiet(m_quiet);
+    Controls::QuietChange quiet(m_quiet);
     delete List()->takeItem(int(index));
     return GetCount();
 }
 
 void CListBox::ResetContent()
 {
-    Quiet quiet(m_quiet);
+    Controls::QuietChange quiet(m_quiet);
     if (List())
         List()->clear();
 }
@@ -194,19 +184,8 @@ int CListBox::GetTextLen(int index) const
 
 int CListBox::Find(int startAfter, LPCTSTR text, bool exact) const
 {
-    const int count = GetCount();
-    if (count == 0)
-        return LB_ERR;
-    const QString wanted = Controls::ToQt(text ? text : "");
-    // The search starts after 'startAfter' and wraps round to it.
-    const int first = startAfter < 0 || startAfter >= count ? 0 : startAfter + 1;
-    for (int i = 0; i < count; ++i) {
-        const int index = (first + i) % count;
-        const QString item = List()->item(index)->text();
-        if (exact ? item.compare(wanted, Qt::CaseInsensitive) == 0 : item.startsWith(wanted, Qt::CaseInsensitive))
-            return index;
-    }
-    return LB_ERR;
+    const int index = Controls::FindItem(GetCount(), [this](int i) { return List()->item(i)->text(); }, startAfter, text, exact);
+    return index >= 0 ? index : LB_ERR;
 }
 
 int CListBox::FindString(int startAfter, LPCTSTR prefix) const { return Find(startAfter, prefix, false); }
@@ -247,7 +226,7 @@ int CListBox::SetCurSel(int index)
 {
     if (!List() || MultipleSelection())
         return LB_ERR;
-    Quiet quiet(m_quiet);
+    Controls::QuietChange quiet(m_quiet);
     if (index == -1) {
         List()->clearSelection();
         return LB_ERR; // as the system control answers a cleared selection
@@ -268,7 +247,7 @@ int CListBox::SetSel(int index, BOOL select)
 {
     if (!MultipleSelection() || (index != -1 && !Valid(index)))
         return LB_ERR;
-    Quiet quiet(m_quiet);
+    Controls::QuietChange quiet(m_quiet);
     if (index == -1) {
         for (int i = 0; i < GetCount(); ++i)
             List()->item(i)->setSelected(select);
@@ -300,7 +279,7 @@ int CListBox::SetCaretIndex(int index, BOOL scroll)
 {
     if (!Valid(index))
         return LB_ERR;
-    Quiet quiet(m_quiet);
+    Controls::QuietChange quiet(m_quiet);
     List()->setCurrentRow(index, QItemSelectionModel::NoUpdate);
     if (scroll)
         List()->scrollToItem(List()->item(index));
