@@ -162,7 +162,9 @@ INT_PTR CDialog::DoModal()
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         if (focus && m_hWnd)
             focus->setFocus(Qt::OtherFocusReason);
-        if (const auto& hook = UiHooks::ModalDialogHook()) {
+        if (m_ended || !m_hWnd) {
+            // Ended while it was being shown.
+        } else if (const auto& hook = UiHooks::ModalDialogHook()) {
             INT_PTR answer = hook(*this);
             if (!m_ended) {
                 m_nModalResult = answer;
