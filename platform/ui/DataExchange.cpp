@@ -159,6 +159,18 @@ void RangeReal(CDataExchange* pDX, double value, double minVal, double maxVal, i
     FailWith(pDX, AfxFormatStrings(LoadText(AFX_IDP_PARSE_REAL_RANGE), low, high));
 }
 
+// A control state that one message reads and another sets (check, selection).
+void ExchangeState(CDataExchange* pDX, int id, int& value, UINT getMessage, UINT setMessage)
+{
+    CWnd* control = pDX->PrepareCtrl(id);
+    if (!control)
+        return;
+    if (pDX->m_bSaveAndValidate)
+        value = int(control->SendMessage(getMessage));
+    else
+        control->SendMessage(setMessage, WPARAM(value));
+}
+
 } // namespace
 
 void DDX_Text(CDataExchange* pDX, int id, CString& value)
@@ -177,16 +189,7 @@ void DDX_Text(CDataExchange* pDX, int id, BYTE& value) { TextInteger(pDX, id, va
 void DDX_Text(CDataExchange* pDX, int id, double& value) { TextReal(pDX, id, value, DBL_DIG); }
 void DDX_Text(CDataExchange* pDX, int id, float& value) { TextReal(pDX, id, value, FLT_DIG); }
 
-void DDX_Check(CDataExchange* pDX, int id, int& value)
-{
-    CWnd* control = pDX->PrepareCtrl(id);
-    if (!control)
-        return;
-    if (pDX->m_bSaveAndValidate)
-        value = int(control->SendMessage(BM_GETCHECK));
-    else
-        control->SendMessage(BM_SETCHECK, WPARAM(value));
-}
+void DDX_Check(CDataExchange* pDX, int id, int& value) { ExchangeState(pDX, id, value, BM_GETCHECK, BM_SETCHECK); }
 
 void DDX_Radio(CDataExchange* pDX, int id, int& value)
 {
@@ -211,16 +214,7 @@ void DDX_Radio(CDataExchange* pDX, int id, int& value)
     }
 }
 
-void DDX_CBIndex(CDataExchange* pDX, int id, int& index)
-{
-    CWnd* control = pDX->PrepareCtrl(id);
-    if (!control)
-        return;
-    if (pDX->m_bSaveAndValidate)
-        index = int(control->SendMessage(CB_GETCURSEL));
-    else
-        control->SendMessage(CB_SETCURSEL, WPARAM(index));
-}
+void DDX_CBIndex(CDataExchange* pDX, int id, int& index) { ExchangeState(pDX, id, index, CB_GETCURSEL, CB_SETCURSEL); }
 
 void DDX_CBString(CDataExchange* pDX, int id, CString& value)
 {
@@ -236,16 +230,7 @@ void DDX_CBString(CDataExchange* pDX, int id, CString& value)
         control->SetWindowText(value);
 }
 
-void DDX_LBIndex(CDataExchange* pDX, int id, int& index)
-{
-    CWnd* control = pDX->PrepareCtrl(id);
-    if (!control)
-        return;
-    if (pDX->m_bSaveAndValidate)
-        index = int(control->SendMessage(LB_GETCURSEL));
-    else
-        control->SendMessage(LB_SETCURSEL, WPARAM(index));
-}
+void DDX_LBIndex(CDataExchange* pDX, int id, int& index) { ExchangeState(pDX, id, index, LB_GETCURSEL, LB_SETCURSEL); }
 
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal) { RangeInteger(pDX, value, minVal, maxVal); }
 void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT maxVal) { RangeInteger(pDX, value, minVal, maxVal); }
