@@ -34,5 +34,7 @@ function(vamber_add_resources target)
     COMMENT "Compiling resources of ${R_MODULE}"
     VERBATIM)
   target_sources(${target} PRIVATE ${output})
-  target_link_libraries(${target} PRIVATE platform)
+  if(NOT target STREQUAL "platform")
+    target_link_libraries(${target} PRIVATE platform)
+  endif()
 endfunction()

@@ -144,6 +144,8 @@ public:
     UINT GetDlgItemInt(int id, BOOL* translated = nullptr, BOOL isSigned = TRUE) const;
     void CheckDlgButton(int id, UINT check);
     UINT IsDlgButtonChecked(int id) const;
+    // A message box (ui/MessageBox.h) captioned with the application's name when 'caption' is null.
+    int MessageBox(LPCTSTR text, LPCTSTR caption = nullptr, UINT type = 0);
 
     // --- Timers (WM_TIMER, or 'proc', on the interface thread, measured on the platform clock)
     UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc = nullptr);

@@ -1,0 +1,117 @@
+#include "ui/MessageBox.h"
+
+#include "core/Resources.h"
+#include "core/WinApp.h"
+#include "core/WinStyles.h"
+#include "ui/MessageLoop.h"
+#include "ui/UiHooks.h"
+#include "ui/Wnd.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+QString ToQt(const CString& text) { return QString::fromStdString(text.ToUtf8()); }
+
+QMessageBox::StandardButton QtButton(int id)
+{
+    switch (id) {
+    case IDOK: return QMessageBox::Ok;
+    case IDCANCEL: return QMessageBox::Cancel;
+    case IDABORT: return QMessageBox::Abort;
+    case IDRETRY: return QMessageBox::Retry;
+    case IDIGNORE: return QMessageBox::Ignore;
+    case IDYES: return QMessageBox::Yes;
+    default: return QMessageBox::No;
+    }
+}
+
+QMessageBox::Icon QtIcon(UINT type)
+{
+    switch (type & MB_ICONMASK) {
+    case MB_ICONSTOP: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+int RunQtBox(const CString& text, const CString& caption, UINT type)
+{
+    int count = 0;
+    const int* ids = MessageBoxButtons(type, count);
+    QMessageBox box(QtIcon(type), ToQt(caption), ToQt(text));
+    QWidget* owner = nullptr;
+    if (CWnd* main = AfxGetMainWnd())
+        owner = main->GetWidget();
+    if (owner)
+        box.setParent(owner, Qt::Dialog);
+    for (int i = 0; i < count; ++i)
+        box.addButton(QtButton(ids[i]));
+    const int defaultIndex = std::min(count - 1, int((type & MB_DEFMASK) >> 8));
+    box.setDefaultButton(QtButton(ids[defaultIndex]));
+    box.exec();
+    auto pressed = QMessageBox::StandardButton(box.standardButton(box.clickedButton()));
+    for (int i = 0; i < count; ++i)
+        if (QtButton(ids[i]) == pressed)
+            return ids[i];
+    // Closed without a button: Cancel where there is one, else the default answer.
+    for (int i = 0; i < count; ++i)
+        if (ids[i] == IDCANCEL)
+            return IDCANCEL;
+    return ids[defaultIndex];
+}
+
+} // namespace
+
+const int* MessageBoxButtons(UINT type, int& count)
+{
+    static const int ok[] = {IDOK};
+    static const int okCancel[] = {IDOK, IDCANCEL};
+    static const int abortRetryIgnore[] = {IDABORT, IDRETRY, IDIGNORE};
+    static const int yesNoCancel[] = {IDYES, IDNO, IDCANCEL};
+    static const int yesNo[] = {IDYES, IDNO};
+    static const int retryCancel[] = {IDRETRY, IDCANCEL};
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: count = 2; return okCancel;
+    case MB_ABORTRETRYIGNORE: count = 3; return abortRetryIgnore;
+    case MB_YESNOCANCEL: count = 3; return yesNoCancel;
+    case MB_YESNO: count = 2; return yesNo;
+    case MB_RETRYCANCEL: count = 2; return retryCancel;
+    default: count = 1; return ok;
+    }
+}
+
+int ShowMessageBox(const CString& text, LPCTSTR caption, UINT type)
+{
+    CString title = caption ? CString(caption) : CString(AfxGetAppName() ? AfxGetAppName() : "");
+    if (type & MB_ICONMASK)
+        MessageBeep(type & MB_ICONMASK);
+    if (const auto& hook = UiHooks::MessageBoxHook())
+        return hook(text, title, type);
+    return RunQtBox(text, title, type);
+}
+
+int AfxMessageBox(LPCTSTR text, UINT type, UINT) { return ShowMessageBox(CString(text), nullptr, type); }
+
+int AfxMessageBox(UINT promptId, UINT type, UINT)
+{
+    const char* text = Resources::FindString(promptId);
+    return ShowMessageBox(CString(text ? text : ""), nullptr, type);
+}
+
+BOOL MessageBeep(UINT)
+{
+    QApplication::beep();
+    return TRUE;
+}
+
+int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type)
+{
+    return ShowMessageBox(CString(text), caption, type);
+}
