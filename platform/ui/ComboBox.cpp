@@ -87,6 +87,23 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return Controls::FromQt(CurrentText()).GetLength();
     case EM_LIMITTEXT:
         return LimitText(int(wParam));
+    // The messages a dialog sends to a combo box it does not hold an object for.
+    case CB_ADDSTRING:
+        return AddString(reinterpret_cast<LPCTSTR>(lParam));
+    case CB_GETCOUNT:
+        return GetCount();
+    case CB_GETCURSEL:
+        return GetCurSel();
+    case CB_SETCURSEL:
+        return SetCurSel(int(wParam));
+    case CB_GETLBTEXT:
+        return GetLBText(int(wParam), reinterpret_cast<LPTSTR>(lParam));
+    case CB_GETLBTEXTLEN:
+        return GetLBTextLen(int(wParam));
+    case CB_SELECTSTRING:
+        return SelectString(int(wParam), reinterpret_cast<LPCTSTR>(lParam));
+    case CB_FINDSTRINGEXACT:
+        return FindStringExact(int(wParam), reinterpret_cast<LPCTSTR>(lParam));
     case WM_SETFOCUS:
         Controls::NotifyCommand(*this, CBN_SETFOCUS);
         break;

@@ -1,3 +1,4 @@
+#include "ui/ControlMessages.h"
 #include "ui/DataExchange.h"
 
 #include "core/Resources.h"

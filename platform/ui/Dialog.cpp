@@ -1,16 +1,12 @@
 #include "ui/Dialog.h"
 
 #include "core/Resources.h"
+#include "ui/ControlFactory.h"
+#include "ui/ControlMessages.h"
 #include "ui/DataExchange.h"
 #include "ui/MessageLoop.h"
 #include "ui/UiHooks.h"
 #include "ui/UserException.h"
-
-#if __has_include("ui/ControlFactory.h")
-#include "ui/ControlFactory.h"
-#else
-#include "ui/DialogPlaceholder.h"
-#endif
 
 #include <QApplication>
 #include <QEventLoop>
@@ -29,15 +25,6 @@ BEGIN_MESSAGE_MAP(CDialog, CWnd)
 END_MESSAGE_MAP()
 
 namespace {
-
-CWnd* MakeControl(const Resources::DialogControl& control, CWnd* parent, const CRect& pixels)
-{
-#if __has_include("ui/ControlFactory.h")
-    return CreateDialogControl(control, parent, pixels);
-#else
-    return CreatePlaceholderControl(control, parent, pixels);
-#endif
-}
 
 // The template's font in pixels at 96 dots per inch; the usual dialog face when it names none.
 QFont TemplateFont(const Resources::DialogTemplate& tmpl)
@@ -115,7 +102,7 @@ BOOL CDialog::CreateFromTemplate(const Resources::DialogTemplate& tmpl, CWnd* pa
         const Resources::DialogControl& entry = tmpl.controls[i];
         CRect pixels(entry.x, entry.y, entry.x + entry.cx, entry.y + entry.cy);
         MapDialogRect(&pixels);
-        CWnd* control = MakeControl(entry, this, pixels);
+        CWnd* control = CreateDialogControl(entry, this, pixels);
         if (control && std::strcmp(entry.className, "BUTTON") == 0 && (entry.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
             m_defId = UINT(entry.id);
     }

@@ -138,9 +138,8 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CEdit::LimitText(int maxChars)
 {
+    // The limit holds for what the user types (WM_CHAR); text set by the program is not cut.
     m_limit = std::max(0, maxChars);
-    if (QLineEdit* line = Line())
-        line->setMaxLength(m_limit > 0 ? m_limit : 32767);
 }
 
 UINT CEdit::GetLimitText() const { return m_limit > 0 ? UINT(m_limit) : (Line() ? 32767u : 0x7FFFFFFEu); }

@@ -96,6 +96,15 @@ void CListBox::Notify(UINT code)
 
 LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The messages a dialog sends to a list box it does not hold an object for.
+    switch (message) {
+    case LB_ADDSTRING: return AddString(reinterpret_cast<LPCTSTR>(lParam));
+    case LB_GETCOUNT: return GetCount();
+    case LB_GETCURSEL: return GetCurSel();
+    case LB_SETCURSEL: return SetCurSel(int(wParam));
+    case LB_GETTEXT: return GetText(int(wParam), reinterpret_cast<LPTSTR>(lParam));
+    default: break;
+    }
     if (message == WM_SETFOCUS || message == WM_KILLFOCUS)
         Notify(message == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS);
     return CWnd::DefWindowProc(message, wParam, lParam);

@@ -63,10 +63,6 @@ constexpr UINT DM_GETDEFID = 0x0400;
 constexpr UINT DM_SETDEFID = 0x0401;
 constexpr UINT DC_HASDEFID = 0x534B;
 constexpr UINT EM_SETSEL = 0x00B1;
-constexpr UINT EM_LIMITTEXT = 0x00C5;
-constexpr int BN_CLICKED = 0;
-constexpr int CBN_SELCHANGE = 1;
-constexpr int LBN_SELCHANGE = 1;
 constexpr UINT CB_ADDSTRING = 0x0143;
 constexpr UINT CB_GETCOUNT = 0x0146;
 constexpr UINT CB_GETCURSEL = 0x0147;
@@ -80,8 +76,6 @@ constexpr UINT LB_SETCURSEL = 0x0186;
 constexpr UINT LB_GETCURSEL = 0x0188;
 constexpr UINT LB_GETTEXT = 0x0189;
 constexpr UINT LB_GETCOUNT = 0x018B;
-constexpr int CB_ERR = -1;
-constexpr int LB_ERR = -1;
 
 // Mouse-message key flags (wParam).
 constexpr UINT MK_LBUTTON = 0x0001;

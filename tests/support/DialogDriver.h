@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/String.h"
+#include "ui/ControlMessages.h"
 #include "ui/UiHooks.h"
 
 #include <deque>
