@@ -11,3 +11,7 @@
 #define IDS_RS232_ERRORS 40004
 #define IDS_CARD_ACCESS_DENIED 41045
 #define IDS_TIMER_FAILED 41048
+// Configuration of the reference authors: busy in another program, not saved, dialog title.
+#define IDS_PREDICT_CONFIG_BUSY 41046
+#define IDS_PREDICT_CONFIG_NOT_SAVED 41047
+#define IDS_PREDICT_CONFIG_TITLE 41049
