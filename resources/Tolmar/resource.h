@@ -14,3 +14,7 @@
 // The maker's folder and the results folder below the working folder.
 #define IDS_KELM_DIR 40100
 #define IDS_TEST_RESULTS_DIR 40101
+// Configuration of the reference authors: busy in another program, not saved, dialog title.
+#define IDS_PREDICT_CONFIG_BUSY 41046
+#define IDS_PREDICT_CONFIG_NOT_SAVED 41047
+#define IDS_PREDICT_CONFIG_TITLE 41049

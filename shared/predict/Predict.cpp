@@ -1,11 +1,16 @@
 #include "predict/Predict.h"
 
+#include "controls/CheckArray.h"
+#include "core/Handle.h"
+#include "core/Kernel.h"
 #include "core/Paths.h"
+#include "core/WinStyles.h"
 #include "parameters/TestIds.h"
+#include "utilities/Numbers.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -50,6 +55,65 @@ const BuiltInAuthor BuiltInAuthors[] = {
     {"Black/Hyatt", "BH", true},
 };
 
+constexpr const char* ConfigKey = "Predict Config";
+constexpr const char* ConfigValue = "Package 1";
+constexpr UINT IdsConfigBusy = 41046;
+constexpr UINT IdsConfigNotSaved = 41047;
+constexpr UINT IdsConfigTitle = 41049;
+
+// The author list as the check list stores it. A stored text is applied only when it is whole:
+// pairs of a known name and "0"/"1", no name twice; anything else keeps the list as it is (the
+// built-in configuration when the engine is being built).
+class AuthorCheckArray : public CCheckArray {
+public:
+    AuthorCheckArray() { SetRegKey(ConfigKey, ConfigValue, TRUE); }
+
+    void SetConfig(const char* text) override
+    {
+        m_bRejected = !IsWhole(text);
+        if (!m_bRejected)
+            CCheckArray::SetConfig(text);
+    }
+    bool Rejected() const { return m_bRejected; }
+
+private:
+    bool IsWhole(const char* text) const
+    {
+        const std::vector<CString> items = SplitConfig(text);
+        if (items.size() % 2 != 0)
+            return false;
+        std::vector<bool> seen(size_t(GetSize()), false);
+        for (size_t k = 0; k < items.size(); k += 2) {
+            const int i = GetIndex(items[k]);
+            if (i < 0 || seen[size_t(i)] || (items[k + 1] != "0" && items[k + 1] != "1"))
+                return false;
+            seen[size_t(i)] = true;
+        }
+        return true;
+    }
+
+    bool m_bRejected = false;
+};
+
+// The list as check-list elements (name, code, flag) in its order.
+std::unique_ptr<AuthorCheckArray> MakeCheckArray(const std::vector<CPredictAuthor>& authors)
+{
+    auto list = std::make_unique<AuthorCheckArray>();
+    for (const CPredictAuthor& a : authors) {
+        auto element = std::make_unique<CCheckElementStr>(a.name, a.code);
+        element->SetActive(a.enabled);
+        list->Add(element.release());
+    }
+    return list;
+}
+
+// "PredictMutex", created (not owned) once per process, kept while the library is loaded.
+HANDLE PredictMutex()
+{
+    static HANDLE mutex = CreateMutex(nullptr, FALSE, "PredictMutex");
+    return mutex;
+}
+
 } // namespace
 
 CPredict::CPredict()
@@ -66,6 +130,12 @@ CPredict::CPredict(int age, int height, double weight, int male, UINT precision)
 CPredict::~CPredict() = default;
 
 void CPredict::Init()
+{
+    BuildDefaultAuthors();
+    LoadConfig();
+}
+
+void CPredict::BuildDefaultAuthors()
 {
     static const CPredictAuthor::Function functions[] = {
         &CPredict::ECCS, &CPredict::ECCSOther, &CPredict::Zapletal, &CPredict::Cherniack,
@@ -96,14 +166,7 @@ void CPredict::SetData(int age, int height, double weight, int male, UINT precis
 
 double CPredict::Round(double v) const
 {
-    // The same rounding as "%.*f" and reading back, without depending on the locale.
-    char text[400];
-    auto printed = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, static_cast<int>(m_precision));
-    if (printed.ec != std::errc())
-        return v;
-    double rounded = v;
-    std::from_chars(text, printed.ptr, rounded);
-    return rounded;
+    return ::Round(v, m_precision);
 }
 
 double CPredict::LookUp(const char* testId, int paramIndex, CString& author, double* pSD, double* pSR)
@@ -180,7 +243,79 @@ void CPredict::MoveAuthor(int from, int to)
 
 void CPredict::RestoreDefaultAuthors()
 {
-    Init();
+    BuildDefaultAuthors();
+}
+
+void CPredict::ApplyCheckArray(const CCheckArray& list)
+{
+    // Names are unique in the list, so each element finds its author.
+    std::vector<CPredictAuthor> ordered;
+    for (int i = 0; i < list.GetSize(); ++i) {
+        const int k = FindAuthor(list.GetName(i));
+        if (k < 0)
+            continue;
+        ordered.push_back(m_authors[size_t(k)]);
+        ordered.back().enabled = list.IsActive(i) != 0;
+        m_authors[size_t(k)].name.Empty(); // found once only
+    }
+    for (const CPredictAuthor& a : m_authors)
+        if (!a.name.IsEmpty())
+            ordered.push_back(a);
+    m_authors = std::move(ordered);
+}
+
+CString CPredict::GetConfig() const
+{
+    const auto list = MakeCheckArray(m_authors);
+    return list->GetConfig();
+}
+
+bool CPredict::SetConfig(const char* text)
+{
+    const auto list = MakeCheckArray(m_authors);
+    list->SetConfig(text);
+    if (list->Rejected())
+        return false;
+    ApplyCheckArray(*list);
+    return true;
+}
+
+bool CPredict::LoadConfig()
+{
+    const auto list = MakeCheckArray(m_authors);
+    if (!list->SerialConfig(TRUE) || list->Rejected())
+        return false;
+    ApplyCheckArray(*list);
+    return true;
+}
+
+bool CPredict::StoreConfig() const
+{
+    const auto list = MakeCheckArray(m_authors);
+    return list->SerialConfig(FALSE) != 0;
+}
+
+int CPredict::Configure(CPredictConfigureUi& ui)
+{
+    HANDLE mutex = PredictMutex();
+    for (;;) {
+        // Without the mutex object nothing tells whether another program is changing the
+        // configuration: treated as held elsewhere.
+        const DWORD taken = mutex ? WaitForSingleObject(mutex, 0) : WAIT_FAILED;
+        if (taken == WAIT_OBJECT_0 || taken == WAIT_ABANDONED)
+            break;
+        if (!ui.AskRetry(IdsConfigBusy))
+            return 0;
+    }
+    const auto list = MakeCheckArray(m_authors);
+    const bool confirmed = ui.RunDialog(*list, IdsConfigTitle) == IDOK;
+    if (confirmed) {
+        ApplyCheckArray(*list);
+        while (!StoreConfig() && ui.AskRetry(IdsConfigNotSaved)) {
+        }
+    }
+    ReleaseMutex(mutex);
+    return confirmed ? 1 : 0;
 }
 
 CString CPredict::DefaultGliTableFile()

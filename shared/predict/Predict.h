@@ -9,6 +9,7 @@
 
 #include "core/String.h"
 #include "predict/Gli2012Tables.h"
+#include "predict/PredictConfigureUi.h"
 
 #include <vector>
 
@@ -59,8 +60,8 @@ public:
     // joined by separator (", " when null).
     CString GetAuthors(const char* separator, bool bEnabledOnly) const;
 
-    // The author list in its current order. The application loads and stores this configuration
-    // (order and flags) in its settings and applies it through these operations.
+    // The author list in its current order. Its configuration (order and flags) is shared by the
+    // maker's programs: loaded when the engine is built, changed and stored through Configure.
     int GetAuthorCount() const { return static_cast<int>(m_authors.size()); }
     const CPredictAuthor& GetAuthor(int i) const { return m_authors.at(static_cast<std::size_t>(i)); }
     // Position of the author of that name (byte comparison), -1 when there is none.
@@ -70,6 +71,25 @@ public:
     void MoveAuthor(int from, int to);
     // The built-in order and flags.
     void RestoreDefaultAuthors();
+
+    // The configuration as check-list text: name and "1"/"0" of every author in list order,
+    // separated by "\n".
+    CString GetConfig() const;
+    // Applies a configuration text; the authors it does not name follow in their present order.
+    // A damaged text (an unknown or repeated name, a flag other than "0"/"1", a name without its
+    // flag) changes nothing and gives false.
+    bool SetConfig(const char* text);
+    // The stored configuration: HKEY_CURRENT_USER\Software\<application's registry key>\
+    // Predict Config, value "Package 1", shared by every program of the maker with that key.
+    // LoadConfig is true when a stored configuration was applied; StoreConfig true on success.
+    bool LoadConfig();
+    bool StoreConfig() const;
+    // Lets the user change the configuration, while no other program does: under the system-wide
+    // mutex "PredictMutex", taken without waiting (when another program holds it, ui is asked
+    // whether to retry, with message 41046; no means 0). The dialog edits a copy of the list; when
+    // it confirms, the copy is applied and stored (a failed store is offered again, message
+    // 41047). Non-zero when the user confirmed.
+    int Configure(CPredictConfigureUi& ui);
 
     // The GLI-2012 spline tables are read, when first needed, from a file of the system (a copy of
     // the published lookup table file); DefaultGliTableFile is its place in the maker's folder.
@@ -126,6 +146,8 @@ private:
     enum GliGroup { GliCaucasian, GliAfrAm, GliNEAsia, GliSEAsia, GliOther };
 
     void Init();
+    void BuildDefaultAuthors();
+    void ApplyCheckArray(const CCheckArray& list);
     double Nhanes(NhanesGroup group, bool withRatios, const char* testId, int paramIndex, double* pSD);
     double Gli(GliGroup group, const char* testId, int paramIndex, double* pSD, double* pSR);
     const CGli2012Tables& GliTables();
