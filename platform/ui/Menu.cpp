@@ -181,20 +181,25 @@ BOOL CMenu::LoadMenu(UINT id)
 
 void CMenu::SetTrackHook(TrackHook hook) { TrackHookSlot() = std::move(hook); }
 
+void CMenu::FillSubMenu(QMenu* sub, Item& item, const CommandFn& command, const UpdateFn& update)
+{
+    sub->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
+    CMenu* popup = item.popup.get();
+    // The items are asked for their state and rebuilt each time the pop-up opens.
+    QObject::connect(sub, &QMenu::aboutToShow, sub, [popup, sub, command, update] {
+        if (update)
+            update(*popup);
+        sub->clear();
+        popup->FillQMenu(sub, command, update);
+    });
+    popup->FillQMenu(sub, command, update);
+}
+
 void CMenu::FillQMenuBar(QMenuBar* bar, const CommandFn& command, const UpdateFn& update)
 {
     for (Item& item : m_items) {
         if (item.popup) {
-            QMenu* sub = bar->addMenu(Text(item.text));
-            sub->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
-            CMenu* popup = item.popup.get();
-            QObject::connect(sub, &QMenu::aboutToShow, sub, [popup, sub, command, update] {
-                if (update)
-                    update(*popup);
-                sub->clear();
-                popup->FillQMenu(sub, command, update);
-            });
-            popup->FillQMenu(sub, command, update);
+            FillSubMenu(bar->addMenu(Text(item.text)), item, command, update);
         } else if (!(item.flags & MF_SEPARATOR)) {
             QAction* action = bar->addAction(Text(item.text));
             action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
@@ -210,16 +215,7 @@ void CMenu::FillQMenu(QMenu* menu, const CommandFn& command, const UpdateFn& upd
         if (item.flags & MF_SEPARATOR) {
             menu->addSeparator();
         } else if (item.popup) {
-            QMenu* sub = menu->addMenu(Text(item.text));
-            sub->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
-            CMenu* popup = item.popup.get();
-            QObject::connect(sub, &QMenu::aboutToShow, sub, [popup, sub, command, update] {
-                if (update)
-                    update(*popup);
-                sub->clear();
-                popup->FillQMenu(sub, command, update);
-            });
-            popup->FillQMenu(sub, command, update);
+            FillSubMenu(menu->addMenu(Text(item.text)), item, command, update);
         } else {
             QAction* action = menu->addAction(Text(item.text));
             action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));

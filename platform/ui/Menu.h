@@ -90,6 +90,7 @@ private:
     // Index of the item, or -1.
     int Find(UINT position, UINT flags) const;
     Item Make(UINT flags, UINT_PTR id, LPCTSTR text) const;
+    static void FillSubMenu(QMenu* sub, Item& item, const CommandFn& command, const UpdateFn& update);
     void Changed() const;
     UINT SetState(UINT id, UINT flags, UINT mask);
     BOOL Remove(UINT position, UINT flags, bool keepPopup);

@@ -66,33 +66,31 @@ BOOL CSplitterWnd::IsChildPane(CWnd* pWnd, int* pRow, int* pCol) const
     return TRUE;
 }
 
-void CSplitterWnd::GetRowInfo(int row, int& cyCur, int& cyMin) const
+namespace {
+
+void GetInfo(const std::vector<CSplitterWnd::RowColInfo>& infos, int at, int& cur, int& min)
 {
-    const RowColInfo& info = m_rows.at(std::size_t(row));
-    cyCur = info.nCurSize;
-    cyMin = info.nMinSize;
+    const CSplitterWnd::RowColInfo& info = infos.at(std::size_t(at));
+    cur = info.nCurSize;
+    min = info.nMinSize;
 }
 
-void CSplitterWnd::SetRowInfo(int row, int cyIdeal, int cyMin)
+void SetInfo(std::vector<CSplitterWnd::RowColInfo>& infos, int at, int ideal, int min)
 {
-    RowColInfo& info = m_rows.at(std::size_t(row));
-    info.nIdealSize = std::max(0, cyIdeal);
-    info.nMinSize = std::max(0, cyMin);
+    CSplitterWnd::RowColInfo& info = infos.at(std::size_t(at));
+    info.nIdealSize = std::max(0, ideal);
+    info.nMinSize = std::max(0, min);
 }
 
-void CSplitterWnd::GetColumnInfo(int col, int& cxCur, int& cxMin) const
-{
-    const RowColInfo& info = m_cols.at(std::size_t(col));
-    cxCur = info.nCurSize;
-    cxMin = info.nMinSize;
-}
+} // namespace
 
-void CSplitterWnd::SetColumnInfo(int col, int cxIdeal, int cxMin)
-{
-    RowColInfo& info = m_cols.at(std::size_t(col));
-    info.nIdealSize = std::max(0, cxIdeal);
-    info.nMinSize = std::max(0, cxMin);
-}
+void CSplitterWnd::GetRowInfo(int row, int& cyCur, int& cyMin) const { GetInfo(m_rows, row, cyCur, cyMin); }
+
+void CSplitterWnd::SetRowInfo(int row, int cyIdeal, int cyMin) { SetInfo(m_rows, row, cyIdeal, cyMin); }
+
+void CSplitterWnd::GetColumnInfo(int col, int& cxCur, int& cxMin) const { GetInfo(m_cols, col, cxCur, cxMin); }
+
+void CSplitterWnd::SetColumnInfo(int col, int cxIdeal, int cxMin) { SetInfo(m_cols, col, cxIdeal, cxMin); }
 
 void CSplitterWnd::LayoutRowCol(std::vector<RowColInfo>& info, int total, int gap)
 {
