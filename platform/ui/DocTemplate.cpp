@@ -1,6 +1,7 @@
 #include "ui/DocTemplate.h"
 
 #include "ui/Document.h"
+#include "ui/FrameWnd.h"
 
 IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 IMPLEMENT_DYNAMIC(CMultiDocTemplate, CDocTemplate)
@@ -94,9 +95,32 @@ CDocument* CDocTemplate::CreateNewDocument()
     return doc;
 }
 
-CFrameWnd* CDocTemplate::CreateNewFrame(CDocument*, CFrameWnd*) { return nullptr; }
+CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther)
+{
+    if (!m_pFrameClass)
+        return nullptr;
+    CCreateContext context;
+    context.m_pCurrentFrame = pOther;
+    context.m_pCurrentDoc = pDoc;
+    context.m_pNewViewClass = m_pViewClass;
+    context.m_pNewDocTemplate = this;
+    CObject* object = m_pFrameClass->CreateObject();
+    auto* frame = dynamic_cast<CFrameWnd*>(object);
+    if (!frame) {
+        delete object;
+        return nullptr;
+    }
+    // A frame that fails its creation deletes itself with its window.
+    if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context))
+        return nullptr;
+    return frame;
+}
 
-void CDocTemplate::InitialUpdateFrame(CFrameWnd*, CDocument*, BOOL) {}
+void CDocTemplate::InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible)
+{
+    if (pFrame)
+        pFrame->InitialUpdateFrame(pDoc, bMakeVisible);
+}
 
 CDocument* CDocTemplate::LoadIntoDocument(CDocument* pDocument, LPCTSTR lpszPathName, BOOL bMakeVisible)
 {

@@ -9,13 +9,16 @@
 #include "core/WinStyles.h"
 #include "ui/DocManager.h"
 #include "ui/DocTemplate.h"
+#include "ui/FrameWnd.h"
 #include "ui/View.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
@@ -218,10 +221,18 @@ void CDocument::OnCloseDocument()
         return;
     m_closing = true;
     BOOL autoDelete = m_bAutoDelete;
-    // The views go with the document. Their windows (and frames) are the window layer's to
-    // destroy; here they are let go.
+    // The views go with the document, and the frames that hold them with the views.
+    std::vector<HWND> frames;
+    POSITION pos = GetFirstViewPosition();
+    while (pos)
+        if (CFrameWnd* frame = GetNextView(pos)->GetParentFrame())
+            if (std::find(frames.begin(), frames.end(), frame->GetSafeHwnd()) == frames.end())
+                frames.push_back(frame->GetSafeHwnd());
     while (!m_viewList.IsEmpty())
         RemoveView(static_cast<CView*>(m_viewList.GetHead()));
+    for (HWND hwnd : frames)
+        if (CWnd* frame = CWnd::FromHandlePermanent(hwnd))
+            frame->DestroyWindow();
     DeleteContents();
     m_closing = false;
     if (autoDelete)

@@ -1,8 +1,41 @@
 #include "ui/Menu.h"
 
+#include "core/ResourceTypes.h"
+#include "core/Resources.h"
+#include "ui/Wnd.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
 namespace {
 constexpr UINT kStateMask = MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_DEFAULT;
 constexpr UINT kLookupMask = MF_BYPOSITION;
+
+CMenu::TrackHook& TrackHookSlot()
+{
+    static CMenu::TrackHook hook;
+    return hook;
+}
+
+QString Text(const CString& text) { return QString::fromStdString(text.ToUtf8()); }
+
+void AddItems(CMenu& menu, const Resources::MenuItem* items, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const Resources::MenuItem& item = items[i];
+        const UINT state = (item.state & MFS_GRAYED ? MF_GRAYED : 0) | (item.state & MFS_CHECKED ? MF_CHECKED : 0);
+        if (item.popup) {
+            auto popup = std::make_unique<CMenu>();
+            AddItems(*popup, item.children, item.childCount);
+            menu.AppendMenu(MF_POPUP | state, UINT_PTR(popup.release()), item.text);
+        } else if ((item.type & MFT_SEPARATOR) || (!*item.text && item.id == 0)) {
+            menu.AppendMenu(MF_SEPARATOR);
+        } else {
+            menu.AppendMenu(MF_STRING | state, item.id, item.text);
+        }
+    }
+}
 } // namespace
 
 BOOL CMenu::CreateMenu()
@@ -133,4 +166,89 @@ CMenu* CMenu::GetSubMenu(int position) const
     if (position < 0 || size_t(position) >= m_items.size())
         return nullptr;
     return m_items[size_t(position)].popup.get();
+}
+
+BOOL CMenu::LoadMenu(UINT id)
+{
+    const Resources::MenuTemplate* menu = Resources::FindMenu(id);
+    if (!menu)
+        return FALSE;
+    m_items.clear();
+    AddItems(*this, menu->items, menu->count);
+    Changed();
+    return TRUE;
+}
+
+void CMenu::SetTrackHook(TrackHook hook) { TrackHookSlot() = std::move(hook); }
+
+void CMenu::FillSubMenu(QMenu* sub, Item& item, const CommandFn& command, const UpdateFn& update)
+{
+    sub->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
+    CMenu* popup = item.popup.get();
+    // The items are asked for their state and rebuilt each time the pop-up opens.
+    QObject::connect(sub, &QMenu::aboutToShow, sub, [popup, sub, command, update] {
+        if (update)
+            update(*popup);
+        sub->clear();
+        popup->FillQMenu(sub, command, update);
+    });
+    popup->FillQMenu(sub, command, update);
+}
+
+void CMenu::FillQMenuBar(QMenuBar* bar, const CommandFn& command, const UpdateFn& update)
+{
+    for (Item& item : m_items) {
+        if (item.popup) {
+            FillSubMenu(bar->addMenu(Text(item.text)), item, command, update);
+        } else if (!(item.flags & MF_SEPARATOR)) {
+            QAction* action = bar->addAction(Text(item.text));
+            action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
+            const UINT id = UINT(item.id);
+            QObject::connect(action, &QAction::triggered, action, [command, id] { command(id); });
+        }
+    }
+}
+
+void CMenu::FillQMenu(QMenu* menu, const CommandFn& command, const UpdateFn& update)
+{
+    for (Item& item : m_items) {
+        if (item.flags & MF_SEPARATOR) {
+            menu->addSeparator();
+        } else if (item.popup) {
+            FillSubMenu(menu->addMenu(Text(item.text)), item, command, update);
+        } else {
+            QAction* action = menu->addAction(Text(item.text));
+            action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
+            action->setCheckable((item.flags & MF_CHECKED) != 0);
+            action->setChecked((item.flags & MF_CHECKED) != 0);
+            action->setData(uint(item.id));
+            const UINT id = UINT(item.id);
+            if (command)
+                QObject::connect(action, &QAction::triggered, action, [command, id] { command(id); });
+        }
+    }
+}
+
+BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT*)
+{
+    if (owner)
+        owner->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(this), 0);
+    UINT chosen = 0;
+    if (TrackHookSlot()) {
+        chosen = TrackHookSlot()(*this);
+    } else {
+        QMenu menu(owner ? owner->GetWidget() : nullptr);
+        FillQMenu(&menu, nullptr, nullptr);
+        if (QAction* action = menu.exec(QPoint(x, y)))
+            chosen = action->data().toUInt();
+    }
+    // A command that the menu shows grey cannot be chosen.
+    if (chosen && (GetMenuState(chosen, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) &&
+        GetMenuState(chosen, MF_BYCOMMAND) != UINT(-1))
+        chosen = 0;
+    if (flags & TPM_RETURNCMD)
+        return BOOL(chosen);
+    if (chosen && owner)
+        owner->PostMessage(WM_COMMAND, chosen, 0);
+    return chosen != 0;
 }

@@ -5,7 +5,10 @@
 #pragma once
 
 #include "core/String.h"
+#include "core/Geometry.h"
 #include "core/WinStyles.h"
+
+#include <QPoint>
 
 #include <functional>
 #include <memory>
@@ -17,6 +20,13 @@ constexpr UINT MF_BYPOSITION = 0x0400;
 constexpr UINT MF_ENABLED = 0x0000;
 constexpr UINT MF_UNCHECKED = 0x0000;
 
+class CWnd;
+class QMenu;
+class QMenuBar;
+
+constexpr UINT TPM_LEFTALIGN = 0x0000, TPM_LEFTBUTTON = 0x0000, TPM_RIGHTBUTTON = 0x0002,
+               TPM_NONOTIFY = 0x0080, TPM_RETURNCMD = 0x0100;
+
 class CMenu {
 public:
     CMenu() = default;
@@ -26,6 +36,25 @@ public:
     BOOL CreateMenu();
     BOOL CreatePopupMenu() { return CreateMenu(); }
     BOOL DestroyMenu();
+    // The items of menu resource 'id'; FALSE when there is none.
+    BOOL LoadMenu(UINT id);
+
+    // Shows the pop-up at the screen point for the owner: the owner gets WM_INITMENUPOPUP first
+    // (a frame updates the items from their update handlers). With TPM_RETURNCMD the chosen
+    // command (0 for none) is returned; otherwise the owner gets it as WM_COMMAND, posted, and
+    // the result is whether an item was chosen.
+    BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT* ignored = nullptr);
+    // Replaces the user's choice in TrackPopupMenu (tests): gets the menu after its update and
+    // returns the command picked, 0 for none. An empty hook shows the menu.
+    using TrackHook = std::function<UINT(CMenu& menu)>;
+    static void SetTrackHook(TrackHook hook);
+
+    // Builds the Qt menu bar or menu from the items. 'command' runs when an item is chosen;
+    // 'update' runs on a pop-up's items before it opens (they are rebuilt after it).
+    using CommandFn = std::function<void(UINT id)>;
+    using UpdateFn = std::function<void(CMenu& popup)>;
+    void FillQMenuBar(QMenuBar* bar, const CommandFn& command, const UpdateFn& update);
+    void FillQMenu(QMenu* menu, const CommandFn& command, const UpdateFn& update);
 
     // 'flags' holds the item's type and state (MF_STRING, MF_SEPARATOR, MF_GRAYED, MF_CHECKED...);
     // for MF_POPUP, 'id' is a CMenu* that this menu then owns.
@@ -61,6 +90,7 @@ private:
     // Index of the item, or -1.
     int Find(UINT position, UINT flags) const;
     Item Make(UINT flags, UINT_PTR id, LPCTSTR text) const;
+    static void FillSubMenu(QMenu* sub, Item& item, const CommandFn& command, const UpdateFn& update);
     void Changed() const;
     UINT SetState(UINT id, UINT flags, UINT mask);
     BOOL Remove(UINT position, UINT flags, bool keepPopup);

@@ -2,6 +2,7 @@
 
 #include "ui/ClientDC.h"
 #include "ui/Document.h"
+#include "ui/FrameWnd.h"
 #include "ui/PrintInfo.h"
 #include "ui/WmMacros.h"
 
@@ -9,7 +10,17 @@ IMPLEMENT_DYNAMIC(CView, CWnd)
 
 BEGIN_MESSAGE_MAP(CView, CWnd)
     ON_WM_PAINT()
+    ON_WM_CREATE()
 END_MESSAGE_MAP()
+
+int CView::OnCreate(LPCREATESTRUCT lpcs)
+{
+    // A view made for a document (CCreateContext from its frame or splitter) joins it.
+    auto* context = static_cast<CCreateContext*>(lpcs->lpCreateParams);
+    if (context && context->m_pCurrentDoc)
+        context->m_pCurrentDoc->AddView(this);
+    return 0;
+}
 
 CView::~CView()
 {

@@ -44,6 +44,7 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra) override;
 
 protected:
+    int OnCreate(LPCREATESTRUCT lpcs);
     // Paints through OnPrepareDC and OnDraw.
     void OnPaint();
     // Views are made on the heap by their frame and go with their window.

@@ -23,6 +23,7 @@
 class QWidget;
 class CDC;
 class CFont;
+class CFrameWnd;
 class CMenu;
 class CWndEvents;
 
@@ -129,6 +130,8 @@ public:
     CWnd* GetOwner() const;
     void SetOwner(CWnd* owner) { m_hWndOwner = owner ? owner->m_hWnd : nullptr; }
     CWnd* GetTopLevelParent() const;
+    // The nearest frame window among the parents (FrameWnd.cpp).
+    CFrameWnd* GetParentFrame() const;
     BOOL IsChild(const CWnd* wnd) const;
     // The window's direct child windows, in creation order.
     std::vector<CWnd*> GetChildren() const;

@@ -27,3 +27,10 @@
 #define IDC_APPLY_NOW               1016
 #define IDC_HEIGHT                  1020
 #define IDC_PORT                    1021
+
+// Frames, menus and bars.
+#define IDR_MAINFRAME               150
+#define ID_TEST_START               32773
+#define ID_TEST_STOP                32789
+#define ID_TEST_MARK                32790
+#define ID_INDICATOR_PATIENT        59200

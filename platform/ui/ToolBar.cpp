@@ -1,0 +1,124 @@
+#include "ui/ToolBar.h"
+
+#include "core/ResourceTypes.h"
+#include "core/Resources.h"
+#include "ui/FrameWnd.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QToolBar>
+
+IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
+
+QWidget* CToolBar::CreateWidget(QWidget* parent, const CREATESTRUCT&)
+{
+    auto* bar = new QToolBar(parent);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    return bar;
+}
+
+BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) { return CreateBar(dwStyle, pParentWnd, nID); }
+
+BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD, DWORD dwStyle, CRect, UINT nID)
+{
+    return CreateBar(dwStyle, pParentWnd, nID);
+}
+
+BOOL CToolBar::LoadToolBar(UINT nIDResource)
+{
+    const Resources::ToolbarTemplate* tmpl = Resources::FindToolbar(nIDResource);
+    auto* bar = qobject_cast<QToolBar*>(GetWidget());
+    if (!tmpl || !bar)
+        return FALSE;
+    m_buttonSize = CSize(tmpl->buttonWidth, tmpl->buttonHeight);
+    QImage strip;
+    if (const Resources::ImageResource* bitmap = Resources::FindBitmap(nIDResource))
+        strip.loadFromData(bitmap->data, int(bitmap->size));
+    bar->clear();
+    bar->setIconSize(QSize(tmpl->buttonWidth, tmpl->buttonHeight));
+    m_buttons.clear();
+    int image = 0;
+    for (std::size_t i = 0; i < tmpl->count; ++i) {
+        const UINT id = tmpl->buttons[i];
+        if (id == 0) {
+            m_buttons.push_back({0, bar->addSeparator()});
+            continue;
+        }
+        QAction* action = bar->addAction(QString());
+        const QRect piece(image++ * tmpl->buttonWidth, 0, tmpl->buttonWidth, tmpl->buttonHeight);
+        if (!strip.isNull() && strip.rect().contains(piece))
+            action->setIcon(QIcon(QPixmap::fromImage(strip.copy(piece))));
+        m_buttons.push_back({id, action});
+        action->setToolTip(QString::fromStdString(GetButtonTip(int(m_buttons.size() - 1)).ToUtf8()));
+        HWND self = m_hWnd;
+        QObject::connect(action, &QAction::triggered, action, [self, id] {
+            if (CWnd* wnd = CWnd::FromHandlePermanent(self))
+                if (CFrameWnd* frame = wnd->GetParentFrame())
+                    frame->SendMessage(WM_COMMAND, id, 0);
+        });
+    }
+    return TRUE;
+}
+
+UINT CToolBar::GetItemID(int nIndex) const
+{
+    return nIndex >= 0 && nIndex < GetCount() ? m_buttons[std::size_t(nIndex)].id : 0;
+}
+
+int CToolBar::CommandToIndex(UINT nIDFind) const
+{
+    for (int i = 0; i < GetCount(); ++i)
+        if (nIDFind != 0 && m_buttons[std::size_t(i)].id == nIDFind)
+            return i;
+    return -1;
+}
+
+CString CToolBar::GetButtonTip(int nIndex) const
+{
+    const UINT id = GetItemID(nIndex);
+    const char* text = id ? Resources::FindString(id) : nullptr;
+    if (!text)
+        return CString();
+    CString prompt = text;
+    const int at = prompt.Find('\n');
+    return at < 0 ? CString() : prompt.Mid(at + 1);
+}
+
+BOOL CToolBar::IsButtonEnabled(int nIndex) const
+{
+    return GetItemID(nIndex) && m_buttons[std::size_t(nIndex)].action->isEnabled();
+}
+
+BOOL CToolBar::IsButtonChecked(int nIndex) const
+{
+    return GetItemID(nIndex) && m_buttons[std::size_t(nIndex)].action->isChecked();
+}
+
+void CToolBar::PressButton(int nIndex)
+{
+    if (GetItemID(nIndex))
+        m_buttons[std::size_t(nIndex)].action->trigger();
+}
+
+void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL)
+{
+    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
+        const Button& button = m_buttons[i];
+        if (!button.id)
+            continue;
+        CCmdUI state;
+        state.m_nID = button.id;
+        state.m_nIndex = UINT(i);
+        if (!pTarget->OnCmdMsg(button.id, CN_UPDATE_COMMAND_UI, &state))
+            continue;
+        if (state.m_enableChanged)
+            button.action->setEnabled(state.m_enabled);
+        if (state.m_check >= 0) {
+            button.action->setCheckable(true);
+            button.action->setChecked(state.m_check != 0);
+        }
+    }
+}
