@@ -30,23 +30,6 @@ struct Parts {
 // The integer part of a DATE names its day, so a value is in range when that day is.
 bool InRange(DATE value) { return value > kFirstDay - 1.0 && value < kLastDay + 1.0; }
 
-// DATE to a continuous day axis and back: before 1899-12-30 the fraction of a DATE counts forwards
-// from the start of its (negative) day, so -1.25 (1899-12-29 06:00) lies at -0.75.
-double ToContinuous(DATE value)
-{
-    if (value >= 0.0)
-        return value;
-    double day = std::ceil(value);
-    return day - (value - day);
-}
-
-DATE FromContinuous(double x)
-{
-    if (x >= 0.0)
-        return x;
-    double day = std::floor(x);
-    return day + (day - x);
-}
 
 bool Split(DATE value, Parts& p)
 {
@@ -349,7 +332,7 @@ bool COleDateTime::GetAsTimeT(std::time_t& time) const
 
 COleDateTime COleDateTime::operator+(const COleDateTimeSpan& span) const
 {
-    COleDateTime result(FromContinuous(ToContinuous(m_dt) + span.m_span));
+    COleDateTime result(ContinuousToDate(DateToContinuous(m_dt) + span.m_span));
     if (DateTimeStatus status = Combine(m_status, DateTimeStatus(span.m_status)); status != valid)
         result.m_status = status;
     return result;
@@ -359,7 +342,7 @@ COleDateTime COleDateTime::operator-(const COleDateTimeSpan& span) const { retur
 
 COleDateTimeSpan COleDateTime::operator-(const COleDateTime& other) const
 {
-    COleDateTimeSpan result(ToContinuous(m_dt) - ToContinuous(other.m_dt));
+    COleDateTimeSpan result(DateToContinuous(m_dt) - DateToContinuous(other.m_dt));
     if (DateTimeStatus status = Combine(m_status, other.m_status); status != valid)
         result.m_status = COleDateTimeSpan::DateTimeSpanStatus(status);
     return result;
@@ -367,14 +350,30 @@ COleDateTimeSpan COleDateTime::operator-(const COleDateTime& other) const
 
 bool COleDateTime::operator==(const COleDateTime& other) const
 {
-    return m_status == other.m_status && ToContinuous(m_dt) == ToContinuous(other.m_dt);
+    return m_status == other.m_status && DateToContinuous(m_dt) == DateToContinuous(other.m_dt);
 }
 
 bool COleDateTime::operator<(const COleDateTime& other) const
 {
-    return ToContinuous(m_dt) < ToContinuous(other.m_dt);
+    return DateToContinuous(m_dt) < DateToContinuous(other.m_dt);
 }
 
 CString COleDateTime::Format(const char* format) const { return FormatDate(*this, format ? format : ""); }
 
 CString COleDateTime::Format() const { return FormatDate(*this, nullptr); }
+
+double DateToContinuous(DATE value)
+{
+    if (value >= 0.0)
+        return value;
+    double day = std::ceil(value);
+    return day - (value - day);
+}
+
+DATE ContinuousToDate(double x)
+{
+    if (x >= 0.0)
+        return x;
+    double day = std::floor(x);
+    return day + (day - x);
+}

@@ -146,3 +146,8 @@ public:
     DATE m_dt = 0.0;
     DateTimeStatus m_status = valid;
 };
+
+// A DATE on a continuous day axis and back: before 1899-12-30 the fraction of a DATE counts forwards
+// from the start of its (negative) day, so -1.25 (1899-12-29 06:00) lies at -0.75.
+double DateToContinuous(DATE value);
+DATE ContinuousToDate(double x);

@@ -8,21 +8,9 @@ namespace {
 constexpr UINT IDS_AT = 40102;
 }
 
-double DoubleFromDate(double d)
-{
-    if (d >= 0)
-        return d;
-    double c = std::ceil(d);
-    return c - (d - c);
-}
+double DoubleFromDate(double d) { return DateToContinuous(d); }
 
-double DateFromDouble(double x)
-{
-    if (x >= 0)
-        return x;
-    double f = std::floor(x);
-    return f + (f - x);
-}
+double DateFromDouble(double x) { return ContinuousToDate(x); }
 
 CString MakeStrDate(const COleDateTime& date, UINT monthListId)
 {
