@@ -239,35 +239,28 @@ void CDC::Record(const CString& line) const
 
 // ---- selection ------------------------------------------------------------------------------
 
-CPen* CDC::SelectObject(CPen* pen)
+namespace {
+
+// Selects an object by keeping a copy of it, so drawing never depends on the caller's variable;
+// returns the object it replaced, as the framework does.
+template <typename T>
+T* SelectCopy(T* object, T*& selected, T& copy)
 {
-    CPen* old = m_penPtr;
-    if (pen) {
-        m_penPtr = pen;
-        m_pen = *pen;
+    T* old = selected;
+    if (object) {
+        selected = object;
+        copy = *object;
     }
     return old;
 }
 
-CBrush* CDC::SelectObject(CBrush* brush)
-{
-    CBrush* old = m_brushPtr;
-    if (brush) {
-        m_brushPtr = brush;
-        m_brush = *brush;
-    }
-    return old;
-}
+} // namespace
 
-CFont* CDC::SelectObject(CFont* font)
-{
-    CFont* old = m_fontPtr;
-    if (font) {
-        m_fontPtr = font;
-        m_font = *font;
-    }
-    return old;
-}
+CPen* CDC::SelectObject(CPen* pen) { return SelectCopy(pen, m_penPtr, m_pen); }
+
+CBrush* CDC::SelectObject(CBrush* brush) { return SelectCopy(brush, m_brushPtr, m_brush); }
+
+CFont* CDC::SelectObject(CFont* font) { return SelectCopy(font, m_fontPtr, m_font); }
 
 CBitmap* CDC::SelectObject(CBitmap* bitmap)
 {
@@ -1029,9 +1022,7 @@ int CDC::IntersectClipRect(int l, int t, int r, int b)
     m_clip = m_hasClip ? m_clip.intersected(rect) : rect;
     m_hasClip = true;
     Record("IntersectClipRect " + RectText(m_clip.boundingRect()));
-    if (m_clip.isEmpty())
-        return NULLREGION;
-    return m_clip.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+    return RegionKind(m_clip);
 }
 
 int CDC::ExcludeClipRect(int l, int t, int r, int b)
@@ -1039,9 +1030,7 @@ int CDC::ExcludeClipRect(int l, int t, int r, int b)
     QRegion whole = m_hasClip ? m_clip : QRegion(0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES));
     m_clip = whole.subtracted(QRegion(ToDeviceRect(l, t, r, b)));
     m_hasClip = true;
-    if (m_clip.isEmpty())
-        return NULLREGION;
-    return m_clip.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+    return RegionKind(m_clip);
 }
 
 int CDC::SelectClipRgn(CRgn* region)
@@ -1053,9 +1042,7 @@ int CDC::SelectClipRgn(CRgn* region)
     }
     m_clip = region->m_region;
     m_hasClip = true;
-    if (m_clip.isEmpty())
-        return NULLREGION;
-    return m_clip.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+    return RegionKind(m_clip);
 }
 
 int CDC::GetClipBox(RECT* r) const

@@ -6,6 +6,13 @@
 
 #include <cstring>
 
+int RegionKind(const QRegion& region)
+{
+    if (region.isEmpty())
+        return NULLREGION;
+    return region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
 BOOL CGdiObject::DeleteObject()
 {
     if (!m_created)
@@ -291,9 +298,7 @@ int CRgn::CombineRgn(const CRgn* a, const CRgn* b, int mode)
     default: return ERROR_REGION;
     }
     m_created = true;
-    if (m_region.isEmpty())
-        return NULLREGION;
-    return m_region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+    return RegionKind(m_region);
 }
 
 BOOL CRgn::PtInRegion(int x, int y) const { return m_region.contains(QPoint(x, y)); }
@@ -303,9 +308,7 @@ int CRgn::GetRgnBox(RECT* r) const
     QRect b = m_region.boundingRect();
     if (r)
         *r = RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
-    if (m_region.isEmpty())
-        return NULLREGION;
-    return m_region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+    return RegionKind(m_region);
 }
 
 void CRgn::SetRectRgn(int x1, int y1, int x2, int y2)

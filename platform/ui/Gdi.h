@@ -188,6 +188,9 @@ public:
     QRegion m_region;
 };
 
+// NULLREGION, SIMPLEREGION or COMPLEXREGION for a region.
+int RegionKind(const QRegion& region);
+
 // Host font family that stands for a face name of the original system (metric-compatible faces).
 QString HostFontFamily(const char* faceName);
 // Text in a "Symbol" face drawn as the Unicode letters it shows (Greek letters and signs).
