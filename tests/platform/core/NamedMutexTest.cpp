@@ -3,6 +3,8 @@
 #include "core/LastError.h"
 #include "core/NamedMutex.h"
 
+#include "support/ChildProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,59 +18,7 @@ namespace {
 
 constexpr auto kBound = std::chrono::seconds(20);
 
-// A second real process, told what to do and answering through pipes: every step waits for the
-// other side's byte, never for time.
-class Child {
-public:
-    explicit Child(std::function<void(Child&)> body)
-    {
-        int down[2], up[2];
-        if (pipe(down) != 0 || pipe(up) != 0)
-            throw std::runtime_error("pipe");
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(down[1]);
-            close(up[0]);
-            m_in = down[0];
-            m_out = up[1];
-            body(*this);
-            _exit(0);
-        }
-        close(down[0]);
-        close(up[1]);
-        m_out = down[1];
-        m_in = up[0];
-    }
-    ~Child()
-    {
-        if (m_pid > 0) {
-            close(m_out);
-            Wait();
-        }
-        close(m_in);
-    }
-
-    void Send(char c) { ASSERT_EQ(write(m_out, &c, 1), 1); }
-    // The next byte from the other side, 0 when it has gone.
-    char Receive()
-    {
-        char c = 0;
-        return read(m_in, &c, 1) == 1 ? c : 0;
-    }
-    // Ends the child process's wait for its parent; the exit status of the child.
-    int Wait()
-    {
-        int status = 0;
-        if (m_pid > 0 && waitpid(m_pid, &status, 0) == m_pid)
-            m_pid = -1;
-        return status;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_in = -1;
-    int m_out = -1;
-};
+using Child = ChildProcess;
 
 // In the child: takes the mutex and reports 'L' (or 'A' when abandoned to it, 'B' when busy), then
 // obeys: 'r' releases and reports 'R', 'x' ends the process holding the mutex.

@@ -10,6 +10,7 @@
 #include "core/Kernel.h"
 #include "core/Registry.h"
 #include "core/WinStyles.h"
+#include "support/ChildProcess.h"
 
 #include <functional>
 #include <stdexcept>
@@ -198,57 +199,21 @@ TEST(PredictConfig, AFailedStoreIsOfferedAgainUntilTheUserGivesUp)
     EXPECT_EQ(engine.GetAuthor(0).name, "Cotes") << "the running engine keeps the choice";
 }
 
-// A second real process, told what to do through pipes (every step waits for the other side).
-class Holder {
+// A second real process that takes "PredictMutex", reports 'L' (or 'B' when it could not),
+// releases it on 'r' and reports 'R', and ends when the pipe closes.
+class Holder : public ChildProcess {
 public:
-    // The child takes "PredictMutex", reports 'L' (or 'B' when it could not), releases it on 'r'
-    // and reports 'R', and ends when the pipe closes.
     Holder()
+        : ChildProcess([](ChildProcess& self) {
+              HANDLE mutex = CreateMutex(nullptr, FALSE, "PredictMutex");
+              const DWORD r = mutex ? WaitForSingleObject(mutex, 0) : WAIT_FAILED;
+              self.Send(r == WAIT_OBJECT_0 ? 'L' : 'B');
+              for (char c; (c = self.Receive()) != 0;)
+                  if (c == 'r')
+                      self.Send(ReleaseMutex(mutex) ? 'R' : 'F');
+          })
     {
-        int down[2], up[2];
-        if (pipe(down) != 0 || pipe(up) != 0)
-            throw std::runtime_error("pipe");
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(down[1]);
-            close(up[0]);
-            HANDLE mutex = CreateMutex(nullptr, FALSE, "PredictMutex");
-            const DWORD r = mutex ? WaitForSingleObject(mutex, 0) : WAIT_FAILED;
-            Put(up[1], r == WAIT_OBJECT_0 ? 'L' : 'B');
-            for (char c; read(down[0], &c, 1) == 1;)
-                if (c == 'r')
-                    Put(up[1], ReleaseMutex(mutex) ? 'R' : 'F');
-            _exit(0);
-        }
-        close(down[0]);
-        close(up[1]);
-        m_out = down[1];
-        m_in = up[0];
     }
-    ~Holder()
-    {
-        close(m_out);
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-        close(m_in);
-    }
-    void Send(char c) { Put(m_out, c); }
-    char Receive()
-    {
-        char c = 0;
-        return read(m_in, &c, 1) == 1 ? c : 0;
-    }
-
-private:
-    static void Put(int fd, char c)
-    {
-        if (write(fd, &c, 1) != 1)
-            _exit(2);
-    }
-
-    pid_t m_pid = -1;
-    int m_in = -1;
-    int m_out = -1;
 };
 
 TEST_F(PredictConfigTest, ConfigureIsRefusedWhileAnotherProgramHoldsTheMutex)
