@@ -95,6 +95,9 @@ public:
     // missing, unparsable, too long or out-of-range value becomes its default; every value is
     // written back either way.
     void SerialSettings(BOOL bLoad);
+    // Value name of the breathing-head O2 sensor's calibration date in "Test options\Stabilisation"
+    // (older installations kept it in that section's "Date", together with the O2 sensor's date).
+    static constexpr const char* StabilO2HeadDateEntry = "O2Head Date";
 
     // ---- Helpers --------------------------------------------------------------------------
     // Template index 1..8 whose key equals 'key' exactly; 0 for anything else (also "Torvi_Online").
@@ -225,7 +228,7 @@ public:
     std::atomic<double> m_dStabilO2HeadCoef{0.0};           // "Stabil O2Head  Coef"
     std::atomic<double> m_dStabilO2HeadModelConc{50.0};     // "Stabil O2Head  Model Conc"
     std::atomic<double> m_dStabilO2HeadCalibPress{987.0};   // "Stabil O2Head Calib Press"
-    COleDateTime m_dateStabilO2HeadCalib;                   // "O2Head Date" (formerly shared "Date")
+    COleDateTime m_dateStabilO2HeadCalib;                   // StabilO2HeadDateEntry
     std::atomic<double> m_dStabilO2GasConcentration{100.0}; // "Stabil O2 Gas Contretation"
     std::atomic<int> m_nHeaterPrepareTime{20};              // "Heater Prepare Time"
     std::atomic<double> m_dStabilTVMultiplier{1.0};         // "StabilTVMltplr"
@@ -352,6 +355,10 @@ public:
     CString m_str9PlotATConfig;                         // "9 Plot AT Raport Configuration"
     CString m_strExtraPlotATConfig;                     // "Extra Plot AT Raport Configuration"
 };
+
+// The file name of a test started at 'start': "yyyy-mm-dd, hh-mm-ss" and the extension of the test
+// document (".vmr").
+CString GetTestFileName(const COleDateTime& start);
 
 // The program's application object; null while none exists (before it is made, in tests that
 // make none) or when the application object is not a CVamberApp.
