@@ -3,6 +3,7 @@
 // stored formats shared with earlier installations: they stay byte for byte as they are, their
 // misspellings and double blanks included.
 #include "shell/VamberApp.h"
+#include "core/SettingsStore.h"
 
 #include "utilities/Dates.h"
 #include "utilities/Profile.h"
@@ -94,6 +95,9 @@ CString DefaultPathName()
 
 void CVamberApp::SerialSettings(BOOL bLoad)
 {
+    // One transaction for the few hundred reads and write-backs below.
+    const CSettingsStore::Batch batch;
+
     // Tells the maker's spirometry program that we want its parameters; written, never read.
     int wantExported = 1;
     SerialCommonInt(FALSE, CS_EXPORT_PARAMS, wantExported, 1, 0, 1, true);

@@ -340,26 +340,59 @@ CSettingsStore::Db& CSettingsStore::Open()
 
 LONG CSettingsStore::Run(bool write, const std::function<LONG()>& work)
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
+    std::lock_guard<std::recursive_mutex> guard(m_mutex);
     Db* db = nullptr;
+    // Inside a batch the call is a savepoint of the batch's transaction.
+    const char* begin = m_batchOpen ? "SAVEPOINT call" : write ? "BEGIN IMMEDIATE" : "BEGIN";
+    const char* commit = m_batchOpen ? "RELEASE call" : "COMMIT";
+    const char* rollback = m_batchOpen ? "ROLLBACK TO call; RELEASE call" : "ROLLBACK";
     try {
         db = &Open();
-        Check(sqlite3_exec(db->db, write ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr, nullptr));
+        Check(sqlite3_exec(db->db, begin, nullptr, nullptr, nullptr));
     } catch (const Failure& f) {
         return f.code;
     }
     try {
         LONG result = work();
         if (result == ERROR_SUCCESS || !write) {
-            Check(sqlite3_exec(db->db, "COMMIT", nullptr, nullptr, nullptr));
+            Check(sqlite3_exec(db->db, commit, nullptr, nullptr, nullptr));
             return result;
         }
-        sqlite3_exec(db->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(db->db, rollback, nullptr, nullptr, nullptr);
         return result;
     } catch (const Failure& f) {
-        sqlite3_exec(db->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(db->db, rollback, nullptr, nullptr, nullptr);
         return f.code;
     }
+}
+
+CSettingsStore::Batch::Batch() { Instance().BeginBatch(); }
+CSettingsStore::Batch::~Batch() { Instance().EndBatch(); }
+
+void CSettingsStore::BeginBatch()
+{
+    m_mutex.lock();
+    if (m_batchDepth++ > 0)
+        return;
+    try {
+        Check(sqlite3_exec(Open().db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+        m_batchOpen = true;
+    } catch (const Failure&) {
+        m_batchOpen = false; // the calls then run one by one, each reporting its own failure
+    }
+}
+
+void CSettingsStore::EndBatch()
+{
+    if (--m_batchDepth == 0 && m_batchOpen) {
+        m_batchOpen = false;
+        if (sqlite3_exec(m_db->db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "vamber: settings could not be written to %s: %s\n", m_db->path.c_str(),
+                         sqlite3_errmsg(m_db->db));
+            sqlite3_exec(m_db->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    }
+    m_mutex.unlock();
 }
 
 LONG CSettingsStore::Read(const std::function<LONG()>& work) { return Run(false, work); }
@@ -530,7 +563,7 @@ void CSettingsStore::Touch(KeyId key)
 
 std::string CSettingsStore::Path()
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
+    std::lock_guard<std::recursive_mutex> guard(m_mutex);
     try {
         return Open().path;
     } catch (const Failure&) {
@@ -540,7 +573,7 @@ std::string CSettingsStore::Path()
 
 std::string CSettingsStore::SetAsideFile()
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
+    std::lock_guard<std::recursive_mutex> guard(m_mutex);
     try {
         Open();
     } catch (const Failure&) {
@@ -550,7 +583,9 @@ std::string CSettingsStore::SetAsideFile()
 
 void CSettingsStore::Close()
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
+    std::lock_guard<std::recursive_mutex> guard(m_mutex);
+    if (m_batchDepth > 0)
+        return; // the batch's transaction needs the connection until it ends
     if (m_db && m_db->pid != getpid()) {
         m_db->statements.clear();
         m_db->db = nullptr;

@@ -49,6 +49,18 @@ public:
 
     static CSettingsStore& Instance();
 
+    // Groups every registry call of this thread into one write transaction for its lifetime: a
+    // settings routine that reads and writes back a few hundred values then costs one commit, not
+    // one per value. Other threads and programs wait for it (keep it short). A call inside it that
+    // fails undoes only its own part. When the transaction cannot begin, calls run on their own.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
     // Runs 'work' in one read (shared) or write (exclusive) transaction and returns its result, or
     // the error code when the database cannot be used or stays locked beyond the busy timeout.
     LONG Read(const std::function<LONG()>& work);
@@ -85,8 +97,12 @@ private:
     struct Db;
     LONG Run(bool write, const std::function<LONG()>& work);
     Db& Open();
+    void BeginBatch();
+    void EndBatch();
 
-    std::mutex m_mutex;
+    std::recursive_mutex m_mutex; // recursive: a batch holds it while its thread's calls run
+    int m_batchDepth = 0;
+    bool m_batchOpen = false; // the batch's transaction has begun
     std::unique_ptr<Db> m_db;
     std::string m_setAside;
 };

@@ -1,4 +1,6 @@
 #include "core/Registry.h"
+#include "core/SettingsStore.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -633,5 +635,39 @@ TEST_F(RegistryTest, ProcessesWritingAtOnceLoseNothing)
     ASSERT_EQ(Open(key, "New", fresh, KEY_READ), ERROR_SUCCESS);
     EXPECT_EQ(SubKeys(fresh).size(), size_t(kWrites));
     RegCloseKey(fresh);
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, ABatchIsOneTransactionThatOtherProgramsSeeWhole)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Kelm\\Batch");
+    // Another program that answers whether it sees the batch's last value.
+    ChildProcess other([](ChildProcess& self) {
+        while (self.Receive() != 0) {
+            HKEY k = nullptr;
+            DWORD v = 0, size = sizeof v, type = 0;
+            const bool found = RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Kelm\\Batch", 0, KEY_READ, &k) ==
+                                   ERROR_SUCCESS &&
+                               RegQueryValueEx(k, "second", nullptr, &type, reinterpret_cast<LPBYTE>(&v), &size) ==
+                                   ERROR_SUCCESS;
+            RegCloseKey(k);
+            self.Send(found ? 'Y' : 'N');
+        }
+    });
+    other.Send('?');
+    ASSERT_EQ(other.Receive(), 'N');
+    {
+        CSettingsStore::Batch batch;
+        EXPECT_EQ(SetDword(key, "first", 1), ERROR_SUCCESS);
+        {
+            CSettingsStore::Batch inner;
+            EXPECT_EQ(SetDword(key, "second", 2), ERROR_SUCCESS);
+        }
+        EXPECT_EQ(QueryDword(key, "second"), DWORD(2)) << "the batch's own thread reads what it wrote";
+        other.Send('?');
+        EXPECT_EQ(other.Receive(), 'N') << "nothing shows before the batch ends";
+    }
+    other.Send('?');
+    EXPECT_EQ(other.Receive(), 'Y');
     RegCloseKey(key);
 }
