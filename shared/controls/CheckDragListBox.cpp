@@ -268,16 +268,19 @@ int CCheckDragListBox::ItemAt(CPoint point) const
     return outside ? -1 : item;
 }
 
-bool CCheckDragListBox::OnLButtonClkCheck(UINT, CPoint point)
+bool CCheckDragListBox::InCheckBox(int item, CPoint point) const
 {
-    const int item = ItemAt(point);
-    if (!IsElement(item))
-        return false;
     CRect box;
     GetCheckRect(item, box);
     // The box's frame counts as the box.
     box.InflateRect(0, 0, 1, 1);
-    if (!box.PtInRect(point))
+    return box.PtInRect(point);
+}
+
+bool CCheckDragListBox::OnLButtonClkCheck(UINT, CPoint point)
+{
+    const int item = ItemAt(point);
+    if (!IsElement(item) || !InCheckBox(item, point))
         return false;
     OnCheck(item);
     return true;
@@ -381,12 +384,7 @@ BOOL CCheckDragListBox::BeginDrag(CPoint point)
     if (!m_bCanDrag)
         return FALSE;
     const int item = ItemAt(point);
-    if (!IsElement(item))
-        return FALSE;
-    CRect box;
-    GetCheckRect(item, box);
-    box.InflateRect(0, 0, 1, 1);
-    if (box.PtInRect(point))
+    if (!IsElement(item) || InCheckBox(item, point))
         return FALSE;
     return CDragListBox::BeginDrag(point);
 }

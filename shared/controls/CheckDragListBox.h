@@ -69,6 +69,7 @@ private:
     int LastElement() const { return GetCount() - 2; }
     bool IsElement(int item) const { return item >= 0 && item < SentinelIndex(); }
     int ItemAt(CPoint point) const;
+    bool InCheckBox(int item, CPoint point) const;
     int VisibleLines() const;
     void SelectByKey(int item);
     void Notify(UINT code);

@@ -114,10 +114,11 @@ TEST_F(SpinAndHeaderTest, SetPosShowsValuesInRangeAndTheBuddyFocusLossTakesTyped
     spin.DestroyWindow();
 }
 
-TEST_F(SpinAndHeaderTest, TheFixedHeaderListKeepsItsColumnWidths)
+// A list control with two columns of 100 pixels whose first divider the user drags 40 pixels to
+// the right, then double-clicks.
+void DragFirstDivider(CListCtrl& list, CWnd& parent, const CRect& rect, int id)
 {
-    CFixedHeaderListCtrl list;
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 40, 300, 190), &parent, 602));
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, rect, &parent, id));
     list.InsertColumn(0, "Last name", LVCFMT_LEFT, 100);
     list.InsertColumn(1, "First name", LVCFMT_LEFT, 100);
     QHeaderView* header = list.Table()->horizontalHeader();
@@ -126,19 +127,18 @@ TEST_F(SpinAndHeaderTest, TheFixedHeaderListKeepsItsColumnWidths)
     QTest::mouseMove(header->viewport(), QPoint(edge + 40, 5));
     QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 40, 5));
     QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, QPoint(edge, 5));
+}
+
+TEST_F(SpinAndHeaderTest, TheFixedHeaderListKeepsItsColumnWidths)
+{
+    CFixedHeaderListCtrl list;
+    DragFirstDivider(list, parent, CRect(0, 40, 300, 190), 602);
     EXPECT_EQ(list.GetColumnWidth(0), 100);
     EXPECT_EQ(list.GetColumnWidth(1), 100);
 
     // A plain list control lets the same drag through.
     CListCtrl plain;
-    ASSERT_TRUE(plain.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 190, 300, 290), &parent, 603));
-    plain.InsertColumn(0, "Last name", LVCFMT_LEFT, 100);
-    plain.InsertColumn(1, "First name", LVCFMT_LEFT, 100);
-    QHeaderView* open = plain.Table()->horizontalHeader();
-    const int openEdge = open->sectionViewportPosition(0) + open->sectionSize(0);
-    QTest::mousePress(open->viewport(), Qt::LeftButton, {}, QPoint(openEdge, 5));
-    QTest::mouseMove(open->viewport(), QPoint(openEdge + 40, 5));
-    QTest::mouseRelease(open->viewport(), Qt::LeftButton, {}, QPoint(openEdge + 40, 5));
+    DragFirstDivider(plain, parent, CRect(0, 190, 300, 290), 603);
     EXPECT_NE(plain.GetColumnWidth(0), 100);
     list.DestroyWindow();
     plain.DestroyWindow();
