@@ -18,3 +18,16 @@
 #define IDS_PREDICT_CONFIG_BUSY 41046
 #define IDS_PREDICT_CONFIG_NOT_SAVED 41047
 #define IDS_PREDICT_CONFIG_TITLE 41049
+
+// Editing dialogs of the library: the text editor and the configuration of a check list.
+#define IDD_TOLMAR_EDIT_TEXT        20002
+#define IDD_TOLMAR_CONFIGURE        20006
+#define IDC_EDIT_TEXT               40212
+#define IDC_CHECK_LIST              40215
+#define IDC_CHECK_ALL               40228
+#define IDC_CHECK_NONE              40229
+#define IDC_CONFIG_RESET            40230
+#define IDC_CONFIG_SORT             40231
+#define IDC_PASTE_STD               57637
+#define IDS_CONFIGURE_PARAMS        41051
+#define IDS_PARAMS_NOT_SAVED        41054

@@ -1,5 +1,6 @@
 #include "controls/CheckArray.h"
 
+#include "controls/ConfigureDlg.h"
 #include "core/Registry.h"
 #include "core/WinApp.h"
 
@@ -176,4 +177,33 @@ int CCheckArray::SerialConfig(int load)
     }
     RegCloseKey(key);
     return result;
+}
+
+namespace {
+
+// The dialog's list works in "\n" pairs whatever the array's separator.
+CString Reseparated(const char* text, char from, char to)
+{
+    CString result(text ? text : "");
+    if (from != to)
+        result.Replace(from, to);
+    return result;
+}
+
+} // namespace
+
+int CCheckArray::Configure(int flags, UINT captionId, const char* caption)
+{
+    CString title;
+    if (captionId)
+        title.LoadString(captionId);
+    if (title.IsEmpty() && caption)
+        title = caption;
+    const char separator = GetSeparator();
+    CConfigureDlg dialog(Reseparated(GetConfig(), separator, '\n'), Reseparated(GetDefaultConfig(), separator, '\n'),
+                         flags, title);
+    if (dialog.DoModal() != IDOK)
+        return 0;
+    SetConfig(Reseparated(dialog.GetConfig(), '\n', separator));
+    return 1;
 }

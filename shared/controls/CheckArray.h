@@ -49,6 +49,11 @@ public:
     // Loads (1 when a stored configuration was applied) or stores (1 on success) the configuration.
     int SerialConfig(int load);
 
+    // Lets the user edit the configuration in the "Configure" dialog, titled with string captionId
+    // (when it exists) or caption. flags: 1 allows dragging, 2 shows Sort, 4 shows Reset. 1 when the
+    // user confirmed a changed configuration, which is then applied; else 0.
+    int Configure(int flags, UINT captionId, const char* caption);
+
 protected:
     void CreateConfig(CString& text) const { BuildConfig(text, false); }
     // The items of a configuration text in this array's separator.

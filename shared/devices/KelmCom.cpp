@@ -3,8 +3,10 @@
 #include "core/Clock.h"
 #include "core/Handle.h"
 #include "core/WinStyles.h"
-#include "devices/DeviceMessage.h"
 #include "devices/PortIo.h"
+#include "ui/MessageBox.h"
+#include "utilities/Interface.h"
+#include "utilities/StringList.h"
 
 #include <array>
 #include <mutex>
@@ -342,9 +344,9 @@ int KelmComZero(int bDialog, int setup)
     static bool setUpDone = false;
     int failedStep = RunZeroSteps();
     if (failedStep != 0 && bDialog) {
-        CString text = DeviceMessage::ListItem(kInitSteps, 2 * failedStep + 1) + "\n" +
-                       DeviceMessage::ListItem(kInitSteps, 1);
-        DeviceMessage::Show(text, DeviceMessage::kIconExclamation);
+        CString text = LoadListItem(kInitSteps, 2 * failedStep + 1) + "\n" +
+                       LoadListItem(kInitSteps, 1);
+        MsgBox(text, MB_ICONEXCLAMATION);
     }
     if (failedStep != 0)
         return FALSE;
@@ -376,8 +378,8 @@ int KelmComAccess(int bAsk, int bRetry)
             return FALSE;
         CString text;
         text.LoadString(kAccessDenied);
-        UINT type = DeviceMessage::kIconExclamation | (bRetry ? DeviceMessage::kRetryCancel : DeviceMessage::kOk);
-        if (DeviceMessage::Show(text, type) != IDRETRY)
+        UINT type = MB_ICONEXCLAMATION | (bRetry ? MB_RETRYCANCEL : MB_OK);
+        if (MsgBox(text, type) != IDRETRY)
             return FALSE;
     }
 }

@@ -1,7 +1,8 @@
 #include "devices/RS232.h"
 
-#include "devices/DeviceMessage.h"
-
+#include "ui/MessageBox.h"
+#include "utilities/Interface.h"
+#include "utilities/StringList.h"
 
 namespace {
 
@@ -237,14 +238,13 @@ BOOL CRS232::Shake(DWORD func)
 CString CRS232::GetErrorText() const
 {
     if (m_nError == ErrNone)
-        return DeviceMessage::ListItem(kErrorList, 0);
-    return DeviceMessage::ListItem(kErrorList, 1) + DeviceMessage::ListItem(kErrorList, m_nError + 1);
+        return LoadListItem(kErrorList, 0);
+    return LoadListItem(kErrorList, 1) + LoadListItem(kErrorList, m_nError + 1);
 }
 
 void CRS232::ReportError() const
 {
-    DeviceMessage::Show(GetErrorText(),
-                        m_nError ? DeviceMessage::kIconExclamation : DeviceMessage::kIconInformation);
+    MsgBox(GetErrorText(), m_nError ? MB_ICONEXCLAMATION : MB_ICONINFORMATION);
 }
 
 DWORD CRS232::BaudRateToBaudBit(DWORD rate)

@@ -1,11 +1,14 @@
 #include "parameters/SingleParamMap.h"
 
+#include "../../resources/Tolmar/resource.h"
 #include "core/Archive.h"
 #include "core/AtomicFile.h"
 #include "core/File.h"
 #include "core/MemFile.h"
 #include "parameters/OwnedMap.h"
 #include "parameters/SingleParam.h"
+#include "ui/MessageBox.h"
+#include "utilities/Interface.h"
 
 #include <cstdlib>
 
@@ -49,7 +52,8 @@ int CSingleParamMap::Write(CString path)
     CAtomicFile file;
     const BOOL written = file.Open(path) && file.Write(bytes, size) && file.Commit();
     std::free(bytes);
-    // The message of a verbose map (string 41054) needs the message box of the interface layer.
+    if (!written && m_bVerbose)
+        MsgBox(IDS_PARAMS_NOT_SAVED, MB_OK | MB_ICONEXCLAMATION);
     return written;
 }
 

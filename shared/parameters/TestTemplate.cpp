@@ -1,5 +1,7 @@
 #include "parameters/TestTemplate.h"
 
+#include "../../resources/Tolmar/resource.h"
+#include "controls/ConfigureDlg.h"
 #include "core/Exceptions.h"
 #include "parameters/Param.h"
 #include "parameters/ParamCheckArray.h"
@@ -122,6 +124,12 @@ CParam* CTestTemplate::CreateParam(bool bPred)
         e->Delete();
         return nullptr;
     }
+}
+
+int CTestTemplate::ConfigureParams()
+{
+    const int flags = CConfigureDlg::AllowDrag | CConfigureDlg::ShowSort | CConfigureDlg::ShowReset;
+    return m_pChoice->Configure(flags, IDS_CONFIGURE_PARAMS, nullptr);
 }
 
 void CTestTemplate::ConfigureParams(const char* config)

@@ -43,7 +43,9 @@ public:
     // when it cannot be made.
     CParam* CreateParam(bool bPred);
 
-    // The parameter choice.
+    // The parameter choice. The user edits it in the "Configure parameters" dialog (dragging,
+    // Sort and Reset allowed): 1 when a changed choice was confirmed, else 0.
+    int ConfigureParams();
     void ConfigureParams(const char* config);
     void RestoreDefaultParams();
     const char* GetParamsConfig();

@@ -6,6 +6,7 @@
 #include "core/Paths.h"
 #include "core/WinStyles.h"
 #include "parameters/TestIds.h"
+#include "predict/PredictConfigureDlg.h"
 #include "utilities/Numbers.h"
 
 #include <algorithm>
@@ -104,6 +105,19 @@ std::unique_ptr<AuthorCheckArray> MakeCheckArray(const std::vector<CPredictAutho
         element->SetActive(a.enabled);
         list->Add(element.release());
     }
+    return list;
+}
+
+// The list that the configuration dialog edits: the present configuration, with the built-in one
+// as the default that the dialog's Reset brings back.
+std::unique_ptr<AuthorCheckArray> MakeDialogList(const std::vector<CPredictAuthor>& authors)
+{
+    std::vector<CPredictAuthor> builtIn;
+    for (const BuiltInAuthor& a : BuiltInAuthors)
+        builtIn.push_back({a.name, a.code, a.enabled, nullptr});
+    auto list = MakeCheckArray(builtIn);
+    list->SaveCurrentConfigAsDefault();
+    list->SetConfig(MakeCheckArray(authors)->GetConfig());
     return list;
 }
 
@@ -307,7 +321,7 @@ int CPredict::Configure(CPredictConfigureUi& ui)
         if (!ui.AskRetry(IdsConfigBusy))
             return 0;
     }
-    const auto list = MakeCheckArray(m_authors);
+    const auto list = MakeDialogList(m_authors);
     const bool confirmed = ui.RunDialog(*list, IdsConfigTitle) == IDOK;
     if (confirmed) {
         ApplyCheckArray(*list);
@@ -316,6 +330,12 @@ int CPredict::Configure(CPredictConfigureUi& ui)
     }
     ReleaseMutex(mutex);
     return confirmed ? 1 : 0;
+}
+
+int CPredict::Configure()
+{
+    CPredictConfigureDlg ui;
+    return Configure(ui);
 }
 
 CString CPredict::DefaultGliTableFile()

@@ -90,6 +90,8 @@ public:
     // it confirms, the copy is applied and stored (a failed store is offered again, message
     // 41047). Non-zero when the user confirmed.
     int Configure(CPredictConfigureUi& ui);
+    // The same with the library's dialog and message boxes.
+    int Configure();
 
     // The GLI-2012 spline tables are read, when first needed, from a file of the system (a copy of
     // the published lookup table file); DefaultGliTableFile is its place in the maker's folder.

@@ -1,18 +1,29 @@
 #include "utilities/ClipboardData.h"
 
 #include "core/Exceptions.h"
+#include "core/WinApp.h"
 #include "ipc/Clipboard.h"
+#include "ui/Wnd.h"
 
 namespace {
 constexpr const char* kFormatName = "CF_KELM_BINARY";
-}
 
-// The clipboard is opened without an owner window: the application object has no main window
-// member yet through which the framework would name one.
+// The clipboard belongs to the application's main window while it is open; without one the
+// program is not running its interface and does not touch the clipboard.
+HWND MainWindow()
+{
+    CWinApp* app = AfxGetApp();
+    return app && app->m_pMainWnd ? app->m_pMainWnd->GetSafeHwnd() : nullptr;
+}
+} // namespace
+
 int WriteClipboardData(CSharedFile& file)
 {
+    HWND owner = MainWindow();
+    if (!owner)
+        return 0;
     UINT format = RegisterClipboardFormat(kFormatName);
-    if (!format || !OpenClipboard(nullptr))
+    if (!format || !OpenClipboard(owner))
         return 0;
     int done = 0;
     if (EmptyClipboard()) {
@@ -32,8 +43,9 @@ int ReadClipboardData(CMemFile& file)
     int done = 0;
     try {
         file.SetLength(0);
-        UINT format = RegisterClipboardFormat(kFormatName);
-        if (!format || !IsClipboardFormatAvailable(format) || !OpenClipboard(nullptr))
+        HWND owner = MainWindow();
+        UINT format = owner ? RegisterClipboardFormat(kFormatName) : 0;
+        if (!format || !IsClipboardFormatAvailable(format) || !OpenClipboard(owner))
             return 0;
         HGLOBAL block = GetClipboardData(format);
         SIZE_T size = block ? GlobalSize(block) : 0;

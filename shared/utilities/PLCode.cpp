@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+IMPLEMENT_DYNAMIC(CPLCode, CObject)
+
 namespace {
 
 const BYTE kTable[CPLCode::kCodePages][CPLCode::kLetters + 1] = {

@@ -5,15 +5,16 @@
 // capitals first.
 #pragma once
 
+#include "core/Object.h"
 #include "core/Types.h"
 
-class CPLCode {
+class CPLCode : public CObject {
+    DECLARE_DYNAMIC(CPLCode)
 public:
     static constexpr UINT kCodePages = 13;
     static constexpr int kLetters = 18;
 
     CPLCode();
-    virtual ~CPLCode() = default;
 
     // 1 when ch is one of the 18 codes of row codePage; 0 otherwise or for a row past the table.
     int IsPLChar(UINT codePage, BYTE ch) const;

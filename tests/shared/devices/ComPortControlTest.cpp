@@ -3,7 +3,8 @@
 #include "RelayBoxDevice.h"
 #include "SimHost.h"
 #include "devices/CommPortTable.h"
-#include "devices/DeviceMessage.h"
+#include "support/DialogDriver.h"
+#include "support/QtApp.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -127,16 +128,12 @@ TEST_F(ComPortControlTest, AnAttachedBoxSharesTheDevicesPortWithOneByteCommands)
 
 TEST_F(ComPortControlTest, APortThatCannotOpenShowsTheSerialError)
 {
-    std::vector<CString> shown;
-    DeviceMessage::SetHandler([&](const CString& text, UINT) {
-        shown.push_back(text);
-        return IDOK;
-    });
+    EnsureQtApplication();
+    MessageBoxRecorder boxes;
     m_table.Set(6, "/nonexistent/tty");
     EXPECT_FALSE(m_ports.Initialize());
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], CString("Serial port error: Failed to open port."));
-    DeviceMessage::SetHandler(nullptr);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, CString("Serial port error: Failed to open port."));
 }
 
 } // namespace

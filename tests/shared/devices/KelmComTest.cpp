@@ -2,7 +2,11 @@
 
 #include "core/Handle.h"
 #include "core/Resources.h"
-#include "devices/DeviceMessage.h"
+#include "core/WinStyles.h"
+#include "support/DialogDriver.h"
+#include "support/QtApp.h"
+#include "ui/MessageBox.h"
+#include "ui/UiHooks.h"
 
 #include <sys/wait.h>
 #include <thread>
@@ -121,15 +125,14 @@ TEST_F(CardTest, OutputsAreActiveLowAndSwitchedByMode)
 
 TEST_F(CardTest, ZeroingInitialisesReadsZeroesAndSetsUpTheOutputRecordsOnce)
 {
-    std::vector<CString> shown;
-    DeviceMessage::SetHandler([&](const CString& text, UINT) {
-        shown.push_back(text);
-        return IDOK;
-    });
+    EnsureQtApplication();
+    MessageBoxRecorder boxes;
+    const auto& shown = boxes.Boxes();
     card1.IgnoreZero(true);
     EXPECT_FALSE(KelmComZero(TRUE, 6));
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], CString("Zero channels failed.\nMake sure that connection between computer and spirometer is correct."));
+    EXPECT_EQ(shown[0].text, CString("Zero channels failed.\nMake sure that connection between computer and spirometer is correct."));
+    EXPECT_EQ(shown[0].type, MB_ICONEXCLAMATION);
     EXPECT_FALSE(KelmComZero(FALSE, 6));
     EXPECT_EQ(shown.size(), 1u); // without the dialog nothing is shown
 
@@ -139,7 +142,6 @@ TEST_F(CardTest, ZeroingInitialisesReadsZeroesAndSetsUpTheOutputRecordsOnce)
     EXPECT_EQ(LastWrite(0x2AF), 0x80); // record 3: three output ports
     EXPECT_EQ(LastWrite(0x2AB), 0x98); // record 2: outputs set up
     EXPECT_EQ(KelmComActivePort(), 1);
-    DeviceMessage::SetHandler(nullptr);
 }
 
 TEST(KelmComAccessTest, TheCardIsHeldByOneProgramAtATime)
@@ -162,10 +164,11 @@ TEST(KelmComAccessTest, TheCardIsHeldByOneProgramAtATime)
     EXPECT_FALSE(KelmComAccess(FALSE, FALSE));
 
     // Asked, the user chooses Retry; meanwhile the other program lets go.
+    EnsureQtApplication();
     int asked = 0;
-    DeviceMessage::SetHandler([&](const CString& text, UINT type) {
+    auto previous = UiHooks::SetMessageBoxHandler([&](const CString& text, const CString&, UINT type) {
         EXPECT_EQ(text, CString("Access denied.\nDigital card is being used by other application."));
-        EXPECT_EQ(type, DeviceMessage::kIconExclamation | DeviceMessage::kRetryCancel);
+        EXPECT_EQ(type, MB_ICONEXCLAMATION | MB_RETRYCANCEL);
         if (++asked == 1) {
             char go = 'g', done = 0;
             EXPECT_EQ(write(down[1], &go, 1), 1);
@@ -177,7 +180,7 @@ TEST(KelmComAccessTest, TheCardIsHeldByOneProgramAtATime)
     EXPECT_TRUE(KelmComAccess(TRUE, TRUE));
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(KelmComRelease());
-    DeviceMessage::SetHandler(nullptr);
+    UiHooks::SetMessageBoxHandler(std::move(previous));
     waitpid(child, nullptr, 0);
 }
 
@@ -185,16 +188,12 @@ TEST(KelmComAccessTest, CancelGivesUp)
 {
     EXPECT_TRUE(KelmComAccess(FALSE, FALSE));
     // Within this program the mutex is ours again; another thread stands for another user here.
-    int asked = 0;
-    DeviceMessage::SetHandler([&](const CString&, UINT type) {
-        ++asked;
-        EXPECT_EQ(type, DeviceMessage::kIconExclamation | DeviceMessage::kOk);
-        return IDOK;
-    });
+    EnsureQtApplication();
+    MessageBoxRecorder boxes;
     std::thread other([&] { EXPECT_FALSE(KelmComAccess(TRUE, FALSE)); });
     other.join();
-    EXPECT_EQ(asked, 1);
-    DeviceMessage::SetHandler(nullptr);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].type, MB_ICONEXCLAMATION | MB_OK);
     EXPECT_TRUE(KelmComRelease());
 }
 

@@ -4,7 +4,9 @@
 #include "SimHost.h"
 #include "core/Resources.h"
 #include "devices/CommPortTable.h"
-#include "devices/DeviceMessage.h"
+#include "support/DialogDriver.h"
+#include "support/QtApp.h"
+#include "ui/MessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -194,20 +196,17 @@ TEST(RS232ErrorText, EveryCodeHasItsTextInThreeLanguages)
 
 TEST(RS232ErrorText, ReportErrorShowsTheTextWithTheIconOfTheOutcome)
 {
-    std::vector<std::pair<CString, UINT>> shown;
-    DeviceMessage::SetHandler([&](const CString& text, UINT type) {
-        shown.emplace_back(text, type);
-        return IDOK;
-    });
+    EnsureQtApplication();
+    MessageBoxRecorder boxes;
     CRS232 port;
     port.ReportError();
     port.RequestAcknowledged(1, 2);
     port.ReportError();
-    DeviceMessage::SetHandler(nullptr);
+    const auto& shown = boxes.Boxes();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].second, DeviceMessage::kIconInformation);
-    EXPECT_EQ(shown[1].first, CString("Serial port error: Invalid command acknowledgement."));
-    EXPECT_EQ(shown[1].second, DeviceMessage::kIconExclamation);
+    EXPECT_EQ(shown[0].type, MB_ICONINFORMATION);
+    EXPECT_EQ(shown[1].text, CString("Serial port error: Invalid command acknowledgement."));
+    EXPECT_EQ(shown[1].type, MB_ICONEXCLAMATION);
 }
 
 } // namespace

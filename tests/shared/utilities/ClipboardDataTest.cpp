@@ -1,6 +1,9 @@
 #include "utilities/ClipboardData.h"
 
+#include "shared/controls/TestParent.h"
+#include "core/WinApp.h"
 #include "ipc/Clipboard.h"
+#include "support/QtApp.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +28,28 @@ void ClearClipboard()
     CloseClipboard();
 }
 
+// The clipboard functions work for a program with a main window.
+class ClipboardData : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureQtApplication();
+        m_main.CreateVisible(100, 100);
+        m_app.m_pMainWnd = &m_main;
+    }
+    void TearDown() override
+    {
+        m_app.m_pMainWnd = nullptr;
+        m_main.DestroyWindow();
+    }
+
+    CWinApp m_app{"ClipboardTest"};
+    TestParent m_main;
+};
+
 } // namespace
 
-TEST(ClipboardData, RecordsTravelUnderTheMakersFormat)
+TEST_F(ClipboardData, RecordsTravelUnderTheMakersFormat)
 {
     ClearClipboard();
     const std::string record("\x01\x00\xFFrecord", 9);
@@ -56,7 +78,7 @@ TEST(ClipboardData, RecordsTravelUnderTheMakersFormat)
     CloseClipboard();
 }
 
-TEST(ClipboardData, NothingToReadEmptiesTheFile)
+TEST_F(ClipboardData, NothingToReadEmptiesTheFile)
 {
     ClearClipboard();
     CMemFile in;
@@ -77,7 +99,7 @@ TEST(ClipboardData, NothingToReadEmptiesTheFile)
     EXPECT_EQ(in.GetLength(), 0u);
 }
 
-TEST(ClipboardData, WritingFailsWhileAnotherHolderHasTheClipboardOpen)
+TEST_F(ClipboardData, WritingFailsWhileAnotherHolderHasTheClipboardOpen)
 {
     ClearClipboard();
     CSharedFile out;
@@ -98,4 +120,26 @@ TEST(ClipboardData, WritingFailsWhileAnotherHolderHasTheClipboardOpen)
     ASSERT_TRUE(held);
     EXPECT_EQ(written, 0);
     EXPECT_EQ(out.GetLength(), 3u); // still the caller's
+}
+
+TEST_F(ClipboardData, AProgramWithoutAMainWindowLeavesTheClipboardAlone)
+{
+    ClearClipboard();
+    CSharedFile out;
+    out.Write("abc", 3);
+    ASSERT_EQ(WriteClipboardData(out), 1);
+
+    m_app.m_pMainWnd = nullptr;
+    CSharedFile other;
+    other.Write("xyz", 3);
+    EXPECT_EQ(WriteClipboardData(other), 0);
+    EXPECT_EQ(other.GetLength(), 3u);
+    CMemFile in;
+    in.Write("stale", 5);
+    EXPECT_EQ(ReadClipboardData(in), 0);
+    EXPECT_EQ(in.GetLength(), 0u);
+
+    m_app.m_pMainWnd = &m_main;
+    ASSERT_EQ(ReadClipboardData(in), 1);
+    EXPECT_EQ(Contents(in), std::string("abc")); // the first record is still there
 }
