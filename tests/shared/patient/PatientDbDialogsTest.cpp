@@ -4,6 +4,8 @@
 #include "patient/KelmDatabase.h"
 #include "patient/PatientData.h"
 
+#include "ModalAnswer.h"
+
 #include "core/MemFile.h"
 #include "parameters/TestInfo.h"
 #include "support/DialogDriver.h"
@@ -23,18 +25,6 @@
 #include <vector>
 
 namespace {
-
-class ModalAnswer {
-public:
-    explicit ModalAnswer(UiHooks::ModalDialogHandler handler)
-        : m_previous(UiHooks::SetModalDialogHandler(std::move(handler)))
-    {
-    }
-    ~ModalAnswer() { UiHooks::SetModalDialogHandler(std::move(m_previous)); }
-
-private:
-    UiHooks::ModalDialogHandler m_previous;
-};
 
 CPatientData Patient(const char* last, const char* first, int year)
 {

@@ -4,6 +4,8 @@
 #include "patient/DlgPatientData.h"
 #include "patient/PatientData.h"
 
+#include "ModalAnswer.h"
+
 #include "core/File.h"
 #include "core/Resources.h"
 #include "support/DialogDriver.h"
@@ -28,18 +30,6 @@
 #include <functional>
 
 namespace {
-
-class ModalAnswer {
-public:
-    explicit ModalAnswer(UiHooks::ModalDialogHandler handler)
-        : m_previous(UiHooks::SetModalDialogHandler(std::move(handler)))
-    {
-    }
-    ~ModalAnswer() { UiHooks::SetModalDialogHandler(std::move(m_previous)); }
-
-private:
-    UiHooks::ModalDialogHandler m_previous;
-};
 
 // A complete, acceptable entry.
 void FillValid(DialogDriver& d)
