@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Handle.h"
 #include "core/WinStyles.h"
+#include "devices/CardInitDlg.h"
 #include "devices/PortIo.h"
 #include "ui/MessageBox.h"
 #include "utilities/Interface.h"
@@ -205,23 +206,15 @@ BYTE Switch(WORD port, BYTE value, BYTE mode)
     return BYTE(~written);
 }
 
-// The steps of zeroing: 0 when all went well, else the number of the failing step (1 reading,
-// 2 zero channels, 3 zero volume).
-int RunZeroSteps()
+// Zeroing without the dialog: initialise, read, zero channels and volume; true when all went well.
+bool ZeroWithoutDialog()
 {
     KelmComInit();
     Sleep(1);
     tagKelmPort scratch{};
-    if (KelmComReadPort(&scratch) != 0)
-        return 1;
-    if (KelmComSendZero(0) != 0)
-        return 2;
-    if (KelmComSendZero(1) != 0)
-        return 3;
-    return 0;
+    return KelmComReadPort(&scratch) == 0 && KelmComSendZero(0) == 0 && KelmComSendZero(1) == 0;
 }
 
-constexpr UINT kInitSteps = 40002;
 constexpr UINT kAccessDenied = 41045;
 
 std::mutex g_mutexLock;
@@ -342,13 +335,8 @@ long KelmComOutputABC(long value, BYTE mode)
 int KelmComZero(int bDialog, int setup)
 {
     static bool setUpDone = false;
-    int failedStep = RunZeroSteps();
-    if (failedStep != 0 && bDialog) {
-        CString text = LoadListItem(kInitSteps, 2 * failedStep + 1) + "\n" +
-                       LoadListItem(kInitSteps, 1);
-        MsgBox(text, MB_ICONEXCLAMATION);
-    }
-    if (failedStep != 0)
+    const bool zeroed = bDialog ? CCardInitDlg().DoModal() == IDOK : ZeroWithoutDialog();
+    if (!zeroed)
         return FALSE;
     if (!setUpDone) {
         setUpDone = true;

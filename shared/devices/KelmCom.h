@@ -33,8 +33,8 @@ BYTE KelmComOutput(BYTE value, BYTE mode);
 // The same on ports A, B and C with bits 0-7, 8-15 and 16-23 of value.
 long KelmComOutputABC(long value, BYTE mode);
 // Initialises and zeroes the card (setup bit 4: record 3 as three output ports; bit 2: record 2's
-// outputs); TRUE on success. The progress dialog is not built yet: with bDialog the same steps
-// run without it, and a failing step shows its message.
+// outputs); TRUE on success. With bDialog the steps run in the timed progress dialog, which tells
+// the user of a failing step.
 int KelmComZero(int bDialog, int setup);
 // Takes "KelmComMutex" without waiting; with bAsk, asks the user to retry while another program
 // holds it.

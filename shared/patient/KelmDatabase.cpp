@@ -6,6 +6,7 @@
 #include "core/MemFile.h"
 #include "core/Paths.h"
 #include "parameters/TestInfo.h"
+#include "patient/DlgPatientList.h"
 #include "patient/PatientData.h"
 #include "patient/PatientSet.h"
 #include "patient/SqlStatement.h"
@@ -439,4 +440,48 @@ int CKelmDatabase::UnregisterTestKind(const char* kind)
     bool changed = false;
     const int rc = RunChange([&] { return set.DeleteFirst(kind, changed); });
     return ChangeResult(rc, changed);
+}
+
+// ---- listings of the patient dialogs ----
+
+int CKelmDatabase::ListPatients(long* id, CPatientData* start)
+{
+    if (!id)
+        return kdbInvalidArgument;
+    if (!IsOpen())
+        return kdbNotOpen;
+    CDlgPatientList dialog(this, start);
+    const INT_PTR result = dialog.DoModal();
+    if (result == IDOK && dialog.GetChosenID() > 0) {
+        *id = dialog.GetChosenID();
+        return kdbPatientChosen;
+    }
+    return result == -1 || result == IDABORT ? kdbError : kdbDone;
+}
+
+int CKelmDatabase::GetAllPatients(const int columnRanks[3], std::vector<CPatientData>& patients)
+{
+    if (!columnRanks)
+        return kdbInvalidArgument;
+    if (!IsOpen())
+        return kdbNotOpen;
+    CPatientSet set(m_db);
+    const int rc = TryToOpen([&] {
+        patients.clear();
+        return set.ForEachSorted(columnRanks, [&](const CPatientSet& row) {
+            CPatientData patient;
+            row.ToPatient(patient);
+            patients.push_back(patient);
+        });
+    });
+    return rc == SQLITE_DONE ? kdbDone : kdbError;
+}
+
+int CKelmDatabase::GetTestKinds(CString& kinds)
+{
+    if (!IsOpen())
+        return kdbNotOpen;
+    CTestKindSet set(m_db);
+    const int rc = TryToOpen([&] { return set.ListKinds(kinds); });
+    return rc == SQLITE_DONE ? kdbDone : kdbError;
 }

@@ -64,6 +64,13 @@ public:
     // Removes the patient together with the patient's tests.
     int RemovePatient(long id);
     int RemovePatient(CPatientData* patient);
+    // Runs the patient list dialog on this database, starting at 'start' (may be null): a chosen
+    // patient gives its id in *id and kdbPatientChosen, closing without a choice kdbDone, a failed
+    // dialog kdbError.
+    int ListPatients(long* id, CPatientData* start);
+    // Every patient, sorted by last name, first name and birth date in the order of their ranks
+    // (the column of rank 0 first).
+    int GetAllPatients(const int columnRanks[3], std::vector<CPatientData>& patients);
 
     int GetTest(long testId, CMemFile* file);
     int GetTest(long testId, const char* path);
@@ -78,6 +85,8 @@ public:
     int IsTestKindRegistered(const char* kind);
     int RegisterTestKind(const char* kind, const char* application);
     int UnregisterTestKind(const char* kind);
+    // The registered test kinds joined with "\n" (empty when none is registered).
+    int GetTestKinds(CString& kinds);
 
 protected:
     int SeekPatient(CPatientData* patient, long& id);

@@ -5,6 +5,11 @@
 #include "core/File.h"
 #include "core/Resources.h"
 #include "parameters/TestInfo.h"
+#include "patient/DlgPatientData.h"
+#include "ui/MessageBox.h"
+#include "ui/MessageLoop.h"
+#include "ui/PlatformIds.h"
+#include "ui/Wnd.h"
 #include "utilities/StringList.h"
 #include "utilities/Text.h"
 
@@ -18,6 +23,7 @@ namespace {
 // String resources of the library.
 constexpr UINT IDS_SEX_FEMALE = 41025, IDS_SEX_MALE = 41026;
 constexpr UINT IDS_AGE_YEAR = 41027, IDS_AGE_YEARS_MANY = 41028, IDS_AGE_YEARS_FEW = 41029;
+constexpr UINT IDS_AGE_UNDER = 41022, IDS_AGE_GROUP = 41023;
 
 constexpr int MaxFieldLength = 30;
 constexpr int MinHeight = 30, MaxHeight = 250;
@@ -191,12 +197,58 @@ CString CPatientData::GetAgeUnit(int age)
     return LoadStringA(IDS_AGE_YEARS_FEW);
 }
 
-int CPatientData::AgeWithinRange(int min, int max) const
+int CPatientData::AgeWithinRange(int min, int max, bool showMessage) const
 {
     const int age = GetAge();
     if (min < 0 || max < 0 || max < min || age == -1)
         AfxThrowNotSupportedException();
-    return age >= min && age <= max;
+    if (age >= min && age <= max)
+        return 1;
+    if (showMessage) {
+        CString text;
+        if (min == 0)
+            text.Format(LoadStringA(IDS_AGE_UNDER), max);
+        else
+            text.Format(LoadStringA(IDS_AGE_GROUP), min, max);
+        MessageBeep(MB_ICONEXCLAMATION);
+        if (CWnd* main = AfxGetMainWnd())
+            main->MessageBox(text, GetName(), MB_OK);
+        else
+            ShowMessageBox(text, GetName(), MB_OK);
+    }
+    return 0;
+}
+
+int CPatientData::New()
+{
+    CDlgPatientData dialog;
+    if (dialog.DoModal() != IDOK)
+        return 0;
+    TakeEntered(*dialog.GetPatient());
+    return 1;
+}
+
+int CPatientData::Edit(int mask, int* result)
+{
+    CDlgPatientData dialog(this, mask);
+    const bool ok = dialog.DoModal() == IDOK;
+    if (result)
+        *result = ok ? 1 : 2;
+    if (!ok)
+        return 0;
+    TakeEntered(*dialog.GetPatient());
+    return dialog.IsChanged();
+}
+
+void CPatientData::TakeEntered(const CPatientData& entered)
+{
+    m_strLastName = entered.m_strLastName;
+    m_strFirstName = entered.m_strFirstName;
+    m_strMiddleName = entered.m_strMiddleName;
+    m_dateOfBirth = entered.m_dateOfBirth;
+    m_nHeight = entered.m_nHeight;
+    m_dWeight = entered.m_dWeight;
+    m_nSex = entered.m_nSex;
 }
 
 void CPatientData::Serialize(CArchive& ar)
@@ -243,14 +295,18 @@ void CPatientData::Serialize(CArchive& ar)
 
 CPatientData* ExtractPatientFromFile(const char* path, int showErrors, int needTestInfo, int attempts)
 {
-    // Message boxes are not available to this library yet; the caller learns of a failure from the
-    // null result.
-    (void)showErrors;
     if (!path)
         return nullptr;
     CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::shareExclusive | CFile::typeBinary))
+    CFileException error;
+    if (!file.Open(path, CFile::modeRead | CFile::shareExclusive | CFile::typeBinary, &error)) {
+        if (showErrors) {
+            char text[512];
+            error.GetErrorMessage(text, sizeof text);
+            AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        }
         return nullptr;
+    }
 
     std::unique_ptr<CPatientData> patient;
     try {
@@ -275,5 +331,7 @@ CPatientData* ExtractPatientFromFile(const char* path, int showErrors, int needT
         else if (!patient->GetTestInfo())
             patient.reset();
     }
+    if (!patient && showErrors)
+        AfxMessageBox(AFX_IDP_FAILED_INVALID_FORMAT, MB_OK | MB_ICONEXCLAMATION);
     return patient.release();
 }

@@ -57,7 +57,16 @@ public:
     int GetAgeAtTest() const;
     static CString GetAgeUnit(int age);
     // 1 when the age lies in min..max; throws CNotSupportedException for bad bounds or no age.
-    int AgeWithinRange(int min, int max) const;
+    // Outside the range, showMessage tells the user which ages the test allows.
+    int AgeWithinRange(int min, int max, bool showMessage = false) const;
+
+    // The patient data dialog for a new patient: 1 with the entered data on OK, 0 on cancel.
+    int New();
+    // The patient data dialog on this record with the enable mask of CDlgPatientData. '*result'
+    // (when given) becomes 1 on OK, 2 on cancel; the return value is 1 when the entered data
+    // differ from the record (0 on cancel). Only the names, the code, the birth date, height,
+    // weight and sex are taken from the dialog.
+    int Edit(int mask, int* result);
 
     CTestInfo* GetTestInfo() const { return m_pTestInfo; }
     // Takes pTestInfo over (null removes the test information).
@@ -80,6 +89,9 @@ public:
     int m_nSex = 0; // 1 female, 0 male
 
 private:
+    // The fields that the patient data dialog enters.
+    void TakeEntered(const CPatientData& entered);
+
     CTestInfo* m_pTestInfo = nullptr;
 };
 

@@ -80,6 +80,25 @@ int CPatientSet::FindByID(long id)
     return rc;
 }
 
+int CPatientSet::ForEachSorted(const int ranks[3], const std::function<void(const CPatientSet&)>& row)
+{
+    static const char* const sortColumns[3] = {"[Last name]", "[First name]", "[Born]"};
+    CString order;
+    for (int rank = 0; rank < 3; ++rank)
+        for (int column = 0; column < 3; ++column)
+            if (ranks[column] == rank)
+                order += CString(order.IsEmpty() ? "" : ", ") + sortColumns[column];
+    if (order.IsEmpty())
+        order = sortColumns[0];
+    CSqlStatement st(m_db, (CString("SELECT ") + Columns + " FROM [Patients] ORDER BY " + order + ", [Patient ID]").GetString());
+    int rc;
+    while ((rc = st.Step()) == SQLITE_ROW) {
+        ReadRow(st, *this);
+        row(*this);
+    }
+    return rc;
+}
+
 int CPatientSet::Seek(const CPatientData& patient)
 {
     CSqlStatement st(m_db, (CString("SELECT ") + Columns +

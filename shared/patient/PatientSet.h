@@ -7,6 +7,8 @@
 #include "core/DateTime.h"
 #include "core/String.h"
 
+#include <functional>
+
 struct sqlite3;
 class CPatientData;
 
@@ -33,6 +35,9 @@ public:
     void ToPatient(CPatientData& patient) const;
 
     int FindByID(long id);
+    // Every row, sorted by last name, first name and birth date in the order of their ranks
+    // (rank 0 first); 'row' sees each row in the fields. SQLITE_DONE after the last row.
+    int ForEachSorted(const int ranks[3], const std::function<void(const CPatientSet&)>& row);
     // Equality on the "PatientKey" index (last, first and middle name, birth date, sex).
     int Seek(const CPatientData& patient);
     // Adds the fields as a new row; m_PatientID becomes the id the database gave it.

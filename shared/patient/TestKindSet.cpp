@@ -26,6 +26,16 @@ int CTestKindSet::Find(const CString& kind)
     return rc;
 }
 
+int CTestKindSet::ListKinds(CString& kinds)
+{
+    kinds.Empty();
+    CSqlStatement st(m_db, "SELECT [Test Kind] FROM [TestKinds] ORDER BY [ID]");
+    int rc;
+    for (bool first = true; (rc = st.Step()) == SQLITE_ROW; first = false)
+        kinds += (first ? "" : "\n") + st.Text(0);
+    return rc;
+}
+
 int CTestKindSet::Add()
 {
     CSqlStatement st(m_db, "INSERT INTO [TestKinds] ([Application], [Test Kind]) VALUES (?, ?)");

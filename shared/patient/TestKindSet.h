@@ -17,6 +17,8 @@ public:
     CString m_TestKind;
 
     int Find(const CString& kind);
+    // The [Test Kind] of every row in the table's order, joined with "\n"; SQLITE_DONE on success.
+    int ListKinds(CString& kinds);
     int Add();
     // Deletes the first row of that kind; 'changed' is false when there is none.
     int DeleteFirst(const CString& kind, bool& changed);

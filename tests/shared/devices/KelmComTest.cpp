@@ -129,12 +129,8 @@ TEST_F(CardTest, ZeroingInitialisesReadsZeroesAndSetsUpTheOutputRecordsOnce)
     MessageBoxRecorder boxes;
     const auto& shown = boxes.Boxes();
     card1.IgnoreZero(true);
-    EXPECT_FALSE(KelmComZero(TRUE, 6));
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, CString("Zero channels failed.\nMake sure that connection between computer and spirometer is correct."));
-    EXPECT_EQ(shown[0].type, MB_ICONEXCLAMATION);
     EXPECT_FALSE(KelmComZero(FALSE, 6));
-    EXPECT_EQ(shown.size(), 1u); // without the dialog nothing is shown
+    EXPECT_TRUE(shown.empty()); // without the dialog nothing is shown
 
     card1.IgnoreZero(false);
     EXPECT_TRUE(KelmComZero(FALSE, 6));

@@ -5,6 +5,8 @@
 #include "core/Resources.h"
 #include "parameters/TestInfo.h"
 #include "platform/core/ArchiveBytes.h"
+#include "support/DialogDriver.h"
+#include "support/QtApp.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -313,6 +315,9 @@ TEST_F(ExtractPatient, GoodFileWithAndWithoutTestInfo)
 
 TEST_F(ExtractPatient, TruncatedAndGarbageFilesGiveNull)
 {
+    // With showErrors each failure is also told; the boxes are answered here.
+    EnsureQtApplication();
+    MessageBoxRecorder boxes;
     const std::vector<BYTE> full = PatientBody(2).u16(0).data();
     for (size_t n = 0; n < full.size(); ++n) {
         const std::string path = Write("cut.vmr", std::vector<BYTE>(full.begin(), full.begin() + long(n)));
