@@ -18,3 +18,6 @@
 #define IDS_PREDICT_CONFIG_BUSY 41046
 #define IDS_PREDICT_CONFIG_NOT_SAVED 41047
 #define IDS_PREDICT_CONFIG_TITLE 41049
+// Spirometry link: the dialog shown while the spirometry program works, and its failure text.
+#define IDD_BREVAN_LINK 20007
+#define IDS_BREVAN_FAILED 41052
