@@ -35,6 +35,16 @@ private:
     QWidget* m_widget = nullptr;
 };
 
+// Lets the document arrange the frame, then the framework's template 'Base' shows it.
+template <class Base>
+void ArrangeAndShow(Base& docTemplate, CFrameWnd* frame, CDocument* doc, BOOL makeVisible)
+{
+    MainWindowUpdateLock lock;
+    if (auto* fcDoc = dynamic_cast<CKelmFCDocument*>(doc))
+        fcDoc->PreInitialUpdateFrame(frame);
+    docTemplate.Base::InitialUpdateFrame(frame, doc, makeVisible);
+}
+
 } // namespace
 
 CKelmFCMultiDocTemplate::CKelmFCMultiDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass,
@@ -45,10 +55,7 @@ CKelmFCMultiDocTemplate::CKelmFCMultiDocTemplate(UINT nIDResource, CRuntimeClass
 
 void CKelmFCMultiDocTemplate::InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible)
 {
-    MainWindowUpdateLock lock;
-    if (auto* doc = dynamic_cast<CKelmFCDocument*>(pDoc))
-        doc->PreInitialUpdateFrame(pFrame);
-    CMultiDocTemplate::InitialUpdateFrame(pFrame, pDoc, bMakeVisible);
+    ArrangeAndShow<CMultiDocTemplate>(*this, pFrame, pDoc, bMakeVisible);
 }
 
 CKelmFCSingleDocTemplate::CKelmFCSingleDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass,
@@ -59,8 +66,5 @@ CKelmFCSingleDocTemplate::CKelmFCSingleDocTemplate(UINT nIDResource, CRuntimeCla
 
 void CKelmFCSingleDocTemplate::InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible)
 {
-    MainWindowUpdateLock lock;
-    if (auto* doc = dynamic_cast<CKelmFCDocument*>(pDoc))
-        doc->PreInitialUpdateFrame(pFrame);
-    CSingleDocTemplate::InitialUpdateFrame(pFrame, pDoc, bMakeVisible);
+    ArrangeAndShow<CSingleDocTemplate>(*this, pFrame, pDoc, bMakeVisible);
 }
