@@ -110,3 +110,6 @@
 #define IDS_PATIENT_SEARCH_COLUMNS  41055
 #define IDS_PATIENT_SEARCH_TITLE    41056
 #define IDS_REBUILD_INDEX_QUESTION  41057
+// Spirometry link: the dialog shown while the spirometry program works, and its failure text.
+#define IDD_BREVAN_LINK 20007
+#define IDS_BREVAN_FAILED 41052

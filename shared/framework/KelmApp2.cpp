@@ -5,12 +5,14 @@
 #include "core/FileSystem.h"
 #include "core/Paths.h"
 #include "parameters/TestTemplateMap.h"
+#include "patient/PatientData.h"
 #include "ui/DocTemplate.h"
 #include "utilities/Files.h"
 
 #include "../../resources/Tolmar/resource.h"
 
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 #ifndef TOLMAR_VERSION
@@ -18,6 +20,11 @@
 #endif
 
 namespace {
+
+CPatientName NameOf(const CPatientData& patient)
+{
+    return CPatientName{patient.m_strLastName, patient.m_strFirstName, patient.GetPatientCode(), patient.m_dateOfBirth};
+}
 
 CString WithBackslash(CString folder)
 {
@@ -77,6 +84,16 @@ CString CKelmApp2::PatientDataToFileTitle(const CPatientName& patient)
     return title + ", " + patient.birthDate.Format("%Y-%m-%d");
 }
 
+CString CKelmApp2::PatientDataToFileTitle(const CPatientData* patient)
+{
+    return patient ? PatientDataToFileTitle(NameOf(*patient)) : CString();
+}
+
+CString CKelmApp2::GetPatientDir(const CPatientData* patient) const
+{
+    return patient ? GetPatientDir(NameOf(*patient)) : CString();
+}
+
 CString CKelmApp2::GetPatientDir(const CPatientName& patient) const
 {
     CString dir = m_testResultDir + PatientDataToFileTitle(patient) + "\\";
@@ -95,8 +112,7 @@ int CKelmApp2::IsProperPatientDir(CString name)
     return name.ReverseFind('-') == name.GetLength() - 3;
 }
 
-int CKelmApp2::FindInFolder(const CString& pattern, const CString& patientDir, CString& path,
-                            CPatientName& patient, const PatientReader& read)
+int CKelmApp2::FindInFolder(const CString& pattern, const CString& patientDir, CString& path, CPatientData*& patient)
 {
     CFileFind finder;
     BOOL more = finder.FindFile(pattern);
@@ -104,31 +120,33 @@ int CKelmApp2::FindInFolder(const CString& pattern, const CString& patientDir, C
         more = finder.FindNextFile();
         if (finder.IsDirectory())
             continue;
-        CPatientName found;
         CString file = finder.GetFilePath();
-        if (read(file, found) && GetPatientDir(found) == patientDir) {
+        // No messages (a damaged file is simply not the one), test information dropped, and a
+        // second attempt for a file that is being written.
+        std::unique_ptr<CPatientData> found(ExtractPatientFromFile(file, 0, 0, 2));
+        if (found && GetPatientDir(found.get()) == patientDir) {
             path = file;
-            patient = found;
+            patient = found.release();
             return 1;
         }
     }
     return 0;
 }
 
-int CKelmApp2::FindFirstTestFile(CString patientDir, CString& path, CPatientName& patient, const PatientReader& read)
+int CKelmApp2::FindFirstTestFile(CString patientDir, CString& path, CPatientData*& patient)
 {
     CTestTemplateMap* map = GetTestTemplateMap();
     if (!map || patientDir.IsEmpty())
         return 0;
     for (int i = 0; i < map->GetTestCount(); ++i) {
         const char* testName = map->TestIndexToTestName(i);
-        if (testName && FindInFolder(patientDir + testName + "\\*" + GetExtension(), patientDir, path, patient, read))
+        if (testName && FindInFolder(patientDir + testName + "\\*" + GetExtension(), patientDir, path, patient))
             return 1;
     }
     return 0;
 }
 
-int CKelmApp2::FindAnyTestFile(CString patientDir, CString& path, CPatientName& patient, const PatientReader& read)
+int CKelmApp2::FindAnyTestFile(CString patientDir, CString& path, CPatientData*& patient)
 {
     if (patientDir.IsEmpty())
         return 0;
@@ -138,7 +156,7 @@ int CKelmApp2::FindAnyTestFile(CString patientDir, CString& path, CPatientName& 
         more = folders.FindNextFile();
         if (!folders.IsDirectory() || folders.IsDots())
             continue;
-        if (FindInFolder(folders.GetFilePath() + "\\*", patientDir, path, patient, read))
+        if (FindInFolder(folders.GetFilePath() + "\\*", patientDir, path, patient))
             return 1;
     }
     return 0;

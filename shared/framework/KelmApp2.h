@@ -6,9 +6,8 @@
 #include "framework/KelmApp.h"
 #include "framework/PatientName.h"
 
-#include <functional>
-
 class CDocTemplate;
+class CPatientData;
 
 class CKelmApp2 : public CKelmApp {
 public:
@@ -29,20 +28,21 @@ public:
     // "Last First[ Code], yyyy-mm-dd". Each name part is made safe to be part of one folder name
     // (separators and the characters that names may not hold become '_').
     static CString PatientDataToFileTitle(const CPatientName& patient);
+    static CString PatientDataToFileTitle(const CPatientData* patient);
     // The results folder, the patient's title and a backslash; empty when the result would not lie
     // inside the results folder.
     CString GetPatientDir(const CPatientName& patient) const;
+    CString GetPatientDir(const CPatientData* patient) const;
     // 1 when 'name' has the tail of a patient folder: a blank somewhere, its first "," followed by
     // exactly 11 characters, and its last "-" third from the end.
     static int IsProperPatientDir(CString name);
 
-    // Reads the patient of a test file; false when the file holds none.
-    using PatientReader = std::function<bool(const CString& path, CPatientName& patient)>;
-    // The first test file (by test kind, in the template map's order) in 'patientDir' whose patient
-    // gives 'patientDir' back; its path and patient; 0 when none.
-    int FindFirstTestFile(CString patientDir, CString& path, CPatientName& patient, const PatientReader& read);
+    // The first test file (by test kind, in the template map's order, files of the program's
+    // extension in the kind's sub-folder) in 'patientDir' whose patient gives 'patientDir' back:
+    // its path and its patient (without test information; the caller owns it); 0 when none.
+    int FindFirstTestFile(CString patientDir, CString& path, CPatientData*& patient);
     // The same over every file of every sub-folder of 'patientDir', whatever its name.
-    int FindAnyTestFile(CString patientDir, CString& path, CPatientName& patient, const PatientReader& read);
+    int FindAnyTestFile(CString patientDir, CString& path, CPatientData*& patient);
 
     // An empty file named by the template's extension alone (".vmr") in the results folder, so that
     // the file type shows up in the system's file dialogs.
@@ -60,8 +60,7 @@ protected:
 
 private:
     // The test file of 'pattern' whose patient lies in 'patientDir'.
-    int FindInFolder(const CString& pattern, const CString& patientDir, CString& path, CPatientName& patient,
-                     const PatientReader& read);
+    int FindInFolder(const CString& pattern, const CString& patientDir, CString& path, CPatientData*& patient);
 
     CString m_kelmDir;
     CString m_workingDir;

@@ -1,6 +1,8 @@
 // CServerApp against the stand-in oximetry program, a real process on the session bus.
 #include "framework/ServerApp.h"
 
+#include "core/Clock.h"
+
 #include "BusLoop.h"
 #include "support/TempDir.h"
 
@@ -78,4 +80,20 @@ TEST_F(ServerAppTest, ForeignWindowIsNotTakenAsServer)
     EXPECT_EQ(m_server.SetServerHwnd(foreign), 0);
     EXPECT_EQ(m_server.GetServerHwnd(), nullptr);
     CBus::Instance().DestroyWindowHandle(foreign);
+}
+
+TEST_F(ServerAppTest, NotReadyWithinTwoSecondsIsGivenUp)
+{
+    // The stand-in never reports that it is ready; it is then stopped (its end is awaited on the
+    // platform clock, which runs by itself here).
+    VirtualClock clock(0, true);
+    setenv("FAKE_OXIMETRY_OPTIONS", "--never-ready", 1);
+    m_server.SetServerPath((m_dir.path() + "/").c_str());
+    EXPECT_EQ(m_server.OpenServer(CServerApp::Oximetry, m_notify, 0, SW_SHOWNORMAL), 0);
+    unsetenv("FAKE_OXIMETRY_OPTIONS");
+    // Whatever it announced before it was stopped is not taken, and no second start follows.
+    m_loop.RunUntil([] { return false; }, 0ms);
+    EXPECT_EQ(m_accepted, 0);
+    EXPECT_EQ(m_server.GetServerHwnd(), nullptr);
+    EXPECT_EQ(m_server.OpenServer(CServerApp::Oximetry, m_notify, 0, SW_SHOWNORMAL), 0);
 }

@@ -1,95 +1,70 @@
 // Stand-in for the maker's oximetry program. Started as
 //   fake_oximetry [options] /mpServer <window> /mpParams <value>
 // it owns a top-level window, announces it to <window> with WM_USER+257 (wParam: its window), sends
-// a heart rate and an SpO2 reading with WM_USER+258 and ends on WM_CLOSE. Options:
+// a heart rate and an SpO2 reading with WM_USER+258 and ends on WM_CLOSE. Options, on the command
+// line or (for a start by a program that builds the command line itself) in the environment
+// variable FAKE_OXIMETRY_OPTIONS, separated by blanks:
 //   --never-ready      never reports that it is ready for input
 //   --foreign <hwnd>   announces <hwnd> (another program's window) instead of its own
 //   --ignore-close     does not end on WM_CLOSE
 //   --marker <file>    writes "closed" to <file> when its window is closed
-#include "ipc/Bus.h"
-#include "ipc/Process.h"
+#include "../common/PeerLoop.h"
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr UINT kAnnounce = WM_USER + 257;
 constexpr UINT kValue = WM_USER + 258;
-// A fake whose test died must not live on.
-constexpr auto kLifetime = std::chrono::minutes(2);
-
-class Loop : public IMessageSink {
-public:
-    void Wake() override
-    {
-        std::lock_guard lock(m_mutex);
-        m_woken = true;
-        m_cv.notify_all();
-    }
-    LRESULT Deliver(HWND, UINT message, WPARAM, LPARAM) override
-    {
-        if (message == WM_CLOSE) {
-            m_closed = true;
-            return 0;
-        }
-        return 0;
-    }
-    // Dispatches until the window is closed (and closing counts) or the lifetime ends.
-    void Run(bool endOnClose, bool ready)
-    {
-        auto deadline = std::chrono::steady_clock::now() + kLifetime;
-        for (;;) {
-            CBus::Instance().DispatchPending();
-            if (m_closed && endOnClose)
-                return;
-            if (ready)
-                ProgramStart::NotifyInputIdle();
-            std::unique_lock lock(m_mutex);
-            if (!m_cv.wait_until(lock, deadline, [&] { return m_woken; }))
-                return;
-            m_woken = false;
-        }
-    }
-    bool m_closed = false;
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    bool m_woken = false;
-};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (const char* env = std::getenv("FAKE_OXIMETRY_OPTIONS")) {
+        std::istringstream words(env);
+        std::vector<std::string> options;
+        for (std::string w; words >> w;)
+            options.push_back(w);
+        args.insert(args.begin(), options.begin(), options.end());
+    }
     bool ready = true, endOnClose = true;
     HWND announce = nullptr, notify = nullptr;
-    const char* marker = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        bool hasValue = i + 1 < argc;
+    std::string marker;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        bool hasValue = i + 1 < args.size();
         if (a == "--never-ready")
             ready = false;
         else if (a == "--ignore-close")
             endOnClose = false;
         else if (a == "--foreign" && hasValue)
-            announce = HandleFromValue(std::strtoul(argv[++i], nullptr, 10));
+            announce = HandleFromValue(std::strtoul(args[++i].c_str(), nullptr, 10));
         else if (a == "--marker" && hasValue)
-            marker = argv[++i];
+            marker = args[++i];
         else if (a == "/mpServer" && hasValue)
-            notify = HandleFromValue(std::strtoul(argv[++i], nullptr, 10));
+            notify = HandleFromValue(std::strtoul(args[++i].c_str(), nullptr, 10));
         else if (a == "/mpParams" && hasValue)
             ++i;
     }
     CBus& bus = CBus::Instance();
-    Loop loop;
-    bus.SetMessageSink(&loop);
+    bool closed = false;
+    PeerLoop* running = nullptr;
+    PeerLoop loop([&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+        if (message == WM_CLOSE) {
+            closed = true;
+            if (endOnClose)
+                running->Quit();
+        }
+        return 0;
+    });
+    running = &loop;
     HWND self = bus.CreateWindowHandle("FakeOximetry", "Oximetry",
                                        WindowEntry::TopLevel | WindowEntry::Visible | WindowEntry::Enabled);
     if (notify) {
@@ -97,14 +72,13 @@ int main(int argc, char** argv)
         PostMessage(notify, kValue, 1, 725);  // 72.5 /min
         PostMessage(notify, kValue, 2, 978);  // 97.8 %
     }
-    loop.Run(endOnClose, ready);
-    if (marker && loop.m_closed) {
-        if (FILE* f = std::fopen(marker, "w")) {
+    loop.Run(ready);
+    if (!marker.empty() && closed) {
+        if (FILE* f = std::fopen(marker.c_str(), "w")) {
             std::fputs("closed", f);
             std::fclose(f);
         }
     }
     bus.DestroyWindowHandle(self);
-    bus.SetMessageSink(nullptr);
     return 0;
 }

@@ -1,0 +1,5 @@
+#include "framework/KelmFCWinApp.h"
+
+CKelmFCWinApp::CKelmFCWinApp(LPCTSTR appName) : CWinApp(appName) {}
+
+CKelmFCWinApp::~CKelmFCWinApp() = default;
