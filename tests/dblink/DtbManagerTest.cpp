@@ -117,6 +117,13 @@ protected:
         }
     }
 
+    // The bytes of the last test the stand-in received.
+    static std::vector<BYTE> Received()
+    {
+        std::ifstream in(Program() + ".received", std::ios::binary);
+        return std::vector<BYTE>((std::istreambuf_iterator<char>(in)), {});
+    }
+
     static UINT Format() { return RegisterClipboardFormat("KelmDtb Records"); }
 
     HWND MakeObserver(std::function<void(HWND)> onRequest)
@@ -263,9 +270,7 @@ TEST_F(DtbManagerTest, SaveTestHandsTheArchivedTestOver)
     EXPECT_EQ(m_manager.SaveTest(&test), DTB_DONE);
 
     std::vector<BYTE> expected = StoreWith([&](CArchive& ar) { ar << &test; });
-    std::ifstream in(Program() + ".received", std::ios::binary);
-    std::vector<BYTE> received((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(received, expected);
+    EXPECT_EQ(Received(), expected);
     EXPECT_EQ(Events(), (std::vector<std::string>{"format", "save", "received " + std::to_string(expected.size()) + " ok",
                                                   "close", "exit"}));
     ExpectStartedHiddenAndEnded();
@@ -275,9 +280,7 @@ TEST_F(DtbManagerTest, SaveTestOfNothingSendsANullReference)
 {
     Install();
     EXPECT_EQ(m_manager.SaveTest(nullptr), DTB_DONE);
-    std::ifstream in(Program() + ".received", std::ios::binary);
-    std::vector<BYTE> received((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(received, (std::vector<BYTE>{0, 0}));
+    EXPECT_EQ(Received(), (std::vector<BYTE>{0, 0}));
 }
 
 class DtbSaveOutcomeTest : public DtbManagerTest, public testing::WithParamInterface<Outcome> {};
