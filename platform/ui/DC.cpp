@@ -102,6 +102,7 @@ CDC::~CDC() { EndPainter(); }
 BOOL CDC::AttachImage(QImage* image)
 {
     EndPainter();
+    m_pages = nullptr;
     m_image = image;
     m_device = image;
     m_printing = false;
@@ -111,15 +112,29 @@ BOOL CDC::AttachImage(QImage* image)
 BOOL CDC::AttachDevice(QPaintDevice* device, bool printing)
 {
     EndPainter();
+    m_pages = nullptr;
     m_image = nullptr;
     m_device = device;
     m_printing = printing;
     return device != nullptr;
 }
 
+BOOL CDC::AttachPages(std::vector<QImage>* pages, CSize pagePixels, int dpi)
+{
+    EndPainter();
+    m_image = nullptr;
+    m_device = nullptr;
+    m_pages = pages;
+    m_printing = true;
+    // Before the first page the device answers from these.
+    SetVirtualDevice(pagePixels, dpi);
+    return pages != nullptr;
+}
+
 BOOL CDC::CreateCompatibleDC(CDC* dc)
 {
     EndPainter();
+    m_pages = nullptr;
     m_image = nullptr;
     m_device = nullptr;
     m_printing = false;
@@ -131,6 +146,7 @@ BOOL CDC::CreateCompatibleDC(CDC* dc)
 BOOL CDC::DeleteDC()
 {
     EndPainter();
+    m_pages = nullptr;
     m_image = nullptr;
     m_device = nullptr;
     m_bitmapPtr = nullptr;
@@ -150,11 +166,23 @@ int CDC::StartDoc(LPCTSTR)
     EndPainter();
     m_pagesEnded = 0;
     m_inPage = false;
-    return m_device ? 1 : SP_ERROR;
+    return m_device || m_pages ? 1 : SP_ERROR;
 }
 
 int CDC::StartPage()
 {
+    if (m_pages && !m_inPage) {
+        QImage page(m_virtualSize.cx, m_virtualSize.cy, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        const int dotsPerMeter = int(std::lround(m_virtualDpi / 0.0254));
+        page.setDotsPerMeterX(dotsPerMeter);
+        page.setDotsPerMeterY(dotsPerMeter);
+        m_pages->push_back(page);
+        m_image = &m_pages->back();
+        m_device = m_image;
+        m_inPage = true;
+        return 1;
+    }
     if (!m_device || m_inPage)
         return SP_ERROR;
     // The painter opens the device's first page; each later page is a new page of the device,
@@ -178,11 +206,17 @@ int CDC::EndPage()
         return SP_ERROR;
     m_inPage = false;
     ++m_pagesEnded;
+    if (m_pages)
+        EndPainter(); // the page image is complete
     return 1;
 }
 
 int CDC::EndDoc()
 {
+    if (m_pages && !m_inPage) {
+        m_pagesEnded = 0;
+        return 1;
+    }
     if (!m_device || m_inPage)
         return SP_ERROR;
     // A job whose pages drew nothing still gives its (blank) pages.

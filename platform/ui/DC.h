@@ -55,6 +55,10 @@ public:
     // paints on a printer or PDF page; without a target only the recorder, if any, sees the calls.
     BOOL AttachImage(QImage* image);
     BOOL AttachDevice(QPaintDevice* device, bool printing);
+    // The print-preview target: every page of a print job becomes a white image of 'pagePixels'
+    // at 'dpi', appended to 'pages' by StartPage. It reports that page size and resolution and
+    // prints (IsPrinting), so a view lays out its pages as on paper.
+    BOOL AttachPages(std::vector<QImage>* pages, CSize pagePixels, int dpi);
     // Memory device context: paints into the bitmap selected into it.
     BOOL CreateCompatibleDC(CDC* dc);
     BOOL DeleteDC();
@@ -201,6 +205,7 @@ private:
 
     QImage* m_image = nullptr;
     QPaintDevice* m_device = nullptr;
+    std::vector<QImage>* m_pages = nullptr;
     mutable std::unique_ptr<QPainter> m_painter;
     std::vector<CString>* m_log = nullptr;
     bool m_printing = false;

@@ -233,6 +233,15 @@ void DDX_CBString(CDataExchange* pDX, int id, CString& value)
 
 void DDX_LBIndex(CDataExchange* pDX, int id, int& index) { ExchangeState(pDX, id, index, LB_GETCURSEL, LB_SETCURSEL); }
 
+void DDX_Control(CDataExchange* pDX, int id, CWnd& control)
+{
+    if (control.GetSafeHwnd())
+        return;
+    pDX->PrepareCtrl(id);
+    // A template without the control is the program's error: the control stays without a window.
+    control.SubclassDlgItem(UINT(id), pDX->m_pDlgWnd);
+}
+
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal) { RangeInteger(pDX, value, minVal, maxVal); }
 void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT maxVal) { RangeInteger(pDX, value, minVal, maxVal); }
 void DDV_MinMaxLong(CDataExchange* pDX, long value, long minVal, long maxVal) { RangeInteger(pDX, value, minVal, maxVal); }

@@ -41,6 +41,9 @@ void DDX_Radio(CDataExchange* pDX, int id, int& value);
 void DDX_CBIndex(CDataExchange* pDX, int id, int& index);
 void DDX_CBString(CDataExchange* pDX, int id, CString& value);
 void DDX_LBIndex(CDataExchange* pDX, int id, int& index);
+// Makes 'control' the window object of control 'id' on the first exchange (CWnd::SubclassWindow);
+// later exchanges leave it alone.
+void DDX_Control(CDataExchange* pDX, int id, CWnd& control);
 
 // Validation: checked only while saving, on the control last exchanged.
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal);

@@ -36,6 +36,14 @@ QFont TemplateFont(const Resources::DialogTemplate& tmpl)
     return font;
 }
 
+// Dialog base units: the average letter width and the line height of the template's font.
+CSize BaseUnits(const QFont& font)
+{
+    QFontMetrics metrics(font);
+    const int letters = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    return CSize((letters / 26 + 1) / 2, metrics.height());
+}
+
 bool IsPushButton(const CWnd* control, const Resources::DialogControl* entry)
 {
     if (!entry || std::strcmp(entry->className, "BUTTON") != 0)
@@ -85,9 +93,7 @@ BOOL CDialog::CreateDialogWindow(CWnd* parent)
 BOOL CDialog::CreateFromTemplate(const Resources::DialogTemplate& tmpl, CWnd* parent)
 {
     QFont font = TemplateFont(tmpl);
-    QFontMetrics metrics(font);
-    const int letters = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    m_baseUnits = CSize((letters / 26 + 1) / 2, metrics.height());
+    m_baseUnits = BaseUnits(font);
 
     DWORD style = tmpl.style & ~WS_VISIBLE;
     if (m_modal)
@@ -112,6 +118,12 @@ BOOL CDialog::CreateFromTemplate(const Resources::DialogTemplate& tmpl, CWnd* pa
     if (SendMessage(WM_INITDIALOG, 0, 0))
         FocusFirstControl();
     return m_hWnd != nullptr;
+}
+
+CSize CDialog::TemplatePixelSize(const Resources::DialogTemplate& tmpl)
+{
+    const CSize units = BaseUnits(TemplateFont(tmpl));
+    return CSize(tmpl.cx * units.cx / 4, tmpl.cy * units.cy / 8);
 }
 
 BOOL CDialog::Create(UINT templateId, CWnd* parent)

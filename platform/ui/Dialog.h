@@ -63,6 +63,8 @@ protected:
     BOOL CreateFromTemplate(const Resources::DialogTemplate& tmpl, CWnd* parent);
     // Focus to the first control with WS_TABSTOP.
     void FocusFirstControl();
+    // The size in pixels of a window made from 'tmpl' (its dialog units in its font).
+    static CSize TemplatePixelSize(const Resources::DialogTemplate& tmpl);
 
     CWnd* m_pParentWnd = nullptr;
     UINT m_templateId = 0;

@@ -1,12 +1,25 @@
 #include "ui/MSFlexGrid.h"
 
+#include "ui/ClientDC.h"
+#include "ui/ScrollBar.h"
 #include "ui/WinMessages.h"
 
-#include <algorithm>
+#include <QApplication>
 
-IMPLEMENT_DYNCREATE(CMSFlexGrid, CCmdTarget)
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+IMPLEMENT_DYNCREATE(CMSFlexGrid, CWnd)
 
 CMSFlexGrid::CMSFlexGrid() { Resize(2, 2); }
+
+CMSFlexGrid::~CMSFlexGrid()
+{
+    // The window and its scroll bar go before the bar's object.
+    if (m_hWnd)
+        DestroyWindow();
+}
 
 void CMSFlexGrid::Resize(long rows, long cols)
 {
@@ -360,4 +373,258 @@ void CMSFlexGrid::Changed() const
 {
     if (m_redraw && OnChanged)
         OnChanged();
+}
+
+// ------------------------------------------------------------------------------------- window
+
+namespace {
+
+constexpr int kBarWidth = 16;
+constexpr COLORREF kSelectionBack = RGB(0, 0, 128), kSelectionFore = RGB(255, 255, 255);
+constexpr COLORREF kLineColor = RGB(192, 192, 192), kFixedLineColor = RGB(128, 128, 128);
+
+int Pixels(long twips) { return int(twips / CMSFlexGrid::TwipsPerPixel); }
+
+// DrawText flags of an alignment code; the general alignment puts numbers right and text left.
+UINT AlignmentFlags(short alignment, const CString& text)
+{
+    if (alignment == flexAlignGeneral || alignment < 0) {
+        char* end = nullptr;
+        const bool number = !text.IsEmpty() && (std::strtod(text.GetString(), &end), end && *end == 0);
+        alignment = number ? flexAlignRightCenter : flexAlignLeftCenter;
+    }
+    static const UINT horizontal[] = {DT_LEFT, DT_CENTER, DT_RIGHT};
+    static const UINT vertical[] = {DT_TOP, DT_VCENTER, DT_BOTTOM};
+    return horizontal[std::clamp(alignment / 3, 0, 2)] | vertical[alignment % 3];
+}
+
+} // namespace
+
+BOOL CMSFlexGrid::Create(LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    return CWnd::Create("MSFlexGridWndClass", windowName, style | WS_CHILD, rect, parent, id);
+}
+
+BOOL CMSFlexGrid::GetScrollInfo(int bar, SCROLLINFO* info, UINT mask) const
+{
+    int nMin, nMax, nPage, nPos;
+    if (bar != SB_VERT || !info || !GetVScrollInfo(nMin, nMax, nPage, nPos))
+        return FALSE;
+    info->fMask = mask;
+    info->nMin = nMin;
+    info->nMax = nMax;
+    info->nPage = UINT(nPage);
+    info->nPos = nPos;
+    info->nTrackPos = nPos;
+    return TRUE;
+}
+
+LRESULT CMSFlexGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE: {
+        const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+        if (result == -1)
+            return result;
+        m_vBar = std::make_unique<CScrollBar>();
+        if (!m_vBar->Create(WS_CHILD | SBS_VERT, CRect(0, 0, kBarWidth, 10), this, 1))
+            return -1;
+        OnChanged = [this] {
+            Layout();
+            Invalidate(FALSE);
+        };
+        return 0;
+    }
+    case WM_DESTROY:
+        OnChanged = nullptr;
+        break;
+    case WM_PAINT:
+        Paint();
+        return 0;
+    case WM_ERASEBKGND:
+        return TRUE; // the paint fills every pixel
+    case WM_SIZE:
+        Layout();
+        Invalidate(FALSE);
+        break;
+    case WM_VSCROLL:
+        if (LOWORD(wParam) != SB_ENDSCROLL) {
+            VScroll(LOWORD(wParam), HIWORD(wParam));
+            if (!m_redraw) // a scroll shows even while redraw is off, as the control's does
+                Layout();
+        }
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+        MouseMessage(message, wParam, lParam);
+        return 0;
+    default:
+        break;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CMSFlexGrid::MouseMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const int x = SHORT(LOWORD(lParam)), y = SHORT(HIWORD(lParam));
+    short shift = 0;
+    if (wParam & MK_SHIFT)
+        shift |= flexShiftMask;
+    if (wParam & MK_CONTROL)
+        shift |= flexCtrlMask;
+    if (QApplication::keyboardModifiers() & Qt::AltModifier)
+        shift |= flexAltMask;
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        SetFocus();
+        SetCapture();
+        PressMouse(flexLeftButton, shift, x, y);
+        break;
+    case WM_RBUTTONDOWN:
+        PressMouse(flexRightButton, shift, x, y);
+        break;
+    case WM_MBUTTONDOWN:
+        PressMouse(flexMiddleButton, shift, x, y);
+        break;
+    case WM_MOUSEMOVE:
+        if (wParam & MK_LBUTTON)
+            DragMouse(x, y);
+        break;
+    case WM_LBUTTONUP:
+        if (GetCapture() == this)
+            ReleaseCapture();
+        ReleaseMouse(flexLeftButton, shift, x, y);
+        break;
+    case WM_RBUTTONUP:
+        ReleaseMouse(flexRightButton, shift, x, y);
+        break;
+    default:
+        ReleaseMouse(flexMiddleButton, shift, x, y);
+        break;
+    }
+}
+
+void CMSFlexGrid::Layout()
+{
+    if (!m_hWnd || m_laying)
+        return;
+    m_laying = true;
+    CRect client;
+    GetClientRect(&client);
+    long fixedHeight = 0;
+    for (long r = 0; r < std::min(m_fixedRows, GetRows()); ++r)
+        fixedHeight += Pixels(m_rowHeights[size_t(r)]);
+    // Rows from TopRow on that fit whole below the fixed rows.
+    long fit = 0;
+    for (long r = std::max(m_topRow, m_fixedRows), y = fixedHeight; r < GetRows(); ++r) {
+        y += Pixels(m_rowHeights[size_t(r)]);
+        if (y > client.bottom)
+            break;
+        ++fit;
+    }
+    SetVisibleRows(std::max(fit, 1L));
+    int nMin, nMax, nPage, nPos;
+    const bool bar = GetVScrollInfo(nMin, nMax, nPage, nPos);
+    if (m_vBar && m_vBar->GetSafeHwnd()) {
+        if (bar) {
+            SCROLLINFO info;
+            info.fMask = SIF_ALL;
+            info.nMin = nMin;
+            info.nMax = nMax;
+            info.nPage = UINT(nPage);
+            info.nPos = nPos;
+            m_vBar->SetScrollInfo(&info, FALSE);
+            m_vBar->MoveWindow(client.right - kBarWidth, 0, kBarWidth, client.Height());
+        }
+        m_vBar->ShowWindow(bar ? SW_SHOW : SW_HIDE);
+    }
+    m_laying = false;
+}
+
+void CMSFlexGrid::Paint()
+{
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    if (m_vBar && m_vBar->IsWindowVisible())
+        client.right -= kBarWidth;
+    dc.FillSolidRect(&client, m_backColorBkg);
+    CFont* oldFont = dc.GetCurrentFont();
+    LOGFONT lf{};
+    if (oldFont)
+        oldFont->GetLogFont(&lf);
+    if (!lf.lfFaceName[0]) { // the control's default font
+        lf.lfHeight = -11;
+        std::strcpy(lf.lfFaceName, "MS Sans Serif");
+    }
+    CFont normal, bold;
+    lf.lfWeight = FW_NORMAL;
+    normal.CreateFontIndirect(&lf);
+    lf.lfWeight = FW_BOLD;
+    bold.CreateFontIndirect(&lf);
+    dc.SetBkMode(TRANSPARENT);
+
+    long firstRow, firstCol, lastRow, lastCol;
+    GetSelection(firstRow, firstCol, lastRow, lastCol);
+    const bool multiCell = firstRow != lastRow || firstCol != lastCol;
+    CPen line(PS_SOLID, 1, kLineColor), fixedLine(PS_SOLID, 1, kFixedLineColor);
+    CPen* oldPen = dc.SelectObject(&line);
+
+    int y = 0;
+    for (long r = 0; r < GetRows() && y < client.bottom; ++r) {
+        if (r >= m_fixedRows && r < m_topRow)
+            continue; // scrolled away above the top row
+        const int h = Pixels(m_rowHeights[size_t(r)]);
+        if (h <= 0)
+            continue;
+        int x = 0;
+        for (long c = 0; c < GetCols() && x < client.right; ++c) {
+            const int w = Pixels(m_colWidths[size_t(c)]);
+            if (w <= 0)
+                continue;
+            const CRect cell(x, y, x + w, y + h);
+            const bool fixed = r < m_fixedRows || c < m_fixedCols;
+            const bool current = r == m_row && c == m_col;
+            const bool highlighted = !fixed && multiCell && IsSelected(r, c) && !(current && m_focusRect != flexFocusNone);
+            COLORREF back = GetCellBackColorAt(r, c), fore = GetCellForeColorAt(r, c);
+            if (highlighted) {
+                back = kSelectionBack;
+                fore = kSelectionFore;
+            } else {
+                back = back ? back : (fixed ? m_backColorFixed : m_backColor);
+                fore = fore ? fore : m_foreColor;
+            }
+            dc.FillSolidRect(&cell, back);
+            const CString text = GetTextMatrix(r, c);
+            if (!text.IsEmpty()) {
+                dc.SelectObject(GetCellFontBoldAt(r, c) ? &bold : &normal);
+                dc.SetTextColor(fore);
+                CRect inner = cell;
+                inner.DeflateRect(2, 1);
+                const UINT wrap = m_wordWrap ? DT_WORDBREAK : DT_SINGLELINE;
+                dc.DrawText(text, &inner, AlignmentFlags(GetEffectiveAlignment(r, c), text) | wrap | DT_NOPREFIX);
+            }
+            if (m_gridLines != flexGridNone) {
+                dc.SelectObject(fixed ? &fixedLine : &line);
+                dc.MoveTo(cell.right - 1, cell.top);
+                dc.LineTo(cell.right - 1, cell.bottom);
+                dc.MoveTo(cell.left, cell.bottom - 1);
+                dc.LineTo(cell.right, cell.bottom - 1);
+            }
+            if (current && !fixed && m_focusRect != flexFocusNone && GetFocus() == this) {
+                CRect focus = cell;
+                focus.DeflateRect(1, 1);
+                dc.DrawFocusRect(&focus);
+            }
+            x += w;
+        }
+        y += h;
+    }
+    dc.SelectObject(oldPen);
+    dc.SelectObject(oldFont);
 }

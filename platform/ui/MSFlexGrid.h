@@ -5,16 +5,22 @@
 // cell again. Sizes are in twips (1/1440 inch; 15 twips are one pixel of the screen). A colour of
 // 0 means the grid's own colour.
 //
-// This class is the grid's model: all its state and the user's mouse actions (press, drag,
-// release in client pixels), with the control's events as callbacks. It is Qt-free; the widget
-// that shows it comes with the window layer. Values out of range are ignored (the control raises
-// an error for them), and reading a cell outside the grid gives an empty text or 0.
+// The object is the grid's model: all its state and the user's mouse actions (press, drag,
+// release in client pixels), with the control's events as callbacks; it works without a window
+// (the report prints from it). Create makes its window: the cells drawn by the control itself
+// (fixed rows frozen at the top, the selection highlighted, a focus rectangle on the current cell)
+// with a vertical scroll bar at the right that appears when the rows do not fit; the window's
+// mouse goes to the model and WM_VSCROLL (from the bar or sent by the program) scrolls it.
+// Values out of range are ignored (the control raises an error for them), and reading a cell
+// outside the grid gives an empty text or 0.
 #pragma once
 
 #include "core/String.h"
-#include "ui/CmdTarget.h"
+#include "ui/ControlMessages.h"
+#include "ui/Wnd.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 // Cell and column alignment codes.
@@ -31,7 +37,9 @@ constexpr long flexFocusNone = 0, flexFocusLight = 1, flexFocusHeavy = 2;
 constexpr short flexLeftButton = 1, flexRightButton = 2, flexMiddleButton = 4;
 constexpr short flexShiftMask = 1, flexCtrlMask = 2, flexAltMask = 4;
 
-class CMSFlexGrid : public CCmdTarget {
+class CScrollBar;
+
+class CMSFlexGrid : public CWnd {
     DECLARE_DYNCREATE(CMSFlexGrid)
 public:
     static constexpr long TwipsPerPixel = 15;
@@ -39,6 +47,13 @@ public:
     static constexpr long DefaultRowHeight = 240;
 
     CMSFlexGrid();
+    ~CMSFlexGrid() override;
+
+    // The control's window (WS_CHILD, usually WS_VISIBLE).
+    BOOL Create(LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    // The vertical scroll bar's range, page and position (SB_VERT only); FALSE while every row fits.
+    BOOL GetScrollInfo(int bar, SCROLLINFO* info, UINT mask = SIF_ALL) const;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // Size; fixed rows and columns are counted in Rows and Cols.
     long GetRows() const { return long(m_rowHeights.size()); }
@@ -155,6 +170,11 @@ public:
     std::function<void()> OnChanged;
 
 private:
+    // The window: painting, layout of the scroll bar and the rows that fit, mouse.
+    void Paint();
+    void Layout();
+    void MouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
     struct Cell {
         CString text;
         COLORREF back = 0;
@@ -209,4 +229,6 @@ private:
     BOOL m_wordWrap = FALSE;
     BOOL m_scrollTrack = FALSE;
     bool m_dragging = false;
+    std::unique_ptr<CScrollBar> m_vBar;
+    bool m_laying = false;
 };

@@ -7,31 +7,7 @@
 #include "core/Geometry.h"
 #include "core/String.h"
 #include "core/Types.h"
-
-// Page-range flags of the print dialog's data.
-constexpr DWORD PD_ALLPAGES = 0x0, PD_SELECTION = 0x1, PD_PAGENUMS = 0x2;
-
-struct PRINTDLG {
-    DWORD Flags = PD_ALLPAGES;
-    WORD nFromPage = 0xFFFF;
-    WORD nToPage = 0xFFFF;
-    WORD nMinPage = 1;
-    WORD nMaxPage = 0xFFFF;
-    WORD nCopies = 1;
-};
-
-// The data part of the print dialog: the range that the user chose. Showing the dialog is the
-// interface layer's part.
-class CPrintDialog {
-public:
-    BOOL PrintAll() const { return (m_pd.Flags & (PD_PAGENUMS | PD_SELECTION)) == 0; }
-    BOOL PrintRange() const { return (m_pd.Flags & PD_PAGENUMS) != 0; }
-    BOOL PrintSelection() const { return (m_pd.Flags & PD_SELECTION) != 0; }
-    int GetFromPage() const { return PrintRange() ? m_pd.nFromPage : -1; }
-    int GetToPage() const { return PrintRange() ? m_pd.nToPage : -1; }
-
-    PRINTDLG m_pd;
-};
+#include "ui/PrintDialog.h"
 
 class CPrintInfo {
 public:

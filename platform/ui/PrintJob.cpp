@@ -8,11 +8,20 @@
 #include <QBuffer>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QPrinter>
+
+#include <algorithm>
+#include <cmath>
 
 int RunPrintJob(CView& view, CDC& dc, CPrintInfo& info, LPCTSTR docName)
 {
     if (!view.OnPreparePrinting(&info))
         return -1;
+    return RunPageLoop(view, dc, info, docName);
+}
+
+int RunPageLoop(CView& view, CDC& dc, CPrintInfo& info, LPCTSTR docName)
+{
     if (dc.StartDoc(docName) <= 0)
         return -1;
     view.OnBeginPrinting(&dc, &info);
@@ -48,7 +57,12 @@ int RunPrintJob(CView& view, CDC& dc, CPrintInfo& info, LPCTSTR docName)
     return dc.EndDoc() > 0 ? printed : -1;
 }
 
-int PrintViewToPdf(CView& view, const CString& path, CPrintInfo& info, int dpi)
+namespace {
+
+constexpr double kA4WidthInches = 210 / 25.4, kA4HeightInches = 297 / 25.4;
+
+// The pages of a prepared job into a PDF file, written whole or not at all.
+int WritePdf(CView& view, const CString& path, CPrintInfo& info, int dpi, LPCTSTR docName)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -60,7 +74,7 @@ int PrintViewToPdf(CView& view, const CString& path, CPrintInfo& info, int dpi)
         writer.setResolution(dpi);
         CDC dc;
         dc.AttachDevice(&writer, true);
-        printed = RunPrintJob(view, dc, info, path);
+        printed = RunPageLoop(view, dc, info, docName);
     }
     if (printed < 0)
         return -1;
@@ -69,4 +83,40 @@ int PrintViewToPdf(CView& view, const CString& path, CPrintInfo& info, int dpi)
     if (!file.Open(path) || !file.Write(bytes.constData(), size_t(bytes.size())) || !file.Commit())
         return -1;
     return printed;
+}
+
+} // namespace
+
+int PrintViewToPdf(CView& view, const CString& path, CPrintInfo& info, int dpi)
+{
+    if (!view.OnPreparePrinting(&info))
+        return -1;
+    return WritePdf(view, path, info, dpi, path);
+}
+
+int PrintPreparedJob(CView& view, CPrintInfo& info, LPCTSTR docName)
+{
+    const CPrintDialog& dialog = *info.m_pPD;
+    if (dialog.PrintToFile())
+        return dialog.m_outputFile.IsEmpty() ? -1 : WritePdf(view, dialog.m_outputFile, info, 600, docName);
+    QPrinter printer(QPrinter::HighResolution);
+    if (!dialog.m_printerName.IsEmpty())
+        printer.setPrinterName(QString::fromStdString(dialog.m_printerName.ToUtf8()));
+    if (!printer.isValid() || printer.outputFormat() != QPrinter::NativeFormat)
+        return -1;
+    printer.setDocName(QString::fromStdString(CString(docName).ToUtf8()));
+    printer.setCopyCount(std::max(1, dialog.GetCopies()));
+    CDC dc;
+    dc.AttachDevice(&printer, true);
+    return RunPageLoop(view, dc, info, docName);
+}
+
+std::vector<QImage> RenderPreviewPages(CView& view, CPrintInfo& info, int dpi)
+{
+    std::vector<QImage> pages;
+    CDC dc;
+    dc.AttachPages(&pages, CSize(int(std::lround(kA4WidthInches * dpi)), int(std::lround(kA4HeightInches * dpi))), dpi);
+    if (RunPageLoop(view, dc, info, "") < 0)
+        pages.clear();
+    return pages;
 }

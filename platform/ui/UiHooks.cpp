@@ -9,6 +9,7 @@ MessageBoxHandler g_messageBox;
 FileDialogHandler g_fileDialog;
 FolderDialogHandler g_folderDialog;
 ModalDialogHandler g_modalDialog;
+PrintDialogHandler g_printDialog;
 } // namespace
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) { return std::exchange(g_messageBox, std::move(handler)); }
@@ -21,10 +22,15 @@ ModalDialogHandler SetModalDialogHandler(ModalDialogHandler handler)
 {
     return std::exchange(g_modalDialog, std::move(handler));
 }
+PrintDialogHandler SetPrintDialogHandler(PrintDialogHandler handler)
+{
+    return std::exchange(g_printDialog, std::move(handler));
+}
 
 const MessageBoxHandler& MessageBoxHook() { return g_messageBox; }
 const FileDialogHandler& FileDialogHook() { return g_fileDialog; }
 const FolderDialogHandler& FolderDialogHook() { return g_folderDialog; }
 const ModalDialogHandler& ModalDialogHook() { return g_modalDialog; }
+const PrintDialogHandler& PrintDialogHook() { return g_printDialog; }
 
 } // namespace UiHooks

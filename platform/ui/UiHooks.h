@@ -1,7 +1,7 @@
 // The one place where tests answer the program's questions instead of a user: message boxes,
-// file and folder dialogs, and modal dialogs. Without a handler the real Qt dialog runs; with
-// one, the handler's answer is taken and no nested loop runs. Each setter returns the handler it
-// replaces, so a test restores it when done.
+// file and folder dialogs, the print dialog and modal dialogs. Without a handler the real Qt
+// dialog runs; with one, the handler's answer is taken and no nested loop runs. Each setter
+// returns the handler it replaces, so a test restores it when done.
 #pragma once
 
 #include "core/String.h"
@@ -10,6 +10,7 @@
 
 class CDialog;
 class CFileDialog;
+class CPrintDialog;
 
 namespace UiHooks {
 
@@ -25,15 +26,20 @@ using FolderDialogHandler = std::function<BOOL(const CString& title, CString& fo
 // its fields and press its buttons. The result of EndDialog, if the dialog ended, is what DoModal
 // returns; otherwise the handler's return value is.
 using ModalDialogHandler = std::function<INT_PTR(CDialog& dialog)>;
+// Gets the print dialog as set up (page range, printer); may change its data (range, printer,
+// PD_PRINTTOFILE with the output file) and returns TRUE to print, FALSE to cancel.
+using PrintDialogHandler = std::function<BOOL(CPrintDialog& dialog)>;
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 FileDialogHandler SetFileDialogHandler(FileDialogHandler handler);
 FolderDialogHandler SetFolderDialogHandler(FolderDialogHandler handler);
 ModalDialogHandler SetModalDialogHandler(ModalDialogHandler handler);
+PrintDialogHandler SetPrintDialogHandler(PrintDialogHandler handler);
 
 const MessageBoxHandler& MessageBoxHook();
 const FileDialogHandler& FileDialogHook();
 const FolderDialogHandler& FolderDialogHook();
 const ModalDialogHandler& ModalDialogHook();
+const PrintDialogHandler& PrintDialogHook();
 
 } // namespace UiHooks

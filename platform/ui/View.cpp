@@ -3,7 +3,11 @@
 #include "ui/ClientDC.h"
 #include "ui/Document.h"
 #include "ui/FrameWnd.h"
+#include "ui/MessageBox.h"
+#include "ui/PlatformIds.h"
+#include "ui/PreviewWnd.h"
 #include "ui/PrintInfo.h"
+#include "ui/PrintJob.h"
 #include "ui/WmMacros.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
@@ -11,6 +15,9 @@ IMPLEMENT_DYNAMIC(CView, CWnd)
 BEGIN_MESSAGE_MAP(CView, CWnd)
     ON_WM_PAINT()
     ON_WM_CREATE()
+    ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 int CView::OnCreate(LPCREATESTRUCT lpcs)
@@ -59,3 +66,30 @@ void CView::OnPrepareDC(CDC*, CPrintInfo* pInfo)
 void CView::OnPrint(CDC* pDC, CPrintInfo*) { OnDraw(pDC); }
 
 void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
+
+BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
+{
+    if (pInfo->m_bPreview || pInfo->m_bDirect)
+        return TRUE;
+    pInfo->m_pPD->m_pParentWnd = this;
+    return pInfo->m_pPD->DoModal() == IDOK;
+}
+
+void CView::OnFilePrint()
+{
+    CPrintInfo info;
+    const MSG* msg = GetCurrentMessage();
+    info.m_bDirect = msg && msg->message == WM_COMMAND && LOWORD(msg->wParam) == ID_FILE_PRINT_DIRECT;
+    if (!OnPreparePrinting(&info))
+        return;
+    CString docName = m_pDocument ? m_pDocument->GetTitle() : CString();
+    if (docName.IsEmpty() && m_hWnd)
+        GetWindowText(docName);
+    if (PrintPreparedJob(*this, info, docName) < 0) {
+        CString text;
+        text.LoadString(AFX_IDP_FAILED_TO_START_PRINT);
+        AfxMessageBox(text, MB_OK | MB_ICONSTOP);
+    }
+}
+
+void CView::OnFilePrintPreview() { CPreviewWnd::Open(*this); }

@@ -30,8 +30,8 @@ public:
     virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
     virtual void OnDraw(CDC* pDC) = 0;
 
-    // Printing, in the order the print job calls them. OnPreparePrinting may set the page count
-    // and returns FALSE to cancel; OnPrepareDC runs before every page and may end the job by
+    // Printing, in the order the print job calls them. OnPreparePrinting may set the page count,
+    // calls DoPreparePrinting for the print dialog and returns FALSE to cancel; OnPrepareDC runs before every page and may end the job by
     // clearing m_bContinuePrinting (the base does so after page 1 when the page count is not known);
     // OnPrint draws one page (the base: OnDraw).
     virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);
@@ -42,6 +42,18 @@ public:
 
     // The view's own commands, then its document's.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra) override;
+
+    // The print commands (ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW): the job is
+    // prepared (OnPreparePrinting, which shows the print dialog through DoPreparePrinting), then
+    // printed on the printer or PDF file chosen there, or shown in the preview window. Direct
+    // printing goes to the default printer without the dialog.
+    void OnFilePrint();
+    void OnFilePrintPreview();
+
+protected:
+    // For OnPreparePrinting: shows the print dialog (not for a preview or direct printing), which
+    // chooses the printer and the page range; FALSE when the user cancelled.
+    BOOL DoPreparePrinting(CPrintInfo* pInfo);
 
 protected:
     int OnCreate(LPCREATESTRUCT lpcs);

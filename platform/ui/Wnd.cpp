@@ -218,12 +218,19 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     m_hWndParent = child ? parent->m_hWnd : nullptr;
     m_hWndOwner = owner ? owner->m_hWnd : nullptr;
     DWORD flags = (child ? 0 : WindowEntry::TopLevel) | ((m_style & WS_DISABLED) ? 0 : WindowEntry::Enabled);
-    m_hWnd = CBus::Instance().CreateWindowHandle(m_className, m_text, flags);
+    if (m_reuseHandle) {
+        m_hWnd = std::exchange(m_reuseHandle, nullptr);
+        CBus::Instance().SetWindowInfo(m_hWnd, m_className, m_text, flags);
+    } else {
+        m_hWnd = CBus::Instance().CreateWindowHandle(m_className, m_text, flags);
+    }
     if (!m_hWnd)
         return FALSE;
     Permanent()[HandleValue(m_hWnd)] = this;
-    if (child)
-        parent->m_children.push_back(this);
+    if (child) {
+        auto& siblings = parent->m_children;
+        siblings.insert(siblings.begin() + std::ptrdiff_t(std::min(std::exchange(m_siblingIndex, SIZE_MAX), siblings.size())), this);
+    }
 
     m_widget = CreateWidget(child ? parent->m_widget : (owner ? owner->m_widget : nullptr), cs);
     m_backed = dynamic_cast<CWndWidget*>(m_widget) != nullptr;
@@ -231,6 +238,13 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     m_events = new CWndEvents(this);
     m_events->setParent(m_widget);
     m_widget->installEventFilter(m_events);
+    if (child) {
+        // A window made in the place of another keeps that one's place in the stacking order.
+        const auto& siblings = parent->m_children;
+        auto self = std::find(siblings.begin(), siblings.end(), this);
+        if (self != siblings.end() && self + 1 != siblings.end() && (*(self + 1))->m_widget)
+            m_widget->stackUnder((*(self + 1))->m_widget);
+    }
     ApplyWindowFlags();
     if (!child)
         m_widget->setWindowTitle(ToQt(m_text));
@@ -297,13 +311,62 @@ BOOL CWnd::DestroyWindow()
     m_widget = nullptr;
     m_events = nullptr;
     Permanent().erase(HandleValue(m_hWnd));
-    CBus::Instance().DestroyWindowHandle(m_hWnd);
+    if (!m_keepHandle)
+        CBus::Instance().DestroyWindowHandle(m_hWnd);
     m_hWnd = nullptr;
     m_children.clear();
     m_systemMenu.reset();
     m_destroying = false;
+    m_keepHandle = false;
     PostNcDestroy();
     return TRUE;
+}
+
+BOOL CWnd::SubclassWindow(HWND hwnd)
+{
+    CWnd* old = FromHandlePermanent(hwnd);
+    CWnd* parent = old ? old->GetParent() : nullptr;
+    if (m_hWnd || !old || old == this || !parent || !(old->m_style & WS_CHILD))
+        return FALSE;
+    CRect rect;
+    old->GetWindowRect(&rect);
+    parent->ScreenToClient(&rect);
+    const DWORD style = old->GetStyle(); // with WS_VISIBLE and WS_DISABLED as they are now
+    const DWORD exStyle = old->m_exStyle;
+    const UINT id = old->m_nID;
+    const CString className = old->m_className;
+    CString text;
+    old->GetWindowText(text);
+    CFont* font = old->m_font;
+    const QFont qfont = old->m_widget->font();
+    const bool hadFocus = GetFocus() == old;
+    const auto& siblings = parent->m_children;
+    const std::size_t index = std::size_t(std::find(siblings.begin(), siblings.end(), old) - siblings.begin());
+
+    old->m_keepHandle = true;
+    old->DestroyWindow(); // a control the dialog made goes with its window
+    m_reuseHandle = hwnd;
+    m_siblingIndex = index;
+    const BOOL created = CreateEx(exStyle, className, text, style, rect, parent, id);
+    m_reuseHandle = nullptr;
+    m_siblingIndex = SIZE_MAX;
+    if (!created) {
+        // The handle is no window's any more.
+        if (!m_hWnd)
+            CBus::Instance().DestroyWindowHandle(hwnd);
+        return FALSE;
+    }
+    m_widget->setFont(qfont);
+    m_font = font;
+    if (hadFocus)
+        SetFocus();
+    return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
+{
+    CWnd* item = parent ? parent->GetDlgItem(int(id)) : nullptr;
+    return item && SubclassWindow(item->m_hWnd);
 }
 
 // ---------------------------------------------------------------------------------------- messages

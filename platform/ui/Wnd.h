@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QRegion>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,14 @@ public:
     // WM_DESTROY to this window, then its child and owned windows go, then WM_NCDESTROY and
     // PostNcDestroy (which a window that deletes itself overrides).
     virtual BOOL DestroyWindow();
+    // Makes this (window-less) object the window object of an existing child window, so that its
+    // class handles the window's messages: a dialog's control gets the dialog's C++ control
+    // member. The control is made again by this object's class, in the same place, with the same
+    // handle, id, styles, text, font, state and position among its siblings (the tab order); what
+    // the old object held besides (a spin's range, a list's items) is not carried over, so this is
+    // done before the control is filled, as DDX_Control does in the first data exchange.
+    BOOL SubclassWindow(HWND hwnd);
+    BOOL SubclassDlgItem(UINT id, CWnd* parent);
 
     // --- Messages
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -231,6 +240,10 @@ private:
     bool m_defaultReached = false; // DefWindowProc ran for the current Qt event
     bool m_destroying = false;
     std::vector<CWnd*> m_children;
+    // While a subclassing re-creates a window: the handle it keeps and its place among the siblings.
+    HWND m_reuseHandle = nullptr;
+    std::size_t m_siblingIndex = SIZE_MAX;
+    bool m_keepHandle = false;
     std::shared_ptr<int> m_life = std::make_shared<int>(0); // expires with the object
 };
 

@@ -1,0 +1,156 @@
+#include "support/DialogDriver.h"
+#include "support/QtApp.h"
+#include "support/TempDir.h"
+#include "support/UiPump.h"
+
+#include "core/Paths.h"
+#include "core/WinStyles.h"
+#include "ui/DC.h"
+#include "ui/PreviewWnd.h"
+#include "ui/PrintInfo.h"
+#include "ui/UiHooks.h"
+#include "ui/View.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+namespace {
+
+// A view of three pages; page n has a black square n inches from the left, 1 inch down.
+class ReportView : public CView {
+public:
+    void OnDraw(CDC*) override {}
+    BOOL OnPreparePrinting(CPrintInfo* info) override
+    {
+        info->SetMaxPage(3);
+        return DoPreparePrinting(info);
+    }
+    void OnPrepareDC(CDC* dc, CPrintInfo* info) override
+    {
+        CView::OnPrepareDC(dc, info);
+        if (dc->IsPrinting()) {
+            dc->SetMapMode(MM_ISOTROPIC);
+            dc->SetWindowExt(100, 100);
+            dc->SetViewportExt(dc->GetDeviceCaps(LOGPIXELSX), dc->GetDeviceCaps(LOGPIXELSY));
+        }
+    }
+    void OnPrint(CDC* dc, CPrintInfo* info) override
+    {
+        const int x = int(info->m_nCurPage) * 100;
+        CRect square(x, 100, x + 50, 150);
+        dc->FillSolidRect(&square, RGB(0, 0, 0));
+        pages.push_back(info->m_nCurPage);
+        preview = info->m_bPreview;
+    }
+    std::vector<UINT> pages;
+    BOOL preview = FALSE;
+};
+
+int CountPages(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::regex page("/Type\\s*/Page[^s]");
+    return int(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
+}
+
+class PrintCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureQtApplication();
+        ASSERT_TRUE(view.CreateEx(0, "View", "Report", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), nullptr, 0));
+        m_previous = UiHooks::SetPrintDialogHandler([this](CPrintDialog& dialog) {
+            ++dialogs;
+            maxPageShown = dialog.m_pd.nMaxPage;
+            return answer(dialog);
+        });
+    }
+    void TearDown() override
+    {
+        UiHooks::SetPrintDialogHandler(m_previous);
+        if (CPreviewWnd* preview = CPreviewWnd::Active())
+            preview->DestroyWindow();
+    }
+
+    ReportView& view = *new ReportView; // a view window deletes itself
+    std::function<BOOL(CPrintDialog&)> answer;
+    int dialogs = 0;
+    int maxPageShown = 0;
+    TempDir dir;
+
+private:
+    UiHooks::PrintDialogHandler m_previous;
+};
+
+TEST_F(PrintCommandTest, ThePrintDialogChoosesTheRangeAndThePdfFile)
+{
+    const std::string pdf = dir.file("report.pdf");
+    answer = [&](CPrintDialog& dialog) {
+        dialog.m_pd.Flags |= PD_PAGENUMS | PD_PRINTTOFILE;
+        dialog.m_pd.nFromPage = 2;
+        dialog.m_pd.nToPage = 3;
+        dialog.m_outputFile = Paths::FromHost(pdf);
+        return TRUE;
+    };
+    view.SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(maxPageShown, 3) << "the dialog knows the page count from OnPreparePrinting";
+    EXPECT_EQ(view.pages, (std::vector<UINT>{2, 3}));
+    EXPECT_EQ(CountPages(pdf), 2);
+    view.DestroyWindow();
+}
+
+TEST_F(PrintCommandTest, ACancelledDialogPrintsNothingAndAnUnknownPrinterIsReported)
+{
+    answer = [](CPrintDialog&) { return FALSE; };
+    view.SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    EXPECT_TRUE(view.pages.empty());
+
+    MessageBoxRecorder boxes;
+    answer = [](CPrintDialog& dialog) {
+        dialog.m_printerName = "no-such-printer-here";
+        return TRUE;
+    };
+    view.SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    EXPECT_TRUE(view.pages.empty());
+    EXPECT_EQ(boxes.LastText(), "Failed to start print job.");
+    view.DestroyWindow();
+}
+
+TEST_F(PrintCommandTest, PreviewRunsThePageLoopWithoutTheDialogAndShowsThePages)
+{
+    view.SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(view.preview);
+    CPreviewWnd* preview = CPreviewWnd::Active();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_EQ(preview->GetPageCount(), 3);
+    // Page n: the square n inches in (96 dots per inch), nothing where the other pages have it.
+    for (int n = 1; n <= 3; ++n) {
+        const QImage& page = preview->GetPageImage(n);
+        EXPECT_EQ(page.width(), 794);
+        for (int m = 1; m <= 3; ++m)
+            EXPECT_EQ(page.pixel(m * 96 + 10, 96 + 10) == qRgb(0, 0, 0), m == n) << "page " << n << " square " << m;
+    }
+    EXPECT_EQ(preview->GetCurrentPage(), 1);
+    preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT);
+    preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT);
+    preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT);
+    EXPECT_EQ(preview->GetCurrentPage(), 3);
+    EXPECT_FALSE(preview->GetDlgItem(int(AFX_ID_PREVIEW_NEXT))->IsWindowEnabled());
+    preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_PREV);
+    EXPECT_EQ(preview->GetCurrentPage(), 2);
+
+    // Print from the preview: it closes, and the view's print command runs with the dialog.
+    answer = [](CPrintDialog&) { return FALSE; };
+    preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_PRINT);
+    EXPECT_EQ(CPreviewWnd::Active(), nullptr);
+    EXPECT_TRUE(UiPump::RunUntil([&] { return dialogs == 1; }));
+    view.DestroyWindow();
+}
+
+} // namespace
