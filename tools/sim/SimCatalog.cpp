@@ -10,6 +10,7 @@
 #include "Q418CDevice.h"
 #include "RelayBoxDevice.h"
 #include "ScriptedDevice.h"
+#include "StabilSensorDevice.h"
 #include "StreamingDevice.h"
 #include "T2000Device.h"
 #include "VLT100Device.h"
@@ -85,6 +86,7 @@ std::vector<std::pair<std::string, std::string>> Names()
         {"vlt100", "VLT-100 bicycle: four comma-separated numbers, answered with ACK BEL"},
         {"monark839", "Monark 839 bicycle: words and values, CR LF; answers lines ended by LF"},
         {"monark829", "Monark 829 bicycle: letter and number, CR; answers numbers ended by CR"},
+        {"stabil-sensor", "stabilisation sensor module: 1 hex readings, 2 channel packet, 3 echo"},
     };
 }
 
@@ -116,6 +118,8 @@ std::unique_ptr<ISimDevice> Make(const std::string& name, const SimOptions& opti
         return std::make_unique<CMonark839Device>();
     if (name == "monark829")
         return std::make_unique<CMonark829Device>();
+    if (name == "stabil-sensor")
+        return std::make_unique<CStabilSensorDevice>();
     error = "unknown simulator '" + name + "'";
     return nullptr;
 }

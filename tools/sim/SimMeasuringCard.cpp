@@ -96,6 +96,8 @@ void CSimMeasuringCard::WriteCommand(std::uint8_t value)
         }
     };
     if (value == c.start) {
+        if (m_onReadingStart)
+            m_onReadingStart();
         m_piece = 0;
         nextPiece();
     } else if (value == c.acknowledge && m_state == State::Ready) {

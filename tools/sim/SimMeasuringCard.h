@@ -8,6 +8,7 @@
 #include "devices/SimPortIo.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
     void StallAt(size_t piece, bool afterAcknowledge);
     // Zero commands go unanswered.
     void IgnoreZero(bool ignore) { m_ignoreZero = ignore; }
+    // Called as each reading starts, before its first piece goes out (a unit behind the card sets
+    // the channels of its next sample there).
+    void OnReadingStart(std::function<void()> handler) { m_onReadingStart = std::move(handler); }
 
     // Zero command bytes the card acknowledged.
     std::vector<std::uint8_t> ZeroCommands() const { return m_zeros; }
@@ -56,4 +60,5 @@ private:
     std::vector<std::uint8_t> m_zeros;
     bool m_stallSignal = false;
     std::uint8_t m_portCLatch = 0xFF;
+    std::function<void()> m_onReadingStart;
 };
