@@ -1,7 +1,7 @@
 #include "measure/ChartParamInfo.h"
 
 #include <cmath>
-#include <initializer_list>
+#include <span>
 
 namespace {
 
@@ -22,8 +22,10 @@ int DecimalsOfStep(double step)
 double CChartParamInfo::CalcAxisStep(int tickLimit, int& ticks)
 {
     const bool time = m_byIndex == ElapsedTimeIndex || m_byIndex == ClockTimeIndex;
-    const std::initializer_list<double> multipliers =
-        time ? std::initializer_list<double>{1, 2, 5, 15, 30} : std::initializer_list<double>{1, 2, 5};
+    static constexpr double TimeMultipliers[] = {1, 2, 5, 15, 30};
+    static constexpr double NumberMultipliers[] = {1, 2, 5};
+    const std::span<const double> multipliers = time ? std::span<const double>(TimeMultipliers)
+                                                     : std::span<const double>(NumberMultipliers);
     double base = time ? 1.0 : 0.01;
     const double factor = time ? 60.0 : 10.0;
     const double range = m_dMax - m_dMin;

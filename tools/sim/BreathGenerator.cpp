@@ -36,6 +36,24 @@ SimClockTime SimClockTime::FromTicks(std::int64_t ticks)
     return t;
 }
 
+void SimBreath::ToRecord(double record[RecordSize]) const
+{
+    std::fill(record, record + RecordSize, 0.0);
+    record[1] = volumeCounts & 0xFF;
+    record[2] = (volumeCounts >> 8) & 0xFF;
+    record[3] = heartRate;
+    record[4] = o2Drop;
+    record[5] = co2;
+    record[6] = start.hour;
+    record[7] = start.minute;
+    record[8] = start.second;
+    record[9] = start.ticks;
+    record[10] = end.minute;
+    record[11] = end.second;
+    record[12] = end.ticks;
+    record[17] = endTidalCO2;
+}
+
 CBreathGenerator::CBreathGenerator(const SimExerciseProtocol& protocol, const SimSubject& subject,
                                    const SimAmbient& ambient, double relativeNoise, std::uint32_t seed)
     : m_protocol(protocol), m_subject(subject), m_ambient(ambient), m_noise(relativeNoise),

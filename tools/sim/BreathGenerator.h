@@ -79,6 +79,11 @@ struct SimBreath {
     int load = 0;                  // W
     SimExercisePhase phase = SimExercisePhase::Rest;
     SimGasExchange truth;          // the model at the breath (after its kinetics)
+
+    // The breath as the measuring unit's record holds it, 48 numbers in record order (volume bytes,
+    // heart rate, O2 drop, CO2, start and end on the unit's clock, frame kind 0, end-tidal CO2).
+    static constexpr int RecordSize = 48;
+    void ToRecord(double record[RecordSize]) const;
 };
 
 class CBreathGenerator {
