@@ -21,7 +21,7 @@ BOOL LockWindowUpdate(CWnd* pWnd)
         g_lockedWidget = nullptr;
         return TRUE;
     }
-    if (g_locked || !pWnd->GetWidget())
+    if (GetLockedWindow() || !pWnd->GetWidget())
         return FALSE;
     g_locked = pWnd;
     g_lockedWidget = pWnd->GetWidget();

@@ -158,7 +158,7 @@ std::vector<SimBreath> CBreathGenerator::Generate()
     while (t < Duration()) {
         const SimGasExchange target = SteadyState(LoadAt(t));
         const double ve = now.ve;
-        const double frequency = 10 + 0.3 * ve;            // breaths/min
+        const double frequency = m_subject.restingFrequency + m_subject.frequencyPerVentilation * ve;
         const double ttot = 60 / frequency;
         const std::int64_t tiTicks = std::llround(ttot * InspiratoryShare * TicksPerSecond);
         const std::int64_t teTicks = std::llround(ttot * (1 - InspiratoryShare) * TicksPerSecond);

@@ -39,6 +39,8 @@ struct SimSubject {
     double rcpLoad = 225;          // W
     double ventilatoryEquivalent = 24;  // VE (BTPS) per VCO2 (STPD) below RCP
     double rcpVentilationExcess = 30;   // extra VE per VCO2 above the RCP
+    double restingFrequency = 10;      // breaths/min, plus...
+    double frequencyPerVentilation = 0.3; // ...breaths/min per L/min of VE
     double hrRest = 70;
     double hrPerWatt = 0.4;
     double hrMax = 190;
