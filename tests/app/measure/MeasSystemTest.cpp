@@ -6,6 +6,9 @@
 
 #include "support/DialogDriver.h"
 #include "support/QtApp.h"
+#include "support/UiPump.h"
+#include "devices/CardInitDlg.h"
+#include "ui/UiHooks.h"
 #include "core/Clock.h"
 #include "core/WinStyles.h"
 #include "ui/MessageBox.h"
@@ -264,9 +267,16 @@ TEST_F(CardSystemTest, CommandsAndTheirResults)
         {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 1, 1}, {6, 1, 1}, {9, 1, 1},
         {10, 1, 1}, {11, 0, 0}, {17, 0, 0}, {33, 1, 1}, {34, 0, 0},
     };
+    EnsureQtApplication();
+    VirtualClock clock(0, true);
+    // The card's zeroing shows its progress dialog: its steps run in virtual time until it ends.
+    auto previous = UiHooks::SetModalDialogHandler([&](CDialog& d) -> INT_PTR {
+        for (int tick = 0; tick < 40 && d.GetSafeHwnd() && d.IsWindowVisible(); ++tick)
+            UiPump::Advance(clock, CCardInitDlg::TimerPeriod);
+        return IDABORT;
+    });
     CountingSystem<CMeasSystem> cardSystem;
     CountingSystem<CStabilMeasSystem> stabil(3);
-    std::vector<int> reached;
     for (const Case& c : cases) {
         EXPECT_EQ(cardSystem.DoCommand(c.command), c.doCard) << c.command;
         EXPECT_EQ(stabil.DoCommand(c.command), c.doStabil) << c.command;
@@ -280,6 +290,7 @@ TEST_F(CardSystemTest, CommandsAndTheirResults)
     app.m_bGasPumps = TRUE;
     EXPECT_EQ(stabil.Execute(2, 0, 0, 0, 1), 1);
     EXPECT_FALSE(app.m_bGasPumps);
+    UiHooks::SetModalDialogHandler(std::move(previous));
 }
 
 TEST_F(CardSystemTest, ZeroDialogAsksRunsAndWaits)

@@ -2,7 +2,8 @@
 
 #include "MeasFixtures.h"
 
-#include "devices/DeviceMessage.h"
+#include "support/DialogDriver.h"
+#include "support/QtApp.h"
 
 namespace {
 
@@ -169,11 +170,9 @@ TEST_F(SerialUnitTest, ReadTimedCountsOnTheDevicesCounter)
 
 TEST_F(SerialUnitTest, InitialisationWantsTheEcho)
 {
-    std::vector<CString> shown;
-    auto previous = DeviceMessage::SetHandler([&](const CString& text, UINT) {
-        shown.push_back(text);
-        return IDOK;
-    });
+    EnsureQtApplication();
+    MessageBoxRecorder boxes;
+    const auto& shown = boxes.Boxes();
     EXPECT_TRUE(u.Open(int(kSimPort), TRUE, 57600));
     EXPECT_EQ(line.Received(0, 1), "3");
     EXPECT_TRUE(shown.empty());
@@ -183,7 +182,6 @@ TEST_F(SerialUnitTest, InitialisationWantsTheEcho)
     line.Sim().InjectFault(SimFault::Corrupt(0, 0x01));
     EXPECT_FALSE(u.Open(int(kSimPort), TRUE, 57600));
     EXPECT_EQ(shown.size(), 1u) << "the transport's message tells why";
-    DeviceMessage::SetHandler(previous);
 }
 
 TEST_F(SerialUnitTest, AClosedOrMissingPortReadsNothing)
