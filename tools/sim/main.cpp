@@ -1,7 +1,7 @@
 // vamber-sim: starts a device simulator on a new pseudo-terminal and prints the slave path, so that
 // a serial port of the system can be pointed at it. Runs until interrupted.
 //
-//   vamber-sim NAME [--script FILE] [--period MS] [--length N] [--link PATH] [--virtual] [--trace]
+//   vamber-sim NAME [--script FILE] [--frames FILE] [--period MS] [--length N] [--link PATH] [--trace]
 #include "SimCatalog.h"
 #include "SimHost.h"
 
@@ -17,7 +17,8 @@ namespace {
 
 int Usage()
 {
-    std::cerr << "usage: vamber-sim NAME [--script FILE] [--period MS] [--length N] [--link PATH] [--trace]\n"
+    std::cerr << "usage: vamber-sim NAME [--script FILE] [--frames FILE] [--period MS] [--length N] [--link PATH] "
+                 "[--trace]\n"
                  "simulators:\n";
     for (const auto& [name, text] : SimCatalog::Names())
         std::cerr << "  " << name << ": " << text << "\n";
@@ -59,6 +60,11 @@ int main(int argc, char** argv)
         if (arg == "--script" && hasValue) {
             if (!ReadSmallFile(argv[++i], options.script)) {
                 std::cerr << "vamber-sim: cannot read script " << argv[i] << " (or larger than 1 MiB)\n";
+                return 1;
+            }
+        } else if (arg == "--frames" && hasValue) {
+            if (!ReadSmallFile(argv[++i], options.frames)) {
+                std::cerr << "vamber-sim: cannot read frames " << argv[i] << " (or larger than 1 MiB)\n";
                 return 1;
             }
         } else if (arg == "--period" && hasValue && ParseInt(argv[++i], 1, 60000, n)) {
