@@ -157,7 +157,10 @@ void CMeasuringUnitDevice::OnCommand(std::uint8_t command, const std::vector<std
         break;
     }
     case UNIT_CMD_GAS_COEFFICIENTS:
-        std::copy(params.begin(), params.end(), m_gasCoefficients.begin());
+        {
+            std::lock_guard lock(m_lock); // StoreRecord reads the conditions
+            std::copy(params.begin(), params.end(), m_gasCoefficients.begin());
+        }
         Reply(link, command, body);
         break;
     case UNIT_CMD_START_RADIO:
@@ -205,8 +208,10 @@ void CMeasuringUnitDevice::OnCommand(std::uint8_t command, const std::vector<std
     }
     case UNIT_CMD_RECORD_HEADER: {
         Body header{};
-        std::lock_guard lock(m_lock);
-        header[7] = params[0] < kRecords ? (m_records[params[0]].used ? kRecordUsed : 0) : kNoRecord;
+        {
+            std::lock_guard lock(m_lock);
+            header[7] = params[0] < kRecords ? (m_records[params[0]].used ? kRecordUsed : 0) : kNoRecord;
+        }
         Send(link, command, header, m_options.replyDelayMs);
         break;
     }
@@ -216,36 +221,55 @@ void CMeasuringUnitDevice::OnCommand(std::uint8_t command, const std::vector<std
         ReadRecord(link, params[0]);
         break;
     case UNIT_CMD_AMBIENT:
-        std::copy(params.begin(), params.end(), m_ambient.begin());
+        {
+            std::lock_guard lock(m_lock); // StoreRecord reads the conditions
+            std::copy(params.begin(), params.end(), m_ambient.begin());
+        }
         Reply(link, command, body);
         break;
     case UNIT_CMD_DATE:
-        std::copy(params.begin(), params.end(), m_date.begin());
+        {
+            std::lock_guard lock(m_lock); // StoreRecord reads the conditions
+            std::copy(params.begin(), params.end(), m_date.begin());
+        }
         Reply(link, command, body);
         break;
     case UNIT_CMD_GAS_CALIB_TIME:
-        std::copy(params.begin(), params.end(), m_gasTime.begin());
+        {
+            std::lock_guard lock(m_lock); // StoreRecord reads the conditions
+            std::copy(params.begin(), params.end(), m_gasTime.begin());
+        }
         Reply(link, command, body);
         break;
     case UNIT_CMD_VOLUME_CALIB_TIME:
-        std::copy(params.begin(), params.end(), m_volumeTime.begin());
+        {
+            std::lock_guard lock(m_lock); // StoreRecord reads the conditions
+            std::copy(params.begin(), params.end(), m_volumeTime.begin());
+        }
         Reply(link, command, body);
         break;
     case UNIT_CMD_VOLUME_COEFFICIENT:
-        std::copy(params.begin(), params.end(), m_volumeCoefficient.begin());
+        {
+            std::lock_guard lock(m_lock); // StoreRecord reads the conditions
+            std::copy(params.begin(), params.end(), m_volumeCoefficient.begin());
+        }
         Reply(link, command, body);
         break;
     case UNIT_CMD_TIME:
-        std::copy(params.begin(), params.end(), m_time.begin());
+        {
+            std::lock_guard lock(m_lock); // StoreRecord reads the conditions
+            std::copy(params.begin(), params.end(), m_time.begin());
+        }
         Reply(link, command, body);
         break;
     case UNIT_CMD_ECHO_CONDITIONS: {
         // No reply of its own: the two frames of what is stored.
-        std::lock_guard lock(m_lock);
+        std::unique_lock lock(m_lock);
         Body first = ConditionsFrame(0);
         Body second{};
         second[0] = m_volumeTime[2];
         std::copy(m_volumeCoefficient.begin(), m_volumeCoefficient.end(), second.begin() + 1);
+        lock.unlock();
         Send(link, command, first, m_options.replyDelayMs);
         Send(link, command, second, m_options.replyDelayMs + 50);
         break;
