@@ -7,6 +7,7 @@
 //   vamber-unit-sim [--com N] [--frames FILE] [--trace]
 #include "SimCatalog.h"
 #include "SimHost.h"
+#include "SimRunner.h"
 
 #include "core/Registry.h"
 #include "devices/CommPortTable.h"
@@ -30,17 +31,6 @@ int Usage()
                  "  --com N        the port Vamber is to use for the unit (1.." << kMaxCom << ", default 1)\n"
                  "  --frames FILE  recorded breath frames, one frame of 14 or 16 hexadecimal bytes a line\n";
     return 2;
-}
-
-bool ReadSmallFile(const std::string& path, std::string& text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return text.size() <= (1u << 20);
 }
 
 // Reads, writes and deletes one string or number value of a key, creating the key.
@@ -99,7 +89,7 @@ int main(int argc, char** argv)
             if (*end != '\0' || com < 1 || com > kMaxCom)
                 return Usage();
         } else if (arg == "--frames" && hasValue) {
-            if (!ReadSmallFile(argv[++i], options.frames)) {
+            if (!SimRunner::ReadSmallFile(argv[++i], options.frames)) {
                 std::cerr << "vamber-unit-sim: cannot read " << argv[i] << " (or larger than 1 MiB)\n";
                 return 1;
             }
@@ -116,23 +106,12 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    SimRunner::BlockStopSignals();
 
     CSimHost host(std::move(device));
     host.Log().SetLimit(1 << 20);
-    if (trace) {
-        host.Log().SetObserver([](const CByteLog::Entry& e) {
-            std::fprintf(stderr, "%8lld %s", static_cast<long long>(e.ms), e.fromProgram ? "<-" : "->");
-            for (auto b : e.bytes)
-                std::fprintf(stderr, " %02X", b);
-            std::fputc('\n', stderr);
-        });
-    }
+    if (trace)
+        SimRunner::TraceToStderr(host.Log());
 
     const std::string portName = "COM" + std::to_string(com);
     std::optional<std::string> previous;
@@ -153,8 +132,7 @@ int main(int argc, char** argv)
     std::cout << "measuring unit on " << portName << " (" << host.SlavePath() << "); settings in "
               << Registry::DatabasePath() << std::endl;
 
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+    SimRunner::WaitForStopSignal();
     host.Stop();
     CSettingsKey ports(HKEY_LOCAL_MACHINE, CommPorts::kSettingsKey);
     if (previous)
