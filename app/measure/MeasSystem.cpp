@@ -1,11 +1,12 @@
 #include "measure/MeasSystem.h"
 
+#include "shell/DlgZeroing.h"
+#include "shell/InterfaceCall.h"
 #include "shell/VamberApp.h"
 
 #include "core/Clock.h"
 #include "core/WinStyles.h"
 #include "devices/PortControl.h"
-#include "measure/ZeroingDialog.h"
 #include "ui/MessageBox.h"
 #include "ui/MessageLoop.h"
 #include "ui/WaitCursor.h"
@@ -330,7 +331,13 @@ BOOL CMeasSystem::ZeroDialog(int command, BOOL dialog)
         CString text;
         text.LoadString(kZeroingText);
         CWnd* parent = command == CmdZeroGas ? AfxGetMainWnd() : nullptr;
-        if (ZeroingDialog::Run(0, text, parent) == IDCANCEL) {
+        // A dialog that could not be shown counts as cancelled: the zero points are then unknown.
+        const INT_PTR answer = InterfaceCall::Run([&] {
+            CDlgZeroing zeroing(0, parent);
+            zeroing.SetText(text);
+            return zeroing.DoModal();
+        });
+        if (answer != IDOK) {
             StopAll();
             return FALSE;
         }

@@ -1,10 +1,13 @@
 #include "SimCatalog.h"
 
+#include "AmbientSensorDevice.h"
+#include "BloodPressureDevice.h"
 #include "EchoChecksumDevice.h"
 #include "ErgosanaP10Device.h"
 #include "HPCosmosDevice.h"
 #include "KTR90Device.h"
 #include "Monark829Device.h"
+#include "MeasuringUnitDevice.h"
 #include "Monark839Device.h"
 #include "Q418ADevice.h"
 #include "Q418CDevice.h"
@@ -66,6 +69,19 @@ std::unique_ptr<ISimDevice> MakeScripted(const SimOptions& options, std::string&
     return device;
 }
 
+// The measuring unit breathing the recorded frames of the options, or a few sample breaths.
+std::unique_ptr<ISimDevice> MakeMeasuringUnit(const SimOptions& options, std::string& error)
+{
+    std::vector<std::vector<std::uint8_t>> frames = CRecordedBreaths::Sample();
+    if (!options.frames.empty() && !CRecordedBreaths::Parse(options.frames, frames, error))
+        return nullptr;
+    if (frames.empty()) {
+        error = "the frame list holds no frame";
+        return nullptr;
+    }
+    return std::make_unique<CMeasuringUnitDevice>(std::make_shared<CRecordedBreaths>(std::move(frames)));
+}
+
 } // namespace
 
 namespace SimCatalog {
@@ -87,6 +103,9 @@ std::vector<std::pair<std::string, std::string>> Names()
         {"monark839", "Monark 839 bicycle: words and values, CR LF; answers lines ended by LF"},
         {"monark829", "Monark 829 bicycle: letter and number, CR; answers numbers ended by CR"},
         {"stabil-sensor", "stabilisation sensor module: 1 hex readings, 2 channel packet, 3 echo"},
+        {"measuring-unit", "measuring unit: one-byte commands, 14/16-byte frames, breaths from --frames FILE"},
+        {"ambient-sensor", "ambient sensor: '2' answered with raw temperature, humidity and '2'"},
+        {"blood-pressure", "blood-pressure monitor: INITR reports, INIT/STRT/STOP/ENDD/CLRR, 28-byte results"},
     };
 }
 
@@ -120,6 +139,12 @@ std::unique_ptr<ISimDevice> Make(const std::string& name, const SimOptions& opti
         return std::make_unique<CMonark829Device>();
     if (name == "stabil-sensor")
         return std::make_unique<CStabilSensorDevice>();
+    if (name == "measuring-unit")
+        return MakeMeasuringUnit(options, error);
+    if (name == "ambient-sensor")
+        return std::make_unique<CAmbientSensorDevice>();
+    if (name == "blood-pressure")
+        return std::make_unique<CBloodPressureDevice>();
     error = "unknown simulator '" + name + "'";
     return nullptr;
 }

@@ -11,6 +11,7 @@ struct SimOptions {
     std::string script;  // text of the script for "scripted"
     int periodMs = 100;  // frame period for "stream"
     size_t frameLength = 14; // reply length of "echo-checksum"
+    std::string frames;  // text of a recorded frame list for "measuring-unit" (empty: a sample)
 };
 
 namespace SimCatalog {

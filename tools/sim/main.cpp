@@ -1,9 +1,10 @@
 // vamber-sim: starts a device simulator on a new pseudo-terminal and prints the slave path, so that
 // a serial port of the system can be pointed at it. Runs until interrupted.
 //
-//   vamber-sim NAME [--script FILE] [--period MS] [--length N] [--link PATH] [--virtual] [--trace]
+//   vamber-sim NAME [--script FILE] [--frames FILE] [--period MS] [--length N] [--link PATH] [--trace]
 #include "SimCatalog.h"
 #include "SimHost.h"
+#include "SimRunner.h"
 
 #include <csignal>
 #include <cstdio>
@@ -17,22 +18,12 @@ namespace {
 
 int Usage()
 {
-    std::cerr << "usage: vamber-sim NAME [--script FILE] [--period MS] [--length N] [--link PATH] [--trace]\n"
+    std::cerr << "usage: vamber-sim NAME [--script FILE] [--frames FILE] [--period MS] [--length N] [--link PATH] "
+                 "[--trace]\n"
                  "simulators:\n";
     for (const auto& [name, text] : SimCatalog::Names())
         std::cerr << "  " << name << ": " << text << "\n";
     return 2;
-}
-
-bool ReadSmallFile(const std::string& path, std::string& text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return text.size() <= (1u << 20);
 }
 
 bool ParseInt(const char* text, long low, long high, long& value)
@@ -57,8 +48,13 @@ int main(int argc, char** argv)
         bool hasValue = i + 1 < argc;
         long n = 0;
         if (arg == "--script" && hasValue) {
-            if (!ReadSmallFile(argv[++i], options.script)) {
+            if (!SimRunner::ReadSmallFile(argv[++i], options.script)) {
                 std::cerr << "vamber-sim: cannot read script " << argv[i] << " (or larger than 1 MiB)\n";
+                return 1;
+            }
+        } else if (arg == "--frames" && hasValue) {
+            if (!SimRunner::ReadSmallFile(argv[++i], options.frames)) {
+                std::cerr << "vamber-sim: cannot read frames " << argv[i] << " (or larger than 1 MiB)\n";
                 return 1;
             }
         } else if (arg == "--period" && hasValue && ParseInt(argv[++i], 1, 60000, n)) {
@@ -81,24 +77,12 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // The signals that end the run are taken synchronously below, not by a handler.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    SimRunner::BlockStopSignals();
 
     CSimHost host(std::move(device));
     host.Log().SetLimit(1 << 20);
-    if (trace) {
-        host.Log().SetObserver([](const CByteLog::Entry& e) {
-            std::fprintf(stderr, "%8lld %s", static_cast<long long>(e.ms), e.fromProgram ? "<-" : "->");
-            for (auto b : e.bytes)
-                std::fprintf(stderr, " %02X", b);
-            std::fputc('\n', stderr);
-        });
-    }
+    if (trace)
+        SimRunner::TraceToStderr(host.Log());
     if (!link.empty() && symlink(host.SlavePath().c_str(), link.c_str()) != 0) {
         std::cerr << "vamber-sim: cannot make link " << link << ": " << std::strerror(errno) << "\n";
         return 1;
@@ -106,8 +90,7 @@ int main(int argc, char** argv)
     host.Start();
     std::cout << host.SlavePath() << std::endl;
 
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+    SimRunner::WaitForStopSignal();
     host.Stop();
     if (!link.empty())
         unlink(link.c_str());

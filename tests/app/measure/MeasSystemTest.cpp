@@ -1,6 +1,6 @@
 #include "measure/MeasSystem.h"
 #include "measure/StabilMeasSystem.h"
-#include "measure/ZeroingDialog.h"
+#include "shell/DlgZeroing.h"
 
 #include "MeasFixtures.h"
 
@@ -317,8 +317,9 @@ TEST_F(CardSystemTest, ZeroDialogAsksRunsAndWaits)
 
     std::vector<std::pair<int, CString>> shown;
     INT_PTR answer = IDOK;
-    auto previous = ZeroingDialog::SetRunner([&](int duration, const CString& text, CWnd*) {
-        shown.emplace_back(duration, text);
+    auto previous = UiHooks::SetModalDialogHandler([&](CDialog& d) -> INT_PTR {
+        auto& zeroing = dynamic_cast<CDlgZeroing&>(d);
+        shown.emplace_back(zeroing.GetDuration(), zeroing.GetText());
         return answer;
     });
     boxes.Answer(IDYES);
@@ -331,7 +332,7 @@ TEST_F(CardSystemTest, ZeroDialogAsksRunsAndWaits)
     boxes.Answer(IDYES);
     EXPECT_FALSE(system.ZeroDialog(6, TRUE));
     EXPECT_FALSE(app.m_bGasPumps) << "a cancel stops everything";
-    ZeroingDialog::SetRunner(previous);
+    UiHooks::SetModalDialogHandler(std::move(previous));
 }
 
 class StabilSystemTest : public SensorLineTest {};

@@ -1,0 +1,237 @@
+// The simulated measuring unit, ambient sensor and blood-pressure monitor on real pseudo-terminals,
+// in virtual simulator time.
+#include "AmbientSensorDevice.h"
+#include "BloodPressureDevice.h"
+#include "BreathSource.h"
+#include "MeasuringUnitDevice.h"
+#include "SimClient.h"
+#include "SimHost.h"
+
+#include "../../app/measure/UnitCommands.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Two recorded breaths: 3 s and 2 s long.
+std::vector<Bytes> Recorded()
+{
+    return {{1, 0x50, 0x01, 70, 30, 40, 0, 0, 0, 0, 0, 3, 0, 33},
+            {2, 0x60, 0x00, 71, 31, 41, 0, 0, 3, 0, 0, 5, 0, 33}};
+}
+
+class UnitLine {
+public:
+    explicit UnitLine(CMeasuringUnitDevice::Options options = {})
+        : m_host(std::make_unique<CMeasuringUnitDevice>(std::make_shared<CRecordedBreaths>(Recorded()), options),
+                 SimTime::Virtual)
+    {
+    }
+    ~UnitLine() { m_host.Stop(); }
+
+    CMeasuringUnitDevice& Unit() { return static_cast<CMeasuringUnitDevice&>(m_host.Device()); }
+    // Sends the bytes, moves time on by 'ms' and returns the frames of 'length' that came.
+    std::vector<Bytes> Exchange(const Bytes& bytes, std::int64_t ms, size_t frames, size_t length = 14)
+    {
+        size_t before = m_host.Log().ReceivedTotal();
+        m_client.Send(bytes);
+        EXPECT_TRUE(m_host.Log().WaitReceived(before + bytes.size(), kBound));
+        m_host.Advance(ms);
+        Bytes all = m_client.Receive(frames * length);
+        std::vector<Bytes> out;
+        for (size_t at = 0; at + length <= all.size(); at += length)
+            out.emplace_back(all.begin() + long(at), all.begin() + long(at + length));
+        EXPECT_EQ(frames * length, all.size());
+        return out;
+    }
+    Bytes Pending() { return m_client.Pending(); }
+
+private:
+    CSimHost m_host;
+    bool m_started = (m_host.Start(), true); // the program opens the line of a running simulator
+    Client m_client{m_host.SlavePath()};
+};
+
+TEST(MeasuringUnitDevice, AnswersEachCommandWithItsKindAfterItsParameterBytes)
+{
+    UnitLine line;
+    struct Case {
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {{UNIT_CMD_STOP}}, {{UNIT_CMD_VENTILATE}}, {{UNIT_CMD_ZERO_GAS}}, {{UNIT_CMD_ZERO_FLOW}},
+        {{UNIT_CMD_TEST_START}}, {{UNIT_CMD_OPEN_DIRECTORY}}, {{UNIT_CMD_GAS_COEFFICIENTS, 0, 100, 0, 101}},
+        {{UNIT_CMD_AMBIENT, 22, 55, 0x03, 0xDB}}, {{UNIT_CMD_DATE, 24, 5, 17}}, {{UNIT_CMD_GAS_CALIB_TIME, 8, 30, 0}},
+        {{UNIT_CMD_VOLUME_CALIB_TIME, 8, 45, 10}}, {{UNIT_CMD_VOLUME_COEFFICIENT, 0, 0, 0, 99}},
+        {{UNIT_CMD_TIME, 9, 0, 5}}, {{UNIT_CMD_REATTACH}},
+    };
+    for (const Case& c : cases) {
+        auto frames = line.Exchange(c.bytes, 10, 1);
+        ASSERT_EQ(1u, frames.size()) << int(c.bytes[0]);
+        EXPECT_EQ(c.bytes[0], frames[0][13]);
+    }
+    // Command 54: no reply of its own, two frames echoing the stored conditions.
+    auto echo = line.Exchange({UNIT_CMD_ECHO_CONDITIONS}, 100, 2);
+    ASSERT_EQ(2u, echo.size());
+    EXPECT_EQ((Bytes{22, 55, 0x03, 0xDB, 24, 5, 17, 8, 30, 0, 8, 45}), Bytes(echo[0].begin() + 1, echo[0].begin() + 13));
+    EXPECT_EQ((Bytes{10, 0, 0, 0, 99}), Bytes(echo[1].begin() + 1, echo[1].begin() + 6));
+    EXPECT_EQ(UNIT_CMD_ECHO_CONDITIONS, echo[1][13]);
+}
+
+TEST(MeasuringUnitDevice, StreamsOneBreathFrameABreathStampedByItsClock)
+{
+    UnitLine line;
+    auto reply = line.Exchange({UNIT_CMD_START_CABLE}, 10, 1);
+    EXPECT_EQ(UNIT_CMD_START_CABLE, reply[0][13]);
+    auto breaths = line.Exchange({}, 5000, 2);
+    ASSERT_EQ(2u, breaths.size());
+    EXPECT_EQ((Bytes{0x50, 0x01, 70, 30, 40}), Bytes(breaths[0].begin() + 1, breaths[0].begin() + 6));
+    // First breath 0:00.000 to 0:03.000, the second from there for 2 s.
+    EXPECT_EQ((Bytes{0, 0, 0, 0, 0, 3, 0}), Bytes(breaths[0].begin() + 6, breaths[0].begin() + 13));
+    EXPECT_EQ((Bytes{0, 0, 3, 0, 0, 5, 0}), Bytes(breaths[1].begin() + 6, breaths[1].begin() + 13));
+    EXPECT_EQ(UNIT_CMD_START_CABLE, breaths[1][13]);
+    // A stop ends the stream.
+    line.Exchange({UNIT_CMD_STOP}, 10, 1);
+    line.Exchange({}, 10000, 0);
+}
+
+TEST(MeasuringUnitDevice, LongStartCommandsSendSixteenByteFramesUntilTheStop)
+{
+    UnitLine line;
+    auto reply = line.Exchange({UNIT_CMD_START_CABLE_LONG}, 10, 1, 16);
+    EXPECT_EQ(UNIT_CMD_START_CABLE_LONG, reply[0][15]);
+    auto breath = line.Exchange({}, 3000, 1, 16);
+    ASSERT_EQ(1u, breath.size());
+    EXPECT_EQ((Bytes{0, 0, 0, 0, 0, 3, 0}), Bytes(breath[0].begin() + 8, breath[0].begin() + 15));
+    auto stop = line.Exchange({UNIT_CMD_STOP}, 10, 1);
+    EXPECT_EQ(UNIT_CMD_STOP, stop[0][13]);
+}
+
+TEST(MeasuringUnitDevice, ZeroCheckFramesShowTheDriftUntilZeroed)
+{
+    UnitLine line;
+    auto before = line.Exchange({UNIT_CMD_ZERO_CHECK}, 45, 2);
+    EXPECT_EQ(UNIT_CMD_ZERO_CHECK, before[1][13]);
+    EXPECT_NE(0, before[1][1]);
+    line.Exchange({UNIT_CMD_STOP}, 10, 1);
+    line.Exchange({UNIT_CMD_ZERO_FLOW}, 10, 1);
+    auto after = line.Exchange({UNIT_CMD_ZERO_CHECK}, 45, 2);
+    EXPECT_EQ(0, after[1][1]);
+}
+
+TEST(MeasuringUnitDevice, GasCalibrationEndsEachPhaseWithTheMarker)
+{
+    CMeasuringUnitDevice::Options options;
+    options.calibrationFrames = 3;
+    UnitLine line(options);
+    auto air = line.Exchange({UNIT_CMD_GAS_CALIBRATION}, 200, 5);
+    EXPECT_EQ(0, air[3][8]);
+    EXPECT_EQ(UNIT_PHASE_END, air[4][8]);
+    auto model = line.Exchange({UNIT_CMD_MODEL_GASES, 0, 100, 0, 118}, 200, 5);
+    EXPECT_EQ(UNIT_CMD_MODEL_GASES, model[0][13]);
+    EXPECT_EQ(100, model[0][10]); // the echo of the model gases
+    EXPECT_EQ(118, model[0][12]);
+    EXPECT_EQ(100, model[2][10]);
+    EXPECT_EQ(UNIT_PHASE_END, model[4][8]);
+}
+
+TEST(MeasuringUnitDevice, MemoryDirectoryReadBackAndErase)
+{
+    UnitLine line;
+    UnitBreath breath;
+    breath.volume = 77;
+    line.Unit().StoreRecord(3, {breath, breath});
+    EXPECT_EQ(CMeasuringUnitDevice::Frame(0, UNIT_CMD_RECORD_HEADER, {}, false).size(), 14u);
+    auto used = line.Exchange({UNIT_CMD_RECORD_HEADER, 3}, 10, 1);
+    EXPECT_EQ(UNIT_RECORD_USED, used[0][8]);
+    auto free = line.Exchange({UNIT_CMD_RECORD_HEADER, 0}, 10, 1);
+    EXPECT_EQ(0, free[0][8]);
+    auto record = line.Exchange({UNIT_CMD_READ_RECORD, 3}, 100, 5);
+    ASSERT_EQ(5u, record.size());
+    EXPECT_EQ(77, record[4][1]);
+    EXPECT_EQ(UNIT_CMD_READ_RECORD, record[4][13]);
+    auto erase = line.Exchange({UNIT_CMD_ERASE_FLASH}, 400, 2);
+    EXPECT_EQ(UNIT_CMD_ERASE_FLASH, erase[1][13]);
+    EXPECT_FALSE(line.Unit().RecordUsed(3));
+}
+
+TEST(MeasuringUnitDevice, DetachedBreathsGoIntoTheFirstFreeRecord)
+{
+    UnitLine line;
+    line.Exchange({UNIT_CMD_START_RADIO}, 10, 1);
+    line.Exchange({UNIT_CMD_DETACH}, 10, 1);
+    line.Exchange({}, 6000, 0); // nothing reaches the PC while detached
+    line.Exchange({UNIT_CMD_REATTACH}, 10, 1);
+    EXPECT_TRUE(line.Unit().RecordUsed(0));
+    auto record = line.Exchange({UNIT_CMD_READ_RECORD, 0}, 100, 4);
+    EXPECT_EQ(4u, record.size());
+}
+
+TEST(MeasuringUnitDevice, OldAmbientSensorFrameFollowsEachBreathAndFaultsHitTheNextReply)
+{
+    CMeasuringUnitDevice::Options options;
+    options.oldAmbientSensor = true;
+    UnitLine line(options);
+    line.Exchange({UNIT_CMD_START_CABLE}, 10, 1);
+    auto frames = line.Exchange({}, 3000, 2);
+    EXPECT_EQ((Bytes{0x19, 0x64, 0x05, 0xDC}), Bytes(frames[1].begin() + 1, frames[1].begin() + 5));
+    line.Exchange({UNIT_CMD_STOP}, 10, 1);
+
+    line.Unit().InjectFault(CMeasuringUnitDevice::Fault::WrongKind);
+    auto wrong = line.Exchange({UNIT_CMD_ZERO_FLOW}, 10, 1);
+    EXPECT_NE(UNIT_CMD_ZERO_FLOW, wrong[0][13]);
+    line.Unit().InjectFault(CMeasuringUnitDevice::Fault::ShortFrame);
+    line.Exchange({UNIT_CMD_ZERO_FLOW}, 10, 0);
+    EXPECT_EQ(11u, line.Pending().size());
+}
+
+TEST(RecordedBreaths, ParsesFrameListsAndRefusesBadLines)
+{
+    std::vector<Bytes> frames;
+    std::string error;
+    ASSERT_TRUE(CRecordedBreaths::Parse("# breaths\n01 50 01 46 1E 28 00 00 00 00 00 03 00 21\r\n\n", frames, error));
+    ASSERT_EQ(1u, frames.size());
+    EXPECT_EQ(0x21, frames[0][13]);
+    for (const char* bad : {"01 02 03\n", "01 50 01 46 1E 28 00 00 00 00 00 03 00 XY\n",
+                            "01 50 01 46 1E 28 00 00 00 00 00 03 00 100\n"}) {
+        EXPECT_FALSE(CRecordedBreaths::Parse(bad, frames, error)) << bad;
+        EXPECT_NE(std::string::npos, error.find("line 1"));
+    }
+    UnitBreath breath = CRecordedBreaths::FromFrame({0, 0, 0, 0, 0, 0, 0, 59, 50, 0, 0, 2, 0, 33});
+    EXPECT_EQ(12000, breath.durationMs) << "an end in the next hour wraps";
+}
+
+TEST(AmbientSensorDevice, AnswersTheRequestWithRawValues)
+{
+    CSimHost host(std::make_unique<CAmbientSensorDevice>(6500, 1500), SimTime::Virtual);
+    host.Start();
+    Client client(host.SlavePath());
+    client.Send({'2'});
+    ASSERT_TRUE(host.Log().WaitReceived(1, kBound));
+    host.Advance(1);
+    EXPECT_EQ((Bytes{0x19, 0x64, 0x05, 0xDC, '2'}), client.Receive(5));
+    host.Stop();
+}
+
+TEST(BloodPressureDevice, AnnouncesItselfUntilInitialisedThenMeasures)
+{
+    CSimHost host(std::make_unique<CBloodPressureDevice>(), SimTime::Virtual);
+    host.Start();
+    Client client(host.SlavePath());
+    host.Advance(1500);
+    Bytes reports = client.Receive(2 * CBloodPressureDevice::kReportLength);
+    ASSERT_EQ(2 * CBloodPressureDevice::kReportLength, reports.size());
+    EXPECT_EQ("INITR", std::string(reports.begin(), reports.begin() + 5));
+    client.Send({'I', 'N', 'I', 'T', '\n', '\r', 'S', 'T', 'R', 'T', '\n', '\r'});
+    ASSERT_TRUE(host.Log().WaitReceived(12, kBound));
+    host.Advance(600);
+    Bytes result = client.Receive(CBloodPressureDevice::kReportLength);
+    EXPECT_EQ("120", std::string(result.begin() + 9, result.begin() + 12));
+    EXPECT_EQ(" 80", std::string(result.begin() + 16, result.begin() + 19));
+    EXPECT_EQ(" 72", std::string(result.begin() + 23, result.begin() + 26));
+    host.Advance(3000);
+    EXPECT_TRUE(client.Pending().empty()) << "no more start-up reports once initialised";
+    host.Stop();
+}
+
+} // namespace

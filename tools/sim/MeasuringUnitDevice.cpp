@@ -1,0 +1,423 @@
+#include "MeasuringUnitDevice.h"
+
+#include "../../app/measure/UnitCommands.h"
+
+namespace {
+
+constexpr std::uint8_t kRecordUsed = UNIT_RECORD_USED;
+constexpr std::uint8_t kNoRecord = 0xFF;
+// Flow and gas offsets of a unit that has not been zeroed since it was switched on.
+constexpr std::uint8_t kDrift = 3;
+
+} // namespace
+
+CMeasuringUnitDevice::CMeasuringUnitDevice(std::shared_ptr<IBreathSource> breaths, Options options)
+    : m_breaths(std::move(breaths)), m_options(options)
+{
+}
+
+void CMeasuringUnitDevice::InjectFault(Fault fault)
+{
+    std::lock_guard lock(m_lock);
+    m_faults.push_back(fault);
+}
+
+void CMeasuringUnitDevice::StoreRecord(int index, std::vector<UnitBreath> breaths)
+{
+    std::lock_guard lock(m_lock);
+    if (index < 0 || index >= kRecords)
+        return;
+    Record& record = m_records[size_t(index)];
+    record.used = true;
+    record.conditions[0] = ConditionsFrame(0);
+    record.conditions[1] = ConditionsFrame(1);
+    record.breaths = std::move(breaths);
+}
+
+bool CMeasuringUnitDevice::RecordUsed(int index) const
+{
+    std::lock_guard lock(m_lock);
+    return index >= 0 && index < kRecords && m_records[size_t(index)].used;
+}
+
+std::vector<std::uint8_t> CMeasuringUnitDevice::Commands() const
+{
+    std::lock_guard lock(m_lock);
+    return m_commands;
+}
+
+std::vector<std::uint8_t> CMeasuringUnitDevice::Frame(std::uint8_t counter, std::uint8_t kind, const Body& body,
+                                                      bool isLong, std::uint8_t endTidalCo2)
+{
+    std::vector<std::uint8_t> frame{counter};
+    if (!isLong) {
+        frame.insert(frame.end(), body.begin(), body.end());
+    } else {
+        // Bytes 6 and 7 (unused, end-tidal CO2) come before the time stamps.
+        frame.insert(frame.end(), body.begin(), body.begin() + 5);
+        frame.push_back(0);
+        frame.push_back(endTidalCo2);
+        frame.insert(frame.end(), body.begin() + 5, body.end());
+    }
+    frame.push_back(kind);
+    return frame;
+}
+
+void CMeasuringUnitDevice::Send(ISimLink& link, std::uint8_t kind, const Body& body, int delayMs,
+                                std::uint8_t endTidalCo2)
+{
+    std::vector<std::uint8_t> frame = Frame(m_counter++, kind, body, m_long, endTidalCo2);
+    {
+        std::lock_guard lock(m_lock);
+        if (!m_faults.empty()) {
+            Fault fault = m_faults.front();
+            m_faults.pop_front();
+            if (fault == Fault::WrongKind)
+                frame.back() = std::uint8_t(kind + 2);
+            else
+                frame.erase(frame.end() - 3, frame.end()); // a short frame
+        }
+    }
+    link.Reply(std::move(frame), delayMs);
+}
+
+void CMeasuringUnitDevice::Reply(ISimLink& link, std::uint8_t command, const Body& body)
+{
+    Send(link, command, body, m_options.replyDelayMs);
+}
+
+void CMeasuringUnitDevice::OnReceived(const std::uint8_t* data, size_t size, ISimLink& link)
+{
+    for (size_t i = 0; i < size; ++i) {
+        if (m_pending == 0) {
+            std::uint8_t command = data[i];
+            {
+                std::lock_guard lock(m_lock);
+                m_commands.push_back(command);
+            }
+            m_params.clear();
+            if (UnitCommandParamCount(command) == 0) {
+                OnCommand(command, m_params, link);
+                continue;
+            }
+            m_pending = command;
+            continue;
+        }
+        m_params.push_back(data[i]);
+        if (int(m_params.size()) == UnitCommandParamCount(m_pending)) {
+            std::uint8_t command = m_pending;
+            m_pending = 0;
+            OnCommand(command, m_params, link);
+        }
+    }
+}
+
+void CMeasuringUnitDevice::StopStream()
+{
+    ++m_generation;
+    m_streamKind = 0;
+}
+
+void CMeasuringUnitDevice::OnCommand(std::uint8_t command, const std::vector<std::uint8_t>& params, ISimLink& link)
+{
+    Body body{};
+    for (size_t i = 0; i < params.size() && i < body.size(); ++i)
+        body[i] = params[i];
+    switch (command) {
+    case UNIT_CMD_STOP:
+        StopStream();
+        m_long = false;
+        Reply(link, command);
+        break;
+    case UNIT_CMD_ZERO_CHECK:
+        StopStream();
+        Reply(link, command);
+        StreamZeroCheck(link, m_generation);
+        break;
+    case UNIT_CMD_ZERO_GAS:
+    case UNIT_CMD_ZERO_FLOW:
+        m_zeroed = true;
+        Reply(link, command);
+        break;
+    case UNIT_CMD_GAS_CALIBRATION:
+        StopStream();
+        Reply(link, command);
+        // Ambient air: CO2 0.05 %, O2 20.9 %.
+        StreamCalibration(link, m_generation, m_options.calibrationFrames, 1, 0);
+        break;
+    case UNIT_CMD_MODEL_GASES: {
+        StopStream();
+        // The echo of the model gases' low bytes in fields 10 and 12.
+        Body echo{};
+        echo[9] = params[1];
+        echo[11] = params[3];
+        Reply(link, command, echo);
+        StreamCalibration(link, m_generation, m_options.calibrationFrames, std::uint16_t(params[0] << 8 | params[1]),
+                          std::uint16_t(params[2] << 8 | params[3]));
+        break;
+    }
+    case UNIT_CMD_GAS_COEFFICIENTS:
+        {
+            std::lock_guard lock(m_lock); // StoreRecord reads the conditions
+            std::copy(params.begin(), params.end(), m_gasCoefficients.begin());
+        }
+        Reply(link, command, body);
+        break;
+    case UNIT_CMD_START_RADIO:
+    case UNIT_CMD_START_RADIO_LONG:
+    case UNIT_CMD_START_CABLE:
+    case UNIT_CMD_START_CABLE_LONG:
+        StopStream();
+        m_long = command == UNIT_CMD_START_RADIO_LONG || command == UNIT_CMD_START_CABLE_LONG;
+        Reply(link, command);
+        StartBreaths(link, command);
+        break;
+    case UNIT_CMD_DETACH: {
+        Reply(link, command);
+        std::lock_guard lock(m_lock);
+        m_detached = true;
+        m_recording = -1;
+        for (int i = 0; i < kRecords && m_recording < 0; ++i)
+            if (!m_records[size_t(i)].used)
+                m_recording = i;
+        if (m_recording >= 0) {
+            Record& record = m_records[size_t(m_recording)];
+            record.used = true;
+            record.conditions[0] = ConditionsFrame(0);
+            record.conditions[1] = ConditionsFrame(1);
+            record.breaths.clear();
+        }
+        break;
+    }
+    case UNIT_CMD_REATTACH:
+        StopStream();
+        m_detached = false;
+        m_recording = -1;
+        Reply(link, command);
+        break;
+    case UNIT_CMD_ERASE_FLASH: {
+        StopStream();
+        Reply(link, command);
+        {
+            std::lock_guard lock(m_lock);
+            for (Record& record : m_records)
+                record = Record{};
+        }
+        Send(link, command, body, m_options.eraseMs);
+        break;
+    }
+    case UNIT_CMD_RECORD_HEADER: {
+        Body header{};
+        {
+            std::lock_guard lock(m_lock);
+            header[7] = params[0] < kRecords ? (m_records[params[0]].used ? kRecordUsed : 0) : kNoRecord;
+        }
+        Send(link, command, header, m_options.replyDelayMs);
+        break;
+    }
+    case UNIT_CMD_READ_RECORD:
+        StopStream();
+        Reply(link, command);
+        ReadRecord(link, params[0]);
+        break;
+    case UNIT_CMD_AMBIENT:
+        {
+            std::lock_guard lock(m_lock); // StoreRecord reads the conditions
+            std::copy(params.begin(), params.end(), m_ambient.begin());
+        }
+        Reply(link, command, body);
+        break;
+    case UNIT_CMD_DATE:
+        {
+            std::lock_guard lock(m_lock); // StoreRecord reads the conditions
+            std::copy(params.begin(), params.end(), m_date.begin());
+        }
+        Reply(link, command, body);
+        break;
+    case UNIT_CMD_GAS_CALIB_TIME:
+        {
+            std::lock_guard lock(m_lock); // StoreRecord reads the conditions
+            std::copy(params.begin(), params.end(), m_gasTime.begin());
+        }
+        Reply(link, command, body);
+        break;
+    case UNIT_CMD_VOLUME_CALIB_TIME:
+        {
+            std::lock_guard lock(m_lock); // StoreRecord reads the conditions
+            std::copy(params.begin(), params.end(), m_volumeTime.begin());
+        }
+        Reply(link, command, body);
+        break;
+    case UNIT_CMD_VOLUME_COEFFICIENT:
+        {
+            std::lock_guard lock(m_lock); // StoreRecord reads the conditions
+            std::copy(params.begin(), params.end(), m_volumeCoefficient.begin());
+        }
+        Reply(link, command, body);
+        break;
+    case UNIT_CMD_TIME:
+        {
+            std::lock_guard lock(m_lock); // StoreRecord reads the conditions
+            std::copy(params.begin(), params.end(), m_time.begin());
+        }
+        Reply(link, command, body);
+        break;
+    case UNIT_CMD_ECHO_CONDITIONS: {
+        // No reply of its own: the two frames of what is stored.
+        std::unique_lock lock(m_lock);
+        Body first = ConditionsFrame(0);
+        Body second{};
+        second[0] = m_volumeTime[2];
+        std::copy(m_volumeCoefficient.begin(), m_volumeCoefficient.end(), second.begin() + 1);
+        lock.unlock();
+        Send(link, command, first, m_options.replyDelayMs);
+        Send(link, command, second, m_options.replyDelayMs + 50);
+        break;
+    }
+    case UNIT_CMD_VENTILATE:
+    case UNIT_CMD_TEST_START:
+    case UNIT_CMD_OPEN_DIRECTORY:
+        Reply(link, command);
+        break;
+    default:
+        break; // the unit ignores bytes it does not know
+    }
+}
+
+CMeasuringUnitDevice::Body CMeasuringUnitDevice::ConditionsFrame(int which) const
+{
+    Body body{};
+    if (which == 0) {
+        std::copy(m_ambient.begin(), m_ambient.end(), body.begin());
+        std::copy(m_date.begin(), m_date.end(), body.begin() + 4);
+        std::copy(m_gasTime.begin(), m_gasTime.end(), body.begin() + 7);
+        body[10] = m_volumeTime[0];
+        body[11] = m_volumeTime[1];
+    } else {
+        body[0] = m_volumeTime[2];
+        std::copy(m_volumeCoefficient.begin(), m_volumeCoefficient.end(), body.begin() + 1);
+        std::copy(m_gasCoefficients.begin(), m_gasCoefficients.end(), body.begin() + 5);
+        std::copy(m_time.begin(), m_time.end(), body.begin() + 9);
+    }
+    return body;
+}
+
+void CMeasuringUnitDevice::StreamZeroCheck(ISimLink& link, std::uint64_t generation)
+{
+    link.Schedule(m_options.zeroCheckPeriodMs, [this, &link, generation] {
+        if (generation != m_generation)
+            return;
+        Body body{};
+        std::uint8_t offset = m_zeroed ? 0 : kDrift;
+        body[0] = offset; // volume
+        body[3] = offset; // O2
+        body[4] = offset; // CO2
+        Send(link, UNIT_CMD_ZERO_CHECK, body, 0);
+        StreamZeroCheck(link, generation);
+    });
+}
+
+void CMeasuringUnitDevice::StreamCalibration(ISimLink& link, std::uint64_t generation, int left, std::uint16_t co2,
+                                             std::uint16_t o2)
+{
+    link.Schedule(m_options.calibrationPeriodMs, [this, &link, generation, left, co2, o2] {
+        if (generation != m_generation)
+            return;
+        // Readings: CO2 in fields 9 and 10, the O2 deficit below 20.9 % in fields 11 and 12;
+        // 0xAA in field 8 ends the phase.
+        Body body{};
+        body[8] = std::uint8_t(co2 >> 8);
+        body[9] = std::uint8_t(co2);
+        body[10] = std::uint8_t(o2 >> 8);
+        body[11] = std::uint8_t(o2);
+        if (left == 0)
+            body[7] = UNIT_PHASE_END;
+        Send(link, UNIT_CMD_GAS_CALIBRATION, body, 0);
+        if (left > 0)
+            StreamCalibration(link, generation, left - 1, co2, o2);
+    });
+}
+
+CMeasuringUnitDevice::Body CMeasuringUnitDevice::BreathBody(const UnitBreath& breath, std::int64_t startMs) const
+{
+    auto stamp = [](std::int64_t ms, std::uint8_t& minute, std::uint8_t& second, std::uint8_t& ticks) {
+        minute = std::uint8_t(ms / 60000 % 60);
+        second = std::uint8_t(ms / 1000 % 60);
+        ticks = std::uint8_t(ms % 1000 * 255 / 1000);
+    };
+    Body body{};
+    body[0] = std::uint8_t(breath.volume & 0xFF);
+    body[1] = std::uint8_t(breath.volume >> 8);
+    body[2] = breath.heartRate;
+    body[3] = breath.o2;
+    body[4] = breath.co2;
+    body[5] = std::uint8_t(startMs / 3600000 % 24);
+    stamp(startMs, body[6], body[7], body[8]);
+    stamp(startMs + breath.durationMs, body[9], body[10], body[11]);
+    return body;
+}
+
+void CMeasuringUnitDevice::StartBreaths(ISimLink& link, std::uint8_t kind)
+{
+    m_streamKind = kind;
+    m_clockStartMs = link.NowMs();
+    m_breathStartMs = m_clockStartMs;
+    NextBreath(link, m_generation);
+}
+
+void CMeasuringUnitDevice::NextBreath(ISimLink& link, std::uint64_t generation)
+{
+    UnitBreath breath;
+    if (!m_breaths || !m_breaths->Next(breath))
+        return;
+    breath.durationMs = std::max(breath.durationMs, 1);
+    link.Schedule(breath.durationMs, [this, &link, generation, breath] {
+        if (generation != m_generation)
+            return;
+        Body body = BreathBody(breath, m_breathStartMs - m_clockStartMs);
+        m_breathStartMs += breath.durationMs;
+        bool toMemory = false;
+        {
+            std::lock_guard lock(m_lock);
+            if (m_detached && m_recording >= 0) {
+                m_records[size_t(m_recording)].breaths.push_back(breath);
+                toMemory = true;
+            }
+        }
+        if (!toMemory && !m_detached) {
+            Send(link, m_streamKind, body, 0, breath.endTidalCo2);
+            if (m_options.oldAmbientSensor) {
+                Body sensor{};
+                sensor[0] = std::uint8_t(m_options.ambientTemperature >> 8);
+                sensor[1] = std::uint8_t(m_options.ambientTemperature);
+                sensor[2] = std::uint8_t(m_options.ambientHumidity >> 8);
+                sensor[3] = std::uint8_t(m_options.ambientHumidity);
+                bool isLong = m_long;
+                m_long = false; // the sensor frame is always 14 bytes
+                Send(link, m_streamKind, sensor, 0);
+                m_long = isLong;
+            }
+        }
+        NextBreath(link, generation);
+    });
+}
+
+void CMeasuringUnitDevice::ReadRecord(ISimLink& link, int index)
+{
+    Record record;
+    {
+        std::lock_guard lock(m_lock);
+        if (index < 0 || index >= kRecords || !m_records[size_t(index)].used)
+            return;
+        record = m_records[size_t(index)];
+    }
+    int delay = m_options.replyDelayMs;
+    for (const Body& conditions : record.conditions)
+        Send(link, UNIT_CMD_READ_RECORD, conditions, delay += m_options.recordFramePeriodMs);
+    std::int64_t start = 0;
+    for (const UnitBreath& breath : record.breaths) {
+        Send(link, UNIT_CMD_READ_RECORD, BreathBody(breath, start), delay += m_options.recordFramePeriodMs,
+             breath.endTidalCo2);
+        start += breath.durationMs;
+    }
+}

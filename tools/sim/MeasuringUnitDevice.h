@@ -1,0 +1,103 @@
+// The simulated measuring unit: one-byte commands with their parameter bytes (recognised by the
+// bytes alone, since a pseudo-terminal has no DTR line), each answered with a frame whose last byte
+// is its kind; frames of 14 bytes, or 16 after a long-frame start command (12, 34) until the next
+// stop. After 3 it streams zero-check frames; after a start command one breath frame per breath
+// from its breath source; after 6 and 7 the readings of a gas calibration; it keeps ten memory
+// records for the directory (16, 18), read-back (19) and erase (17) commands and the test
+// conditions (48..54). Faults: a wrong kind or a short frame on the next replies (silence and
+// noise come from the host's faults).
+#pragma once
+
+#include "BreathSource.h"
+#include "SimDevice.h"
+
+#include <array>
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+class CMeasuringUnitDevice : public ISimDevice {
+public:
+    static constexpr int kRecords = 10;
+    // Bytes 1..12 of a short frame (fields 1..12 of a sample).
+    using Body = std::array<std::uint8_t, 12>;
+
+    enum class Fault { WrongKind, ShortFrame };
+
+    struct Options {
+        int replyDelayMs = 5;
+        int zeroCheckPeriodMs = 40;  // zero-check frames after command 3
+        int calibrationPeriodMs = 40; // gas-calibration readings
+        int calibrationFrames = 20;  // readings per calibration phase before the 0xAA frame
+        int eraseMs = 300;           // the erase ends with a second kind-17 frame
+        int recordFramePeriodMs = 5; // frames of a record read back
+        bool oldAmbientSensor = false; // a sensor frame after every breath frame
+        std::uint16_t ambientTemperature = 6500; // the sensor's raw values
+        std::uint16_t ambientHumidity = 1500;
+    };
+
+    explicit CMeasuringUnitDevice(std::shared_ptr<IBreathSource> breaths, Options options);
+    explicit CMeasuringUnitDevice(std::shared_ptr<IBreathSource> breaths)
+        : CMeasuringUnitDevice(std::move(breaths), Options{})
+    {
+    }
+
+    // Test hooks; safe from any thread.
+    void InjectFault(Fault fault);
+    // Fills memory record 'index' with a test of these breaths and the stored conditions.
+    void StoreRecord(int index, std::vector<UnitBreath> breaths);
+    bool RecordUsed(int index) const;
+    // Commands received, in order (parameter bytes not included).
+    std::vector<std::uint8_t> Commands() const;
+
+    void OnReceived(const std::uint8_t* data, size_t size, ISimLink& link) override;
+
+    // The frame of 'kind' with 'body' as the unit sends it (14 or 16 bytes).
+    static std::vector<std::uint8_t> Frame(std::uint8_t counter, std::uint8_t kind, const Body& body, bool isLong,
+                                           std::uint8_t endTidalCo2 = 0);
+
+private:
+    struct Record {
+        bool used = false;
+        Body conditions[2] = {};
+        std::vector<UnitBreath> breaths;
+    };
+
+    void OnCommand(std::uint8_t command, const std::vector<std::uint8_t>& params, ISimLink& link);
+    void Send(ISimLink& link, std::uint8_t kind, const Body& body, int delayMs, std::uint8_t endTidalCo2 = 0);
+    void Reply(ISimLink& link, std::uint8_t command, const Body& body = {});
+    void StopStream();
+    void StartBreaths(ISimLink& link, std::uint8_t kind);
+    void NextBreath(ISimLink& link, std::uint64_t generation);
+    void StreamZeroCheck(ISimLink& link, std::uint64_t generation);
+    void StreamCalibration(ISimLink& link, std::uint64_t generation, int left, std::uint16_t co2, std::uint16_t o2);
+    Body BreathBody(const UnitBreath& breath, std::int64_t startMs) const;
+    Body ConditionsFrame(int which) const;
+    void ReadRecord(ISimLink& link, int index);
+
+    std::shared_ptr<IBreathSource> m_breaths;
+    Options m_options;
+
+    mutable std::mutex m_lock; // guards the fields below (tests reach them from their thread)
+    std::deque<Fault> m_faults;
+    std::array<Record, kRecords> m_records;
+    std::vector<std::uint8_t> m_commands;
+
+    // Simulator thread only.
+    std::uint8_t m_pending = 0;  // command waiting for its parameter bytes
+    std::vector<std::uint8_t> m_params;
+    bool m_long = false;
+    bool m_zeroed = false;
+    bool m_detached = false;
+    int m_recording = -1;        // record filled while detached
+    std::uint64_t m_generation = 0; // a stop ends the streams of the run it stops
+    std::uint8_t m_counter = 0;
+    std::uint8_t m_streamKind = 0;
+    std::int64_t m_clockStartMs = 0;
+    std::int64_t m_breathStartMs = 0;
+    // Stored test conditions (48..53) and gas coefficients (8).
+    std::array<std::uint8_t, 4> m_ambient{};
+    std::array<std::uint8_t, 3> m_date{}, m_gasTime{}, m_volumeTime{}, m_time{};
+    std::array<std::uint8_t, 4> m_volumeCoefficient{}, m_gasCoefficients{};
+};

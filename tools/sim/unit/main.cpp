@@ -1,0 +1,144 @@
+// vamber-unit-sim: a simulated measuring unit for trying the system without hardware. It starts
+// the unit's simulator on a new pseudo-terminal, maps the port "COMn" to it in the settings store
+// (HKEY_LOCAL_MACHINE\Hardware\SerialPorts) and sets Vamber's "Connection" "COM" to n, so that
+// Vamber started afterwards talks to the simulator. Runs until interrupted; then the port's mapping
+// is put back as it was.
+//
+//   vamber-unit-sim [--com N] [--frames FILE] [--trace]
+#include "SimCatalog.h"
+#include "SimHost.h"
+#include "SimRunner.h"
+
+#include "core/Registry.h"
+#include "devices/CommPortTable.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+constexpr const char* kVamberConnection = "Software\\Kelm\\Vamber\\Connection";
+constexpr long kMaxCom = 100; // the range of Vamber's "COM" setting
+
+int Usage()
+{
+    std::cerr << "usage: vamber-unit-sim [--com N] [--frames FILE] [--trace]\n"
+                 "  --com N        the port Vamber is to use for the unit (1.." << kMaxCom << ", default 1)\n"
+                 "  --frames FILE  recorded breath frames, one frame of 14 or 16 hexadecimal bytes a line\n";
+    return 2;
+}
+
+// Reads, writes and deletes one string or number value of a key, creating the key.
+class CSettingsKey {
+public:
+    CSettingsKey(HKEY root, const char* path)
+    {
+        if (RegCreateKeyEx(root, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_key, nullptr) != ERROR_SUCCESS)
+            m_key = nullptr;
+    }
+    ~CSettingsKey()
+    {
+        if (m_key)
+            RegCloseKey(m_key);
+    }
+    bool IsOpen() const { return m_key != nullptr; }
+    std::optional<std::string> GetString(const char* name) const
+    {
+        char buffer[1024] = {};
+        DWORD size = sizeof buffer - 1;
+        DWORD type = 0;
+        if (RegQueryValueEx(m_key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS ||
+            type != REG_SZ)
+            return std::nullopt;
+        return std::string(buffer);
+    }
+    bool SetString(const char* name, const std::string& value)
+    {
+        return RegSetValueEx(m_key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                             DWORD(value.size() + 1)) == ERROR_SUCCESS;
+    }
+    bool SetNumber(const char* name, DWORD value)
+    {
+        return RegSetValueEx(m_key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) ==
+               ERROR_SUCCESS;
+    }
+    void Delete(const char* name) { RegDeleteValue(m_key, name); }
+
+private:
+    HKEY m_key = nullptr;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    long com = 1;
+    SimOptions options;
+    bool trace = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (arg == "--com" && hasValue) {
+            char* end = nullptr;
+            com = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || com < 1 || com > kMaxCom)
+                return Usage();
+        } else if (arg == "--frames" && hasValue) {
+            if (!SimRunner::ReadSmallFile(argv[++i], options.frames)) {
+                std::cerr << "vamber-unit-sim: cannot read " << argv[i] << " (or larger than 1 MiB)\n";
+                return 1;
+            }
+        } else if (arg == "--trace") {
+            trace = true;
+        } else {
+            return Usage();
+        }
+    }
+    std::string error;
+    auto device = SimCatalog::Make("measuring-unit", options, error);
+    if (!device) {
+        std::cerr << "vamber-unit-sim: " << error << "\n";
+        return 1;
+    }
+
+    SimRunner::BlockStopSignals();
+
+    CSimHost host(std::move(device));
+    host.Log().SetLimit(1 << 20);
+    if (trace)
+        SimRunner::TraceToStderr(host.Log());
+
+    const std::string portName = "COM" + std::to_string(com);
+    std::optional<std::string> previous;
+    {
+        CSettingsKey ports(HKEY_LOCAL_MACHINE, CommPorts::kSettingsKey);
+        CSettingsKey connection(HKEY_CURRENT_USER, kVamberConnection);
+        if (!ports.IsOpen() || !connection.IsOpen()) {
+            std::cerr << "vamber-unit-sim: cannot open the settings store " << Registry::DatabasePath() << "\n";
+            return 1;
+        }
+        previous = ports.GetString(portName.c_str());
+        if (!ports.SetString(portName.c_str(), host.SlavePath()) || !connection.SetNumber("COM", DWORD(com))) {
+            std::cerr << "vamber-unit-sim: cannot write the settings store\n";
+            return 1;
+        }
+    }
+    host.Start();
+    std::cout << "measuring unit on " << portName << " (" << host.SlavePath() << "); settings in "
+              << Registry::DatabasePath() << std::endl;
+
+    SimRunner::WaitForStopSignal();
+    host.Stop();
+    CSettingsKey ports(HKEY_LOCAL_MACHINE, CommPorts::kSettingsKey);
+    if (previous)
+        ports.SetString(portName.c_str(), *previous);
+    else
+        ports.Delete(portName.c_str());
+    Registry::Close();
+    return 0;
+}
