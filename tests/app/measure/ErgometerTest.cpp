@@ -17,7 +17,11 @@ public:
         else
             ar >> m_id;
     }
-    void EditPhases(int mask) override { calls.push_back("edit " + std::to_string(mask)); }
+    BOOL EditPhases(int mask) override
+    {
+        calls.push_back("edit " + std::to_string(mask));
+        return TRUE;
+    }
     void ClearPhases() override { calls.push_back("clear"); }
     BOOL HasProjectedPhases() const override { return projected; }
 
