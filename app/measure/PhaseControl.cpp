@@ -195,34 +195,28 @@ BOOL CPhaseData::StopThread(bool driven, BOOL closeDriver)
 
 UINT CPhaseData::DrivenControlThread(LPVOID phaseData)
 {
-    auto* self = static_cast<CPhaseData*>(phaseData);
-    self->BeginControlRun(TRUE);
-    while (self->m_bRun) {
-        if (self->m_bPause) {
-            Sleep(kPauseMs);
-            continue;
-        }
-        self->ControlPass();
-        Sleep(kPassMs);
-    }
-    self->EndControlRun();
+    static_cast<CPhaseData*>(phaseData)->RunControl(TRUE);
     return 0;
 }
 
 UINT CPhaseData::TimedControlThread(LPVOID phaseData)
 {
-    auto* self = static_cast<CPhaseData*>(phaseData);
-    self->BeginControlRun(FALSE);
-    while (self->m_bRun) {
-        if (self->m_bPause) {
+    static_cast<CPhaseData*>(phaseData)->RunControl(FALSE);
+    return 0;
+}
+
+void CPhaseData::RunControl(BOOL driven)
+{
+    BeginControlRun(driven);
+    while (m_bRun) {
+        if (m_bPause) {
             Sleep(kPauseMs);
             continue;
         }
-        self->ControlPass();
+        ControlPass();
         Sleep(kPassMs);
     }
-    self->EndControlRun();
-    return 0;
+    EndControlRun();
 }
 
 void CPhaseData::BeginControlRun(BOOL driven)

@@ -144,6 +144,8 @@ private:
     static int EndTime(const std::vector<CPhase>& list, int i);
     static int NowSeconds();
     BOOL StopThread(bool driven, BOOL closeDriver);
+    // The whole run of a control thread: set-up, a pass a second while the run flag is set, end.
+    void RunControl(BOOL driven);
     void JumpTo(bool last, int t, int n);
     void Recompute(double* load, double* speed, double* grade, int n);
     void ProgrammeValues(int t, double* load, double* speed, double* grade) const;
