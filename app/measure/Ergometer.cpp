@@ -32,10 +32,12 @@ void CErgometer::Serialize(CArchive& ar)
         ar.WriteObject(m_pPhaseData);
         return;
     }
-    if (ar.GetObjectSchema() != kSchema)
-        AfxThrowArchiveException(CArchiveException::badSchema);
+    // The phase data that the archive's construction made is replaced by the stored one; drop it
+    // first, so that a refused record leaks nothing.
     delete m_pPhaseData;
     m_pPhaseData = nullptr;
+    if (ar.GetObjectSchema() != kSchema)
+        AfxThrowArchiveException(CArchiveException::badSchema);
     CObject* loaded = ar.ReadObject(RUNTIME_CLASS(CObject));
     if (loaded && !dynamic_cast<IPhaseProgramme*>(loaded)) {
         delete loaded;

@@ -11,7 +11,7 @@
 class IPhaseProgramme {
 public:
     virtual ~IPhaseProgramme() = default;
-    virtual void EditPhases(int controlMask) = 0;
+    virtual BOOL EditPhases(int controlMask) = 0;
     virtual void ClearPhases() = 0;
     virtual BOOL HasProjectedPhases() const = 0;
 };

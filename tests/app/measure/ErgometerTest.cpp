@@ -1,5 +1,7 @@
 #include "measure/Ergometer.h"
 
+#include "MeasureApp.h"
+
 #include "core/Exceptions.h"
 
 #include "platform/core/ArchiveBytes.h"
@@ -17,7 +19,11 @@ public:
         else
             ar >> m_id;
     }
-    void EditPhases(int mask) override { calls.push_back("edit " + std::to_string(mask)); }
+    BOOL EditPhases(int mask) override
+    {
+        calls.push_back("edit " + std::to_string(mask));
+        return TRUE;
+    }
     void ClearPhases() override { calls.push_back("clear"); }
     BOOL HasProjectedPhases() const override { return projected; }
 
@@ -45,6 +51,7 @@ CErgometer* Load(const std::vector<BYTE>& bytes)
 
 TEST(ErgometerTest, StoresItsPhaseDataAsAnObjectReference)
 {
+    MeasureApp app; // an archive makes the record with the phase data, which reads the settings
     auto* phases = new CErgometerTestPhases;
     phases->m_id = 4711;
     CErgometer ergometer(phases, 3, 150);
@@ -64,6 +71,7 @@ TEST(ErgometerTest, StoresItsPhaseDataAsAnObjectReference)
 
 TEST(ErgometerTest, AnotherSchemaIsRefused)
 {
+    MeasureApp app; // an archive makes the record with the phase data, which reads the settings
     for (unsigned schema : {0u, 2u}) {
         SCOPED_TRACE(schema);
         EXPECT_EQ(CArchiveException::badSchema, LoadCause(Stored(schema, 1).data(), [](CArchive& ar) {
@@ -81,6 +89,7 @@ TEST(ErgometerTest, AnotherSchemaIsRefused)
 
 TEST(ErgometerTest, ThePortIsTheLoadReportingLineAndStaysClosed)
 {
+    MeasureApp app; // an archive makes the record with the phase data, which reads the settings
     CErgometer ergometer(nullptr, 3, 150);
     const SerialPortSettings& line = ergometer.m_pPort->Settings();
     EXPECT_EQ(DWORD(3), line.port);
@@ -92,6 +101,7 @@ TEST(ErgometerTest, ThePortIsTheLoadReportingLineAndStaysClosed)
 
 TEST(ErgometerTest, CommandsGoToThePhaseData)
 {
+    MeasureApp app; // an archive makes the record with the phase data, which reads the settings
     struct {
         int command;
         BOOL projected;

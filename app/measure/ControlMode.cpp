@@ -1,0 +1,86 @@
+#include "measure/ControlMode.h"
+
+#include "measure/ErgometerDriver.h"
+#include "shell/VamberApp.h"
+
+namespace ControlMode {
+
+int Mode()
+{
+    return theApp().m_nErgometrCooperationMode;
+}
+
+int DriverType()
+{
+    return theApp().m_nErgometerTypeDriver;
+}
+
+bool IsTreadmillType(int type)
+{
+    return type >= 1 && type <= 50;
+}
+
+bool IsBicycleType(int type)
+{
+    return type >= 51 && type <= 100;
+}
+
+bool IsDrivenTreadmill()
+{
+    return Mode() == MODE_DRIVEN && IsTreadmillType(DriverType());
+}
+
+bool IsBridgeTimed()
+{
+    return Mode() == MODE_BRIDGE && (theApp().m_nLoadSource & 2) != 0;
+}
+
+bool IsDrivenThreadType(int type)
+{
+    switch (type) {
+    case ERGO_HPCOSMOS:
+    case ERGO_T2000:
+    case ERGO_Q418C:
+    case ERGO_Q418A:
+    case ERGO_TRACKMASTER:
+    case ERGO_MONARK839:
+    case ERGO_MONARK829:
+    case ERGO_ERGOSANA_P10:
+    case ERGO_KTR90:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool RunsDrivenThread()
+{
+    return Mode() == MODE_DRIVEN && IsDrivenThreadType(DriverType());
+}
+
+bool RunsTimedThread()
+{
+    return (Mode() == MODE_DRIVEN && DriverType() == ERGO_NONE) || IsBridgeTimed();
+}
+
+namespace {
+
+// Mode 2 with type 0 or a timed bridge: the kind of load follows "LoadType".
+bool FollowsLoadType()
+{
+    return RunsTimedThread();
+}
+
+} // namespace
+
+bool IsComputedLoad()
+{
+    return IsDrivenTreadmill() || (FollowsLoadType() && theApp().m_nLoadType == 0);
+}
+
+bool IsBicycleLoad()
+{
+    return (Mode() == MODE_DRIVEN && IsBicycleType(DriverType())) || (FollowsLoadType() && theApp().m_nLoadType == 1);
+}
+
+} // namespace ControlMode

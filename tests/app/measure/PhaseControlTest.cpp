@@ -1,0 +1,177 @@
+#include "measure/ErgometerDriver.h"
+#include "measure/PhaseData.h"
+
+#include "MeasureApp.h"
+#include "SimLine.h"
+
+#include "core/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A driver that records what the control sends, for a model that reads nothing back.
+class RecordingDriver : public CErgometerDriver {
+public:
+    explicit RecordingDriver(std::vector<std::string>& log) : CErgometerDriver(ERGO_Q418C, ErgometerSetup{}), m_log(log) {}
+    BOOL Open() override { return TRUE; }
+    BOOL SetSlope(double v) override { return Note("grade", v); }
+    BOOL SetSpeed(double v) override { return Note("speed", v); }
+    BOOL SetLoad(double v) override { return Note("load", v); }
+    BOOL GetSpeed(double*, BOOL) override { return FALSE; }
+    BOOL GetSlope(double*, BOOL) override { return FALSE; }
+    BOOL GetHeartRate(double*, BOOL) override { return FALSE; }
+
+private:
+    BOOL Note(const char* what, double v)
+    {
+        m_log.push_back(std::string(what) + " " + std::to_string(int(v * 10)));
+        return TRUE;
+    }
+    std::vector<std::string>& m_log;
+};
+
+CPhase Phase(int seconds, double g0, double g1, double s0, double s1)
+{
+    CPhase p;
+    p.SetSeconds(seconds);
+    p.m_dStartGrade = g0;
+    p.m_dEndGrade = g1;
+    p.m_dStartSpeed = s0;
+    p.m_dEndSpeed = s1;
+    p.m_strName = "P";
+    return p;
+}
+
+struct PhaseControlTest : testing::Test {
+    PhaseControlTest()
+    {
+        app.app.m_nErgometrCooperationMode = 2;
+        app.app.m_nErgometerTypeDriver = ERGO_Q418C;
+        data = std::make_unique<CPhaseData>();
+        data->SetDriver(std::make_unique<RecordingDriver>(log));
+    }
+    // Runs 'passes' passes a second apart in virtual time, starting at the begin of a run.
+    void Run(int passes)
+    {
+        for (int i = 0; i < passes; ++i) {
+            clock.Advance(1000);
+            data->ControlPass();
+        }
+    }
+    MeasureApp app;
+    VirtualClock clock{1000000};
+    std::vector<std::string> log;
+    std::unique_ptr<CPhaseData> data;
+};
+
+} // namespace
+
+TEST_F(PhaseControlTest, AStepProgrammeIsSentAtPhaseChangesOnlyAndRestsAtTheEnd)
+{
+    data->SetProjectedPhases({Phase(3, 2, 2, 4, 4), Phase(3, 5, 5, 6, 6)});
+    data->EnableControl();
+    data->BeginControlRun(TRUE);
+    Run(8);
+    const std::vector<std::string> expected = {"speed 40", "grade 20", "speed 60", "grade 50", "speed 0", "grade 0"};
+    EXPECT_EQ(expected, log);
+    EXPECT_EQ(CString("End of time projected phases."), app.app.m_strStatus);
+    log.clear();
+    data->EndControlRun(); // everything is at 0 already
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(data->GetAverageReal());
+    EXPECT_GE(data->GetRealCount(), 1);
+}
+
+TEST_F(PhaseControlTest, ARampIsSentEverySecondAndNegativeValuesNever)
+{
+    data->SetProjectedPhases({Phase(10, 0, 0, 2, 7), Phase(5, -3, -3, 7, 7)});
+    data->BeginControlRun(TRUE);
+    Run(4);
+    const std::vector<std::string> expected = {"speed 25", "speed 30", "speed 35", "speed 40"};
+    EXPECT_EQ(expected, log);
+    // In the next phase the grade of -3 % is never sent.
+    log.clear();
+    Run(8);
+    for (const std::string& entry : log)
+        EXPECT_EQ(std::string::npos, entry.find("grade")) << entry;
+}
+
+TEST_F(PhaseControlTest, JumpsWithoutAPanel)
+{
+    data->SetProjectedPhases({Phase(60, 1, 1, 3, 3), Phase(60, 2, 2, 4, 4), Phase(60, 3, 3, 5, 5)});
+    data->BeginControlRun(TRUE);
+    Run(5);
+    EXPECT_EQ(0, data->FindProjectedPhase(data->GetElapsed(), 3));
+    app.app.m_bJumpToNextPhase = TRUE;
+    app.app.m_bJumpToLastPhase = TRUE; // without a panel "Next" wins
+    Run(1);
+    EXPECT_FALSE(app.app.m_bJumpToNextPhase);
+    EXPECT_TRUE(app.app.m_bJumpToLastPhase);
+    EXPECT_EQ(60, data->GetElapsed());
+    Run(1);
+    EXPECT_FALSE(app.app.m_bJumpToLastPhase);
+    EXPECT_EQ(120, data->GetElapsed());
+    // "Last" in the last phase does nothing.
+    app.app.m_bJumpToLastPhase = TRUE;
+    Run(1);
+    EXPECT_EQ(121, data->GetElapsed());
+}
+
+TEST_F(PhaseControlTest, ASpeedThatStartsToRiseCutsAConstantRealPhase)
+{
+    // 10 s at a constant speed, then a ramp.
+    data->SetProjectedPhases({Phase(10, 0, 0, 5, 5), Phase(20, 0, 0, 5, 15)});
+    data->BeginControlRun(TRUE);
+    Run(14);
+    ASSERT_EQ(1, data->GetRealCount());
+    CPhase real;
+    ASSERT_TRUE(data->GetRealPhase(0, real));
+    EXPECT_EQ(CString("Phase nr 1"), real.m_strName);
+    EXPECT_DOUBLE_EQ(5, real.m_dStartSpeed);
+    EXPECT_DOUBLE_EQ(5, real.m_dEndSpeed);
+    EXPECT_GE(real.GetSeconds(), 7);
+}
+
+TEST_F(PhaseControlTest, ControlPhaseStatusAndAProgrammeClockThatIgnoresTheTimeOfDay)
+{
+    app.app.m_nState = VS_CONTROL_PHASE;
+    data->SetProjectedPhases({Phase(60, 1, 1, 3, 3)});
+    data->BeginControlRun(TRUE);
+    Run(2);
+    EXPECT_EQ(CString("CONTROL PHASE"), app.app.m_strStatus);
+    EXPECT_EQ(2, data->GetElapsed());
+}
+
+TEST(PhaseControlRealTime, ADrivenTreadmillFollowsTheProgrammeOnASimulator)
+{
+    MeasureApp app;
+    app.app.m_nErgometrCooperationMode = 2;
+    app.app.m_nErgometerTypeDriver = ERGO_T2000;
+    app.app.m_nErgometrDevCom = int(kSimPort);
+    app.app.m_nLoadSource = 1;
+    SimLine line("t2000");
+    CPhaseData data;
+    ASSERT_TRUE(data.GetDriver());
+    data.SetProjectedPhases({Phase(2, 0, 0, 3, 3), Phase(60, 0, 0, 5, 5)});
+    const size_t before = line.ReceivedTotal();
+    data.EnableControl();
+    ASSERT_TRUE(data.StartControl());
+    // The second phase's speed reaches the device.
+    const auto deadline = std::chrono::steady_clock::now() + kSimBound;
+    double load = 0, grade = 0, speed = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        data.GetCurrentSetpoints(&load, &grade, &speed);
+        if (speed == 5)
+            break;
+        std::this_thread::yield();
+    }
+    EXPECT_DOUBLE_EQ(5, speed);
+    EXPECT_TRUE(data.StopControl());
+    EXPECT_GT(line.ReceivedTotal(), before);
+    EXPECT_GE(data.GetRealCount(), 1);
+    EXPECT_TRUE(data.GetAverageReal());
+}
