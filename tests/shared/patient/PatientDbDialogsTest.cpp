@@ -202,8 +202,9 @@ TEST_F(PatientDbDialogTest, NewPatientGoesToTheEndUntilTheNextLoad)
         annaId.Format("%ld", anna.m_lPatientID);
         const int selected = driver.Selection(IDC_PL_LIST);
         EXPECT_GE(selected, 0);
-        if (selected >= 0)
+        if (selected >= 0) {
             EXPECT_EQ(Items(d, CDlgPatientList::ItemID)[size_t(selected)], annaId);
+        }
         driver.PressCancel();
         return IDABORT;
     });
