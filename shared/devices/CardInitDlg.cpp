@@ -8,6 +8,7 @@
 #include "ui/WaitCursor.h"
 #include "ui/WinMessages.h"
 #include "ui/WmMacros.h"
+#include "utilities/Interface.h"
 #include "utilities/StringList.h"
 
 #include "../../resources/Tolmar/resource.h"
@@ -26,7 +27,7 @@ BOOL CCardInitDlg::OnInitDialog()
     if (CMenu* menu = GetSystemMenu(FALSE))
         menu->DeleteMenu(SC_MOVE, MF_BYCOMMAND);
     while (!(m_timerOn = SetTimer(TimerId, TimerPeriod) != 0)) {
-        if (AfxMessageBox(IDS_TIMER_FAILED, MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) {
+        if (MsgBox(IDS_TIMER_FAILED, MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) {
             EndDialog(IDCANCEL);
             return TRUE;
         }
@@ -86,8 +87,8 @@ void CCardInitDlg::FailStep(int step)
     KillTimer(TimerId);
     m_timerOn = false;
     ShowWindow(SW_HIDE);
-    AfxMessageBox(LoadListItem(IDS_CARD_INIT_STEPS, 2 * step + 1) + "\n" + LoadListItem(IDS_CARD_INIT_STEPS, 1),
-                  MB_OK | MB_ICONEXCLAMATION);
+    MsgBox(LoadListItem(IDS_CARD_INIT_STEPS, 2 * step + 1) + "\n" + LoadListItem(IDS_CARD_INIT_STEPS, 1),
+           MB_OK | MB_ICONEXCLAMATION);
     EndDialog(IDCANCEL);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/WinStyles.h"
 #include "ui/MessageBox.h"
+#include "utilities/Interface.h"
 
 #include <algorithm>
 
@@ -10,7 +11,7 @@ int RetryDbOperation(UINT messageId, const std::function<int()>& operation, std:
     for (;;) {
         const int result = operation();
         if (std::find(accepted.begin(), accepted.end(), result) != accepted.end() ||
-            AfxMessageBox(messageId, MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY)
+            MsgBox(messageId, MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY)
             return result;
     }
 }

@@ -8,6 +8,8 @@
 #include "patient/DIASettings.h"
 #include "patient/PatientData.h"
 #include "patient/PatientFolders.h"
+#include "ui/ProgressCtrl.h"
+#include "ui/WaitCursor.h"
 
 #include <algorithm>
 #include <memory>
@@ -144,6 +146,7 @@ void CDirInfoArray::BuildIndex()
 {
     if (!m_pApp)
         return;
+    CWaitCursor wait;
     CStringArray newFolders;
     if (CheckDirDifference(newFolders) == 0)
         return;
@@ -170,6 +173,7 @@ void CDirInfoArray::BuildIndex()
         std::unique_ptr<CPatientData> patient(found);
         InsertDirInfo(new CPatientDirInfo(newFolders[i], patient->m_strFirstName, patient->m_strLastName,
                                           &patient->m_dateOfBirth, appTests));
+        ShowProgress(i + 1, newFolders.GetSize());
     }
     SortBy(CPatientDirInfo::ByFolderName);
 }
@@ -184,16 +188,28 @@ void CDirInfoArray::RebuildIndex()
 
 void CDirInfoArray::SortBy(short kind)
 {
+    CWaitCursor wait;
     std::vector<CObject*> entries(GetData(), GetData() + GetSize());
     std::stable_sort(entries.begin(), entries.end(), [kind](CObject* a, CObject* b) {
         return static_cast<CPatientDirInfo*>(a)->Compare(static_cast<CPatientDirInfo*>(b), kind) < 0;
     });
-    for (int i = 0; i < GetSize(); ++i)
+    for (int i = 0; i < GetSize(); ++i) {
         SetAt(i, entries[size_t(i)]);
+        ShowProgress(i + 1, GetSize());
+    }
     if (!m_pSettings)
         m_pSettings = new CDIASettings;
     m_pSettings->m_nSortKind = WORD(kind);
     m_bSaved = 0;
+}
+
+void CDirInfoArray::ShowProgress(int done, int total)
+{
+    if (!m_pProgress || total <= 0)
+        return;
+    const int percent = 100 * done / total;
+    if (m_pProgress->GetPos() != percent)
+        m_pProgress->SetPos(percent);
 }
 
 int CDirInfoArray::GetSortedKind() const

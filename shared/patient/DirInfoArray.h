@@ -12,6 +12,7 @@
 
 class CDIASettings;
 class CPatientFolders;
+class CProgressCtrl;
 
 class CDirInfoArray : public CObArray {
     DECLARE_SERIAL(CDirInfoArray)
@@ -47,6 +48,9 @@ public:
     CPatientDirInfo* GetAt(int index) const { return static_cast<CPatientDirInfo*>(CObArray::GetAt(index)); }
     int GetDirInfoSize() const { return GetSize(); }
     const CStringArray& GetKnownFolders() const { return m_knownFolders; }
+    // The bar that building and sorting move from 0 to 100 (null: none). The owner of the bar
+    // takes it back before the bar goes.
+    void SetProgressBar(CProgressCtrl* progress) { m_pProgress = progress; }
     void RemoveAllData();
 
     void Serialize(CArchive& ar) override;
@@ -60,9 +64,13 @@ protected:
     int CheckDirDifference(CStringArray& newFolders);
 
 private:
+    // Moves the bar to the share of 'done' in 'total', when that changes it.
+    void ShowProgress(int done, int total);
+
     CString m_strFilePath;
     CStringArray m_knownFolders;
     CDIASettings* m_pSettings = nullptr;
     CPatientFolders* m_pApp = nullptr;
+    CProgressCtrl* m_pProgress = nullptr;
     int m_bSaved = 1;
 };

@@ -10,6 +10,7 @@
 #include "ui/MessageBox.h"
 #include "ui/SpinButtonCtrl.h"
 #include "utilities/Dates.h"
+#include "utilities/Interface.h"
 #include "utilities/Numbers.h"
 #include "utilities/StringList.h"
 #include "utilities/Text.h"
@@ -246,7 +247,7 @@ void CDlgPatientData::OnDeltaPosWeight(NMHDR* header, LRESULT* result)
 
 BOOL CDlgPatientData::Fail(int fieldId, const CString& message)
 {
-    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    MsgBox(message, MB_OK | MB_ICONEXCLAMATION);
     GotoDlgCtrl(GetDlgItem(fieldId));
     return FALSE;
 }

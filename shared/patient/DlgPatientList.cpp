@@ -11,14 +11,19 @@
 #include "ui/MessageBox.h"
 #include "ui/WaitCursor.h"
 #include "ui/WmMacros.h"
+#include "utilities/Interface.h"
 #include "utilities/StringList.h"
 
 #include "../../resources/Tolmar/resource.h"
 
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace {
 constexpr int MaxSearchLength = 30;
+// Bounds of the list's height in dialog units.
+constexpr int MinListHeight = 220, MaxListHeight = 450;
 // Height and weight only: the other fields form the database key of the patient.
 constexpr int EditableFields = 0x10 | 0x20 | 0x80;
 constexpr COLORREF HighlightBack = RGB(0, 120, 215), HighlightText = RGB(255, 255, 255);
@@ -37,6 +42,8 @@ BEGIN_MESSAGE_MAP(CDlgPatientList, CDialog)
     ON_COMMAND(IDC_PL_TESTS, OnTests)
     ON_WM_DRAWITEM()
     ON_WM_DESTROY()
+    ON_WM_SIZE()
+    ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
 
 CDlgPatientList::CDlgPatientList(CKelmDatabase* db, const CPatientData* start, CWnd* parent)
@@ -84,6 +91,12 @@ BOOL CDlgPatientList::OnInitDialog()
     header->InsertColumn(4, "", LVCFMT_LEFT, 0);
     header->InsertColumn(5, "", LVCFMT_LEFT, 0);
     static_cast<CEdit*>(GetDlgItem(IDC_PL_SEARCH))->LimitText(MaxSearchLength);
+    CRect dialog, list;
+    GetClientRect(&dialog);
+    List()->GetWindowRect(&list);
+    m_nHeightOffset = dialog.Height() - list.Height();
+    GetWindowRect(&dialog);
+    m_nMinWidth = dialog.Width();
 
     if (!LoadList()) {
         EndDialog(-1);
@@ -114,6 +127,56 @@ void CDlgPatientList::OnDestroy()
             header->SetFont(m_pOldHeaderFont);
     m_pOldHeaderFont = nullptr;
     CDialog::OnDestroy();
+}
+
+int CDlgPatientList::FitListHeight(int wanted) const
+{
+    CRect bounds(0, MinListHeight, 0, MaxListHeight);
+    MapDialogRect(&bounds);
+    CRect window, client;
+    List()->GetWindowRect(&window);
+    List()->GetClientRect(&client);
+    const int border = window.Height() - client.Height();
+    const int line = std::max(1, List()->GetItemHeight(0));
+    const int fewest = (bounds.top - border + line - 1) / line;
+    const int most = std::max(fewest, (bounds.bottom - border) / line);
+    const int lines = std::clamp((wanted - border + line / 2) / line, fewest, most);
+    return border + lines * line;
+}
+
+void CDlgPatientList::OnSize(UINT type, int /*cx*/, int cy)
+{
+    CWnd* list = GetDlgItem(IDC_PL_LIST);
+    if (type == SIZE_MINIMIZED || !list || m_nHeightOffset == 0)
+        return;
+    CRect rect;
+    list->GetWindowRect(&rect);
+    ScreenToClient(&rect);
+    const int height = FitListHeight(cy - m_nHeightOffset);
+    const int shift = height - rect.Height();
+    if (shift == 0)
+        return;
+    list->MoveWindow(rect.left, rect.top, rect.Width(), height);
+    for (int id : {IDC_PL_SEARCH_LABEL, IDC_PL_SEARCH, IDCANCEL}) {
+        CWnd* control = GetDlgItem(id);
+        control->GetWindowRect(&rect);
+        ScreenToClient(&rect);
+        control->MoveWindow(rect.left, rect.top + shift, rect.Width(), rect.Height());
+    }
+    Invalidate();
+}
+
+void CDlgPatientList::OnGetMinMaxInfo(MINMAXINFO* info)
+{
+    if (m_nHeightOffset == 0 || !GetDlgItem(IDC_PL_LIST))
+        return;
+    CRect window, client;
+    GetWindowRect(&window);
+    GetClientRect(&client);
+    const int frame = window.Height() - client.Height();
+    info->ptMinTrackSize.x = m_nMinWidth;
+    info->ptMinTrackSize.y = frame + m_nHeightOffset + FitListHeight(0);
+    info->ptMaxTrackSize.y = frame + m_nHeightOffset + FitListHeight(INT_MAX / 2);
 }
 
 BOOL CDlgPatientList::LoadList()
@@ -242,7 +305,7 @@ void CDlgPatientList::OnNew()
         return;
     const int result = RetryDbOperation(IDS_SAVE_PATIENT_FAILED, [&] { return m_pDb->SavePatient(&patient); }, {kdbDone, kdbAlreadyExists});
     if (result == kdbAlreadyExists) {
-        AfxMessageBox(IDS_PATIENT_EXISTS, MB_OK | MB_ICONINFORMATION);
+        MsgBox(IDS_PATIENT_EXISTS, MB_OK | MB_ICONINFORMATION);
         SelectIndex(FindId(patient.m_lPatientID));
     } else if (result == kdbDone) {
         // The list is no longer in order until the next load.
@@ -263,7 +326,7 @@ void CDlgPatientList::OnEdit()
     const long id = IdAt(selected);
     const int found = RetryDbOperation(IDS_DATABASE_FAILED, [&] { return m_pDb->GetPatient(id, &patient); }, {kdbDone, kdbNotFound});
     if (found == kdbNotFound) {
-        AfxMessageBox(IDS_PATIENT_NOT_LOCATED, MB_OK | MB_ICONEXCLAMATION);
+        MsgBox(IDS_PATIENT_NOT_LOCATED, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     if (found != kdbDone)
@@ -286,7 +349,7 @@ void CDlgPatientList::OnDelete()
     if (selected < 0)
         return;
     if (m_bConfirmDelete &&
-        AfxMessageBox(IDS_CONFIRM_DELETE_PATIENT, MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) != IDOK)
+        MsgBox(IDS_CONFIRM_DELETE_PATIENT, MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) != IDOK)
         return;
     const long id = IdAt(selected);
     const int result = RetryDbOperation(IDS_DELETE_PATIENT_FAILED, [&] { return m_pDb->RemovePatient(id); }, {kdbDone, kdbNotFound});
@@ -313,7 +376,7 @@ void CDlgPatientList::OnTests()
         return;
     CString kinds;
     if (m_pDb->GetTestKinds(kinds) != kdbDone) {
-        AfxMessageBox(IDS_DATABASE_FAILED, MB_OK | MB_ICONEXCLAMATION);
+        MsgBox(IDS_DATABASE_FAILED, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     const CString name = ItemAt(selected, ItemFirstName) + " " + ItemAt(selected, ItemLastName);

@@ -37,6 +37,9 @@ protected:
     void OnTests();
     void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
     void OnDestroy();
+    // The list takes the height that the dialog gives or takes; the controls under it follow.
+    void OnSize(UINT type, int cx, int cy);
+    void OnGetMinMaxInfo(MINMAXINFO* info);
 
     DECLARE_MESSAGE_MAP()
 
@@ -53,6 +56,8 @@ private:
     void Search(const CString& text);
     void UpdateButtons();
     void SelectIndex(int index);
+    // The list height nearest to 'wanted' that lies within the bounds and holds whole lines.
+    int FitListHeight(int wanted) const;
 
     CKelmDatabase* m_pDb;
     int m_colWidths[3] = {125, 125, 100};
@@ -65,4 +70,7 @@ private:
     int m_bUpdating = 0;
     CFont m_boldFont;
     CFont* m_pOldHeaderFont = nullptr;
+    // The dialog's client height less the list's height; 0 until the dialog is laid out.
+    int m_nHeightOffset = 0;
+    int m_nMinWidth = 0;
 };

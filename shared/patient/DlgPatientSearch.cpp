@@ -7,6 +7,8 @@
 #include "ui/MessageBox.h"
 #include "ui/ProgressCtrl.h"
 #include "ui/WaitCursor.h"
+#include "ui/WmMacros.h"
+#include "utilities/Interface.h"
 #include "utilities/StringList.h"
 
 #include "../../resources/Tolmar/resource.h"
@@ -37,6 +39,7 @@ BEGIN_MESSAGE_MAP(CDlgPatientSearch, CDialog)
     ON_COMMAND(IDC_PS_SORT_LAST_NAME, OnButtonSortLastname)
     ON_COMMAND(IDC_PS_SORT_FIRST_NAME, OnButtonSortName)
     ON_COMMAND(IDC_PS_SORT_BIRTH_DATE, OnButtonSortBorndate)
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CDlgPatientSearch::CDlgPatientSearch(CWnd* parent) : CDialog(IDD_PATIENT_SEARCH, parent) {}
@@ -57,7 +60,10 @@ BOOL CDlgPatientSearch::OnInitDialog()
     static_cast<CEdit*>(GetDlgItem(IDC_PS_DAY))->LimitText(2);
     static_cast<CEdit*>(GetDlgItem(IDC_PS_MONTH))->LimitText(2);
     static_cast<CEdit*>(GetDlgItem(IDC_PS_YEAR))->LimitText(4);
+    if (m_pIndex)
+        m_pIndex->SetProgressBar(progress);
 
+    CreateGrid();
     m_grid.SetCols(m_nCols);
     m_grid.SetRows(5);
     m_grid.SetFixedCols(1);
@@ -65,6 +71,7 @@ BOOL CDlgPatientSearch::OnInitDialog()
     m_grid.SetFocusRect(flexFocusNone);
     m_grid.SetAllowBigSelection(FALSE);
     m_grid.SetSelectionMode(flexSelectionByRow);
+    m_grid.SetScrollTrack(TRUE);
     for (long c = 0; c < m_nCols; ++c) {
         m_grid.SetColWidth(c, ColumnWidths[c]);
         m_grid.SetRow(0);
@@ -76,6 +83,26 @@ BOOL CDlgPatientSearch::OnInitDialog()
     UpdateGrid();
     GotoDlgCtrl(GetDlgItem(IDC_PS_LAST_NAME));
     return FALSE;
+}
+
+void CDlgPatientSearch::CreateGrid()
+{
+    // The template holds a frame where the grid goes; the grid takes its place and its id.
+    CRect frame(0, 0, 0, 0);
+    if (CWnd* placeholder = GetDlgItem(IDC_PS_GRID)) {
+        placeholder->GetWindowRect(&frame);
+        ScreenToClient(&frame);
+        placeholder->DestroyWindow();
+    }
+    m_grid.Create("", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, frame, this, IDC_PS_GRID);
+}
+
+void CDlgPatientSearch::OnDestroy()
+{
+    // The index outlives the dialog and its progress bar.
+    if (m_pIndex)
+        m_pIndex->SetProgressBar(nullptr);
+    CDialog::OnDestroy();
 }
 
 void CDlgPatientSearch::SetProgress(int percent)
@@ -199,7 +226,7 @@ void CDlgPatientSearch::OnChangeEditYear()
 
 void CDlgPatientSearch::OnButtonRebuildIndex()
 {
-    if (!m_pIndex || AfxMessageBox(IDS_REBUILD_INDEX_QUESTION, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    if (!m_pIndex || MsgBox(IDS_REBUILD_INDEX_QUESTION, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
     m_pIndex->RebuildIndex();
     FilterGrid();

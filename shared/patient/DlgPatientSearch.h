@@ -19,7 +19,7 @@ public:
     void SetPatientList(CDirInfoArray* index);
     // After OK: the chosen entry, still owned by the index; null without one.
     CPatientDirInfo* GetSelectedInfo() const { return m_pChosen; }
-    // The grid's content (the grid control shows this model).
+    // The grid control (its window lives while the dialog is open).
     CMSFlexGrid& GetGrid() { return m_grid; }
 
     void UpdateGrid();
@@ -45,10 +45,13 @@ protected:
     void OnButtonSortLastname() { SortIndex(2); }
     void OnButtonSortName() { SortIndex(1); }
     void OnButtonSortBorndate() { SortIndex(3); }
+    void OnDestroy();
 
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Puts the grid's window in the place of the template's frame.
+    void CreateGrid();
     // Checks the number field 'id' against its range; FALSE while the text is being put back.
     BOOL ChangeNumber(int id, CString& previous, int& number, int max);
     void SortIndex(short kind);

@@ -8,6 +8,7 @@
 #include "ui/ListBox.h"
 #include "ui/MessageBox.h"
 #include "ui/WaitCursor.h"
+#include "utilities/Interface.h"
 #include "utilities/StringList.h"
 
 #include "../../resources/Tolmar/resource.h"
@@ -95,7 +96,7 @@ BOOL CDlgPatientTests::OnInitDialog()
         }
     }
     if (m_listedKinds.empty()) {
-        AfxMessageBox(IDS_NO_PATIENT_TESTS, MB_OK | MB_ICONINFORMATION);
+        MsgBox(IDS_NO_PATIENT_TESTS, MB_OK | MB_ICONINFORMATION);
         EndDialog(IDCANCEL);
         return FALSE;
     }

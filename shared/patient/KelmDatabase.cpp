@@ -12,6 +12,7 @@
 #include "patient/SqlStatement.h"
 #include "patient/TestKindSet.h"
 #include "patient/TestSet.h"
+#include "ui/FileDialog.h"
 #include "utilities/Files.h"
 
 #include <sqlite3.h>
@@ -72,6 +73,18 @@ BOOL CKelmDatabase::Open(LPCTSTR name, BOOL exclusive, BOOL readOnly, LPCTSTR /*
     }
     m_db = db;
     return TRUE;
+}
+
+int CKelmDatabase::QueryPath(CString& path, CString& connect)
+{
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "All Files (*.*)|*.*||");
+    if (dialog.DoModal() != IDOK)
+        return 0;
+    const CString chosen = dialog.GetPathName();
+    const int separator = chosen.ReverseFind(';');
+    path = separator < 0 ? chosen : chosen.Left(separator);
+    connect = separator < 0 ? CString() : chosen.Mid(separator);
+    return 1;
 }
 
 void CKelmDatabase::Close()

@@ -45,6 +45,10 @@ public:
     // Opens the database file 'name' (a path of the system), creating it with its tables unless
     // read-only. 'exclusive' keeps other connections out while it is open. 'connect' is not used.
     BOOL Open(LPCTSTR name, BOOL exclusive = FALSE, BOOL readOnly = FALSE, LPCTSTR connect = "");
+    // Asks for a database file in the file-open dialog. The answer may carry connect options after
+    // a ';': 'path' gets what comes before the last ';', 'connect' the rest from that ';' on (empty
+    // without one). 1 on OK, 0 when the user cancelled.
+    static int QueryPath(CString& path, CString& connect);
     void Close();
     BOOL IsOpen() const { return m_db != nullptr; }
 

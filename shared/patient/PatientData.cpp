@@ -10,6 +10,7 @@
 #include "ui/MessageLoop.h"
 #include "ui/PlatformIds.h"
 #include "ui/Wnd.h"
+#include "utilities/Interface.h"
 #include "utilities/StringList.h"
 #include "utilities/Text.h"
 
@@ -303,7 +304,7 @@ CPatientData* ExtractPatientFromFile(const char* path, int showErrors, int needT
         if (showErrors) {
             char text[512];
             error.GetErrorMessage(text, sizeof text);
-            AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+            MsgBox(text, MB_OK | MB_ICONEXCLAMATION);
         }
         return nullptr;
     }
@@ -332,6 +333,6 @@ CPatientData* ExtractPatientFromFile(const char* path, int showErrors, int needT
             patient.reset();
     }
     if (!patient && showErrors)
-        AfxMessageBox(AFX_IDP_FAILED_INVALID_FORMAT, MB_OK | MB_ICONEXCLAMATION);
+        MsgBox(AFX_IDP_FAILED_INVALID_FORMAT, MB_OK | MB_ICONEXCLAMATION);
     return patient.release();
 }

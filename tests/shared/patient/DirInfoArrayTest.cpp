@@ -6,8 +6,10 @@
 #include "core/MemFile.h"
 #include "patient/DIASettings.h"
 #include "patient/PatientData.h"
-#include "patient/PatientFolders.h"
-#include "platform/core/ArchiveBytes.h"
+#include "support/QtApp.h"
+#include "ui/ProgressCtrl.h"
+
+#include "ResultsTree.h"
 
 #include <gtest/gtest.h>
 
@@ -15,67 +17,6 @@
 #include <vector>
 
 namespace {
-
-// The application's side of the index over a results folder on drive C: test files of its own
-// kind lie in the sub-folder "Torvi_Online" of a patient folder with the extension ".vmr".
-class TestFolders : public CPatientFolders {
-public:
-    CString GetKelmDir() const override { return "C:\\Kelm\\"; }
-    CString GetTestResultDir() const override { return "C:\\Kelm\\Test Results\\"; }
-    CString GetExtension() const override { return ".vmr"; }
-    int IsProperPatientDir(const CString& name) const override
-    {
-        const int comma = name.Find(',');
-        return name.Find(' ') >= 0 && comma >= 0 && name.GetLength() - comma - 1 == 11 &&
-               name.ReverseFind('-') == name.GetLength() - 3;
-    }
-    int FindFirstTestFile(const CString& patientDir, CString& path, CPatientData*& patient) override
-    {
-        return FirstPatientIn(patientDir + "Torvi_Online\\", ".vmr", path, patient);
-    }
-    int FindAnyTestFile(const CString& patientDir, CString& path, CPatientData*& patient) override
-    {
-        std::vector<FileSystem::FolderEntry> kinds;
-        FileSystem::ListFolder(patientDir, kinds);
-        for (const auto& kind : kinds)
-            if (kind.isDirectory && FirstPatientIn(patientDir + kind.name + "\\", "", path, patient))
-                return 1;
-        return 0;
-    }
-
-private:
-    static int FirstPatientIn(const CString& folder, const char* extension, CString& path, CPatientData*& patient)
-    {
-        std::vector<FileSystem::FolderEntry> files;
-        FileSystem::ListFolder(folder, files);
-        for (const auto& file : files) {
-            if (file.isDirectory || file.name.Right(CString(extension).GetLength()) != extension)
-                continue;
-            path = folder + file.name;
-            patient = ExtractPatientFromFile(path, 0, 0, 2);
-            if (patient)
-                return 1;
-        }
-        return 0;
-    }
-};
-
-const CString Results = "C:\\Kelm\\Test Results\\";
-
-// A test file of the patient in results\<folder>\<kind>\<name>.
-void WriteTestFile(const CString& folder, const char* kind, const char* name, const char* last, const char* first,
-                   int year)
-{
-    CPatientData patient;
-    patient.m_strLastName = last;
-    patient.m_strFirstName = first;
-    patient.m_dateOfBirth.SetDate(year, 1, 2);
-    const std::vector<BYTE> bytes = StoreWith([&](CArchive& ar) { ar.WriteObject(&patient); });
-    const CString dir = Results + folder + "\\" + kind + "\\";
-    ASSERT_TRUE(FileSystem::CreateDirectories(dir));
-    CFile file(dir + name, CFile::modeCreate | CFile::modeWrite);
-    file.Write(bytes.data(), UINT(bytes.size()));
-}
 
 std::vector<CString> Folders(const CDirInfoArray& index)
 {
@@ -254,4 +195,43 @@ TEST(DirInfoArray, InsertKeepsOtherPatientsOfTheSameName)
     index.GetAt(1)->SetValid(1);
     EXPECT_EQ(index.GetValidCout(), 1);
     EXPECT_EQ(index.Save(0), 0) << "an index without a file cannot be saved";
+}
+
+TEST(DirInfoArray, BuildingAndSortingMoveTheProgressBar)
+{
+    EnsureQtApplication();
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, "Parent", "", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 40), nullptr, 0));
+    CProgressCtrl progress;
+    ASSERT_TRUE(progress.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 10), &parent, 1));
+    progress.SetRange32(0, 100);
+    progress.SetPos(0);
+
+    const CString results = "C:\\Kelm\\Progress Results\\";
+    TestFolders folders(results, ".progress");
+    std::vector<int> seen;
+    folders.onFolder = [&] { seen.push_back(progress.GetPos()); };
+    const char* names[4][2] = {{"Nowak", "Jan"}, {"Adamska", "Ewa"}, {"Bak", "Ola"}, {"Cebula", "Iza"}};
+    for (int i = 0; i < 4; ++i) {
+        CString folder;
+        folder.Format("%s %s, 19%d0-01-02", names[i][0], names[i][1], 6 + i);
+        WriteTestFile(folder, "Torvi_Online", "t.vmr", names[i][0], names[i][1], 1960 + 10 * i, results);
+    }
+
+    CDirInfoArray index(&folders);
+    index.SetProgressBar(&progress);
+    index.BuildIndex();
+    EXPECT_EQ(seen, (std::vector<int>{0, 25, 50, 75})) << "a step after each folder read";
+    EXPECT_EQ(progress.GetPos(), 100);
+    progress.SetPos(0);
+    index.SortBy(2);
+    EXPECT_EQ(progress.GetPos(), 100) << "sorting ends full";
+
+    index.SetProgressBar(nullptr);
+    progress.SetPos(0);
+    index.SortBy(1);
+    index.RebuildIndex();
+    EXPECT_EQ(progress.GetPos(), 0) << "a bar taken back is left alone";
+    EXPECT_EQ(index.GetDirInfoSize(), 4);
+    parent.DestroyWindow();
 }

@@ -1,10 +1,13 @@
 #include "patient/KelmDatabase.h"
 
 #include "core/Clock.h"
+#include "core/FileSystem.h"
 #include "core/MemFile.h"
 #include "parameters/TestInfo.h"
 #include "patient/PatientData.h"
 #include "support/TempDir.h"
+#include "ui/FileDialog.h"
+#include "ui/UiHooks.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -383,4 +386,61 @@ TEST_F(KelmDatabaseTest, ChangesRetryWhileAnotherConnectionWrites)
         EXPECT_EQ(saved.get(), kdbDone) << "the third attempt finds the lock free";
     }
     sqlite3_close(other);
+}
+
+// The path that the file dialog gives is split into the file and the connect options.
+TEST(KelmDatabasePath, QueryPathSplitsTheAnswerAtItsLastSemicolon)
+{
+    struct Case {
+        const char* answer; // null: the user cancels
+        int result;
+        const char* path;
+        const char* connect;
+    };
+    const Case cases[] = {
+        {"C:\\Kelm\\patients.db", 1, "C:\\Kelm\\patients.db", ""},
+        {"C:\\Kelm\\patients.db;PWD=x", 1, "C:\\Kelm\\patients.db", ";PWD=x"},
+        {"C:\\a;b\\patients.db;PWD=x;UID=y", 1, "C:\\a;b\\patients.db;PWD=x", ";UID=y"},
+        {"C:\\Kelm\\patients.db;", 1, "C:\\Kelm\\patients.db", ";"},
+        {nullptr, 0, "before", "before"},
+    };
+    for (const Case& c : cases) {
+        bool asked = false;
+        auto previous = UiHooks::SetFileDialogHandler([&](const CFileDialog& dialog, CString& chosen) -> BOOL {
+            asked = true;
+            EXPECT_TRUE(dialog.IsOpenDialog());
+            EXPECT_EQ(dialog.GetFilters().size(), 1u);
+            if (!dialog.GetFilters().empty()) {
+                EXPECT_EQ(dialog.GetFilters()[0].patterns, "*.*");
+            }
+            if (!c.answer)
+                return FALSE;
+            chosen = c.answer;
+            return TRUE;
+        });
+        CString path = "before", connect = "before";
+        EXPECT_EQ(CKelmDatabase::QueryPath(path, connect), c.result) << (c.answer ? c.answer : "cancel");
+        UiHooks::SetFileDialogHandler(previous);
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(path, c.path);
+        EXPECT_EQ(connect, c.connect);
+    }
+}
+
+// The queried path opens a database file that does not exist yet (it is created with its tables).
+TEST(KelmDatabasePath, QueriedPathOpensANewDatabase)
+{
+    auto previous = UiHooks::SetFileDialogHandler([](const CFileDialog&, CString& chosen) -> BOOL {
+        chosen = "C:\\Kelm\\new patients.db;PWD=secret";
+        return TRUE;
+    });
+    CString path, connect;
+    ASSERT_EQ(CKelmDatabase::QueryPath(path, connect), 1);
+    UiHooks::SetFileDialogHandler(previous);
+    ASSERT_TRUE(FileSystem::CreateDirectories("C:\\Kelm\\"));
+    CKelmDatabase db;
+    ASSERT_TRUE(db.Open(path, FALSE, FALSE, connect));
+    CPatientData p = Patient("Nowak");
+    EXPECT_EQ(db.SavePatient(&p), kdbDone);
+    EXPECT_TRUE(FileSystem::Exists("C:\\Kelm\\new patients.db"));
 }

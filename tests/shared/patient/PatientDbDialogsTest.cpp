@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -202,8 +203,9 @@ TEST_F(PatientDbDialogTest, NewPatientGoesToTheEndUntilTheNextLoad)
         annaId.Format("%ld", anna.m_lPatientID);
         const int selected = driver.Selection(IDC_PL_LIST);
         EXPECT_GE(selected, 0);
-        if (selected >= 0)
+        if (selected >= 0) {
             EXPECT_EQ(Items(d, CDlgPatientList::ItemID)[size_t(selected)], annaId);
+        }
         driver.PressCancel();
         return IDABORT;
     });
@@ -326,3 +328,66 @@ TEST_F(PatientDbDialogTest, TestsDialogWithoutTestsSaysSoAndCloses)
 }
 
 } // namespace
+
+TEST_F(PatientDbDialogTest, ResizingHoldsTheListBetweenItsBoundsInWholeLines)
+{
+    ModalAnswer answer([&](CDialog& d) -> INT_PTR {
+        auto placed = [&](int id) {
+            CRect r;
+            d.GetDlgItem(id)->GetWindowRect(&r);
+            d.ScreenToClient(&r);
+            return r;
+        };
+        auto* list = static_cast<CListBox*>(d.GetDlgItem(IDC_PL_LIST));
+        const int line = list->GetItemHeight(0);
+        CRect bounds(0, 220, 0, 450); // dialog units
+        d.MapDialogRect(&bounds);
+        CRect listWindow, listClient;
+        list->GetWindowRect(&listWindow);
+        list->GetClientRect(&listClient);
+        const int border = listWindow.Height() - listClient.Height();
+        const CRect list0 = placed(IDC_PL_LIST), close0 = placed(IDCANCEL), search0 = placed(IDC_PL_SEARCH),
+                    label0 = placed(IDC_PL_SEARCH_LABEL), new0 = placed(IDC_PL_NEW);
+        CRect client0, window0;
+        d.GetClientRect(&client0);
+        d.GetWindowRect(&window0);
+        const int offset = client0.Height() - list0.Height();
+
+        struct Case {
+            int clientHeight;
+            const char* what;
+        };
+        const Case cases[] = {
+            {client0.Height() + 4 * line + line / 3, "taller: whole lines added"},
+            {client0.Height() + 100000, "far too tall: held at the upper bound"},
+            {40, "far too small: held at the lower bound"},
+            {client0.Height() + 2 * line + 2 * line / 3, "rounded to the nearest whole line"},
+        };
+        for (const Case& c : cases) {
+            d.MoveWindow(window0.left, window0.top, client0.Width(), c.clientHeight);
+            CRect client;
+            d.GetClientRect(&client);
+            const CRect now = placed(IDC_PL_LIST);
+            EXPECT_GE(now.Height(), bounds.top) << c.what;
+            EXPECT_LE(now.Height(), bounds.bottom) << c.what;
+            EXPECT_EQ((now.Height() - border) % line, 0) << c.what;
+            EXPECT_LE(std::abs(now.Height() - (client.Height() - offset)), line / 2 + 1)
+                << c.what << ": the dialog's size follows the list's bounds";
+            EXPECT_EQ(now.top, list0.top) << c.what;
+            const int shift = now.Height() - list0.Height();
+            EXPECT_EQ(placed(IDCANCEL).top, close0.top + shift) << c.what;
+            EXPECT_EQ(placed(IDC_PL_SEARCH).top, search0.top + shift) << c.what;
+            EXPECT_EQ(placed(IDC_PL_SEARCH_LABEL).top, label0.top + shift) << c.what;
+            EXPECT_EQ(placed(IDC_PL_NEW), new0) << c.what << ": the command buttons stay";
+        }
+        EXPECT_GT(placed(IDC_PL_LIST).Height(), 0);
+        d.MoveWindow(window0.left, window0.top, client0.Width(), client0.Height() + 100000);
+        EXPECT_GT(placed(IDC_PL_LIST).Height(), bounds.bottom - line) << "the upper bound is reached";
+        d.MoveWindow(window0.left, window0.top, client0.Width(), 40);
+        EXPECT_LT(placed(IDC_PL_LIST).Height(), bounds.top + line) << "the lower bound is reached";
+        DialogDriver(d).PressCancel();
+        return IDABORT;
+    });
+    long chosen = 0;
+    EXPECT_EQ(m_db.ListPatients(&chosen, nullptr), kdbDone);
+}
