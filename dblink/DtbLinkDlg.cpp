@@ -64,6 +64,7 @@ UINT WatchDatabaseProgram(LPVOID parameter)
 BEGIN_MESSAGE_MAP(CDtbLinkDlg, CDialog)
     ON_WM_SHOWWINDOW()
     ON_COMMAND(ID_DTB_START, OnStart)
+    ON_MESSAGE(WM_DTB_SELECT_PATIENT, OnSelectReply)
     ON_MESSAGE(WM_DTB_SAVE_TEST, OnSaveReply)
     ON_MESSAGE(WM_DTB_PROGRAM_ENDED, OnProgramEnded)
 END_MESSAGE_MAP()
@@ -80,15 +81,6 @@ CDtbLinkDlg::~CDtbLinkDlg()
     delete m_pPatient;
     if (m_hBlock)
         GlobalFree(m_hBlock);
-}
-
-LRESULT CDtbLinkDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    // The selection's answer has the number of the dialog message DM_SETDEFID, which the dialog
-    // would take for itself before its message map.
-    if (message == WM_DTB_SELECT_PATIENT)
-        return OnSelectReply(wParam, lParam);
-    return CDialog::WindowProc(message, wParam, lParam);
 }
 
 BOOL CDtbLinkDlg::OnInitDialog()

@@ -45,7 +45,6 @@ public:
     CDtbPatient* DetachPatient();
 
     BOOL OnInitDialog() override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     void OnShowWindow(BOOL show, UINT status);

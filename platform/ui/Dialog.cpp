@@ -203,9 +203,17 @@ void CDialog::EndDialog(int result)
 
 LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_INITDIALOG:
+    // Initialisation is the dialog's own; everything else goes to the message map first, and only
+    // what the map leaves reaches the dialog's default handling (DefWindowProc below), so a
+    // dialog's ON_MESSAGE for a number that a dialog message shares (WM_USER + 1) is honoured.
+    if (message == WM_INITDIALOG)
         return OnInitDialog();
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
     case WM_CLOSE:
         // Closing the window is Cancel, which the dialog may refuse.
         SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
@@ -222,7 +230,7 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             Step(wParam ? -1 : 1);
         return 0;
     default:
-        return CWnd::WindowProc(message, wParam, lParam);
+        return CWnd::DefWindowProc(message, wParam, lParam);
     }
 }
 

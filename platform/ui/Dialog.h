@@ -51,6 +51,8 @@ public:
     virtual BOOL OnInitDialog();
     BOOL PreTranslateMessage(MSG* msg) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The dialog's default handling: Cancel on WM_CLOSE, DM_GETDEFID/DM_SETDEFID, WM_NEXTDLGCTL.
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     virtual void DoDataExchange(CDataExchange* pDX) {}

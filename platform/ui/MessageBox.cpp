@@ -10,8 +10,10 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -41,16 +43,37 @@ QMessageBox::Icon QtIcon(UINT type)
     }
 }
 
+// The answer of a box closed without a button: Cancel where it has one, else its default answer.
+int ClosedAnswer(UINT type)
+{
+    int count = 0;
+    const int* ids = MessageBoxButtons(type, count);
+    for (int i = 0; i < count; ++i)
+        if (ids[i] == IDCANCEL)
+            return IDCANCEL;
+    return ids[std::min(count - 1, int((type & MB_DEFMASK) >> 8))];
+}
+
 int RunQtBox(const CString& text, const CString& caption, UINT type)
 {
+    QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread()) {
+        // A program without an interface (device code in a helper process) cannot show the box;
+        // the message goes to its error output and the box counts as closed.
+        std::fprintf(stderr, "%s: %s\n", caption.ToUtf8().c_str(), text.ToUtf8().c_str());
+        return ClosedAnswer(type);
+    }
     int count = 0;
     const int* ids = MessageBoxButtons(type, count);
     QMessageBox box(QtIcon(type), ToQt(caption), ToQt(text));
     QWidget* owner = nullptr;
     if (CWnd* main = AfxGetMainWnd())
         owner = main->GetWidget();
-    if (owner)
+    if (owner) {
         box.setParent(owner, Qt::Dialog);
+        // The main window is disabled while a modal dialog runs; the box is not.
+        box.setEnabled(true);
+    }
     for (int i = 0; i < count; ++i)
         box.addButton(QtButton(ids[i]));
     const int defaultIndex = std::min(count - 1, int((type & MB_DEFMASK) >> 8));
@@ -60,11 +83,7 @@ int RunQtBox(const CString& text, const CString& caption, UINT type)
     for (int i = 0; i < count; ++i)
         if (QtButton(ids[i]) == pressed)
             return ids[i];
-    // Closed without a button: Cancel where there is one, else the default answer.
-    for (int i = 0; i < count; ++i)
-        if (ids[i] == IDCANCEL)
-            return IDCANCEL;
-    return ids[defaultIndex];
+    return ClosedAnswer(type);
 }
 
 } // namespace
@@ -90,6 +109,13 @@ const int* MessageBoxButtons(UINT type, int& count)
 int ShowMessageBox(const CString& text, LPCTSTR caption, UINT type)
 {
     CString title = caption ? CString(caption) : CString(AfxGetAppName() ? AfxGetAppName() : "");
+    if (CMessageLoop::Exists() && !CMessageLoop::IsInterfaceThread()) {
+        // A worker never touches the interface: the interface thread shows the box (or the test
+        // hook answers it there) while the worker waits for the answer.
+        int answer = 0;
+        CMessageLoop::Instance().RunOnInterfaceThread([&] { answer = ShowMessageBox(text, title, type); });
+        return answer;
+    }
     if (type & MB_ICONMASK)
         MessageBeep(type & MB_ICONMASK);
     if (const auto& hook = UiHooks::MessageBoxHook())
@@ -107,7 +133,15 @@ int AfxMessageBox(UINT promptId, UINT type, UINT)
 
 BOOL MessageBeep(UINT)
 {
-    QApplication::beep();
+    // Without an application there is nothing to sound (a program without an interface); a worker
+    // leaves the sound to the application's thread.
+    QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app)
+        return TRUE;
+    if (QThread::currentThread() == app->thread())
+        QApplication::beep();
+    else
+        QMetaObject::invokeMethod(app, [] { QApplication::beep(); }, Qt::QueuedConnection);
     return TRUE;
 }
 

@@ -1,6 +1,8 @@
 // Message boxes: the framework's types, icons and default buttons, answered through the
 // message box hook (ui/UiHooks.h) when one is installed, else by a Qt message box. A box with an
-// icon beeps as it appears.
+// icon beeps as it appears. A worker thread's box is shown by the interface thread (the hook runs
+// there too) while the worker waits for the answer. A program without an interface writes the
+// message to its error output and takes the answer of a closed box; its beeps are silent.
 #pragma once
 
 #include "core/String.h"

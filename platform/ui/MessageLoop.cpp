@@ -80,7 +80,10 @@ CMessageLoop::CMessageLoop()
     CWinApp::SetInterfaceHooks(&kHooks);
     CBus::Instance().SetMessageSink(this);
     // While this thread waits on an object (a worker's end), messages sent to it are delivered.
-    Kernel::SetDispatcher([] { CBus::Instance().DispatchPending(true); });
+    Kernel::SetDispatcher([this] {
+        CBus::Instance().DispatchPending(true);
+        RunPendingCalls();
+    });
 }
 
 CMessageLoop::~CMessageLoop() = default;
@@ -104,6 +107,53 @@ LRESULT CMessageLoop::Deliver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 {
     CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
     return wnd ? wnd->SendMessage(message, wParam, lParam) : 0;
+}
+
+void CMessageLoop::RunOnInterfaceThread(const std::function<void()>& call)
+{
+    if (IsInterfaceThread()) {
+        call();
+        return;
+    }
+    PendingCall pending{&call, nullptr};
+    {
+        std::lock_guard lock(m_callLock);
+        m_calls.push_back(&pending);
+    }
+    // Whichever comes first runs it: the loop, or the dispatch of a wait on kernel objects.
+    Kernel::AlertThread(m_threadId);
+    QMetaObject::invokeMethod(m_context, [this] { RunPendingCalls(); }, Qt::QueuedConnection);
+    std::unique_lock lock(m_callLock);
+    m_callDone.wait(lock, [&] { return pending.done; });
+    if (pending.error)
+        std::rethrow_exception(pending.error);
+}
+
+void CMessageLoop::RunPendingCalls()
+{
+    for (;;) {
+        PendingCall* next = nullptr;
+        {
+            std::lock_guard lock(m_callLock);
+            if (m_calls.empty())
+                return;
+            next = m_calls.front();
+            m_calls.pop_front();
+        }
+        // Without the lock: the call may run a nested loop, which runs the calls queued meanwhile.
+        std::exception_ptr error;
+        try {
+            (*next->call)();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        {
+            std::lock_guard lock(m_callLock);
+            next->error = error;
+            next->done = true;
+        }
+        m_callDone.notify_all();
+    }
 }
 
 // -------------------------------------------------------------------------------------- timers

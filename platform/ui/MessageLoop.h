@@ -22,8 +22,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 
 class QObject;
 class QTimer;
@@ -56,6 +61,12 @@ public:
     // Forgets a WM_QUIT once its loop has ended (tests that run several loops in one process).
     void ResetQuit() { m_quit = false; }
 
+    // Runs 'call' on the interface thread and returns once it has run there (what it throws is
+    // thrown here): a worker's message box is shown by the interface thread while the worker
+    // waits. That thread runs it from its loop, or while it waits on kernel objects (a join), as
+    // it delivers sent messages. On the interface thread itself it runs at once.
+    void RunOnInterfaceThread(const std::function<void()>& call);
+
     // Asks for an idle pass after the current events; input and messages call it.
     void ScheduleIdle();
     // Runs the idle pass now (also used by the harness).
@@ -65,6 +76,17 @@ private:
     CMessageLoop();
     ~CMessageLoop() override;
     void ArmTimer();
+    // Interface thread: runs the calls that workers are waiting for.
+    void RunPendingCalls();
+
+    struct PendingCall {
+        const std::function<void()>* call;
+        std::exception_ptr error;
+        bool done = false;
+    };
+    std::mutex m_callLock;
+    std::condition_variable m_callDone;
+    std::deque<PendingCall*> m_calls;
 
     struct Timer {
         UINT elapse = 0;

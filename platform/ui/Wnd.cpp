@@ -931,6 +931,19 @@ BOOL CWnd::EnableWindow(BOOL enable)
         return wasDisabled;
     m_style = enable ? (m_style & ~WS_DISABLED) : (m_style | WS_DISABLED);
     m_widget->setEnabled(enable != FALSE);
+    if (!enable) {
+        // Qt disables the windows a widget owns along with it; an owned window (the modal dialog
+        // that disabled its owner, a dialog opened from that one) keeps its own state, as owned
+        // windows do. Owners come before the windows they own, so each takes its own state last.
+        for (QWidget* w : m_widget->findChildren<QWidget*>()) {
+            const Qt::WindowType type = w->windowType();
+            if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool)
+                continue; // a control's own pop-up follows its control
+            auto it = ByWidget().find(w);
+            if (it == ByWidget().end() || !(it->second->m_style & WS_DISABLED))
+                w->setEnabled(true);
+        }
+    }
     CallWindowProc(WM_ENABLE, enable, 0);
     SyncBusEntry();
     return wasDisabled;

@@ -380,7 +380,7 @@ void CDlgPatientList::OnTests()
         return;
     }
     const CString name = ItemAt(selected, ItemFirstName) + " " + ItemAt(selected, ItemLastName);
-    CDlgPatientTests tests(m_pDb, name, IdAt(selected), kinds);
+    CDlgPatientTests tests(m_pDb, name, IdAt(selected), kinds, this);
     tests.DoModal();
 }
 

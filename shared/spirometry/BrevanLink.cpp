@@ -28,6 +28,7 @@ IMPLEMENT_DYNAMIC(CBrevanLink, CDialog)
 
 BEGIN_MESSAGE_MAP(CBrevanLink, CDialog)
     ON_WM_TIMER()
+    ON_MESSAGE(WM_BREVAN_GETDATA, OnGetData)
     ON_MESSAGE(WM_BREVAN_RESULT, OnSetTestResult)
     ON_MESSAGE(WM_BREVAN_CANCEL, OnRunTestCancel)
     ON_MESSAGE(WM_BREVAN_ERROR, OnRunTestError)
@@ -271,15 +272,6 @@ void CBrevanLink::EndRun(int result)
         // Done, Cancelled and Failed are IDOK, IDCANCEL and IDABORT as dialog results.
         EndDialog(result);
     }
-}
-
-LRESULT CBrevanLink::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    // The request for the data shares its number with the dialog's DM_SETDEFID, which the dialog
-    // window would otherwise answer before the message map sees it.
-    if (message == WM_BREVAN_GETDATA)
-        return OnGetData(wParam, lParam);
-    return CDialog::WindowProc(message, wParam, lParam);
 }
 
 BOOL CBrevanLink::OnInitDialog()

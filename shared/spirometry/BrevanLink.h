@@ -104,8 +104,6 @@ public:
     static const char* GetSaveCmdName() { return "BrvSave"; }
     static const char* GetFreeOpenCmdName() { return "BrvFreeOpen"; }
 
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
 protected:
     BOOL OnInitDialog() override;
     void OnCancel() override;

@@ -14,30 +14,34 @@ namespace {
 constexpr DWORD kControlBase = WS_CHILD | WS_VISIBLE;
 
 // Statements that declare one control of a predefined class, with the style they imply.
+// 'typeMask' is the field that holds the kind of control within the style (see Parser::Style).
 struct ControlKind {
     const char* keyword;
     const char* className;
     DWORD style;
+    DWORD typeMask;
     bool hasText;
 };
 
+constexpr DWORD kComboTypeMask = CBS_SIMPLE | CBS_DROPDOWN | CBS_DROPDOWNLIST;
+
 constexpr ControlKind kControls[] = {
-    {"LTEXT", "STATIC", SS_LEFT | WS_GROUP, true},
-    {"RTEXT", "STATIC", SS_RIGHT | WS_GROUP, true},
-    {"CTEXT", "STATIC", SS_CENTER | WS_GROUP, true},
-    {"PUSHBUTTON", "BUTTON", BS_PUSHBUTTON | WS_TABSTOP, true},
-    {"DEFPUSHBUTTON", "BUTTON", BS_DEFPUSHBUTTON | WS_TABSTOP, true},
-    {"CHECKBOX", "BUTTON", BS_CHECKBOX | WS_TABSTOP, true},
-    {"AUTOCHECKBOX", "BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP, true},
-    {"STATE3", "BUTTON", BS_3STATE | WS_TABSTOP, true},
-    {"AUTO3STATE", "BUTTON", BS_AUTO3STATE | WS_TABSTOP, true},
-    {"RADIOBUTTON", "BUTTON", BS_RADIOBUTTON, true},
-    {"AUTORADIOBUTTON", "BUTTON", BS_AUTORADIOBUTTON, true},
-    {"GROUPBOX", "BUTTON", BS_GROUPBOX, true},
-    {"EDITTEXT", "EDIT", ES_LEFT | WS_BORDER | WS_TABSTOP, false},
-    {"COMBOBOX", "COMBOBOX", CBS_SIMPLE | WS_TABSTOP, false},
-    {"LISTBOX", "LISTBOX", LBS_NOTIFY | WS_BORDER, false},
-    {"SCROLLBAR", "SCROLLBAR", SBS_HORZ, false},
+    {"LTEXT", "STATIC", SS_LEFT | WS_GROUP, SS_TYPEMASK, true},
+    {"RTEXT", "STATIC", SS_RIGHT | WS_GROUP, SS_TYPEMASK, true},
+    {"CTEXT", "STATIC", SS_CENTER | WS_GROUP, SS_TYPEMASK, true},
+    {"PUSHBUTTON", "BUTTON", BS_PUSHBUTTON | WS_TABSTOP, BS_TYPEMASK, true},
+    {"DEFPUSHBUTTON", "BUTTON", BS_DEFPUSHBUTTON | WS_TABSTOP, BS_TYPEMASK, true},
+    {"CHECKBOX", "BUTTON", BS_CHECKBOX | WS_TABSTOP, BS_TYPEMASK, true},
+    {"AUTOCHECKBOX", "BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP, BS_TYPEMASK, true},
+    {"STATE3", "BUTTON", BS_3STATE | WS_TABSTOP, BS_TYPEMASK, true},
+    {"AUTO3STATE", "BUTTON", BS_AUTO3STATE | WS_TABSTOP, BS_TYPEMASK, true},
+    {"RADIOBUTTON", "BUTTON", BS_RADIOBUTTON | WS_TABSTOP, BS_TYPEMASK, true},
+    {"AUTORADIOBUTTON", "BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, BS_TYPEMASK, true},
+    {"GROUPBOX", "BUTTON", BS_GROUPBOX, BS_TYPEMASK, true},
+    {"EDITTEXT", "EDIT", ES_LEFT | WS_BORDER | WS_TABSTOP, 0, false},
+    {"COMBOBOX", "COMBOBOX", CBS_SIMPLE | WS_TABSTOP, kComboTypeMask, false},
+    {"LISTBOX", "LISTBOX", LBS_NOTIFY | WS_BORDER, 0, false},
+    {"SCROLLBAR", "SCROLLBAR", SBS_HORZ, 0, false},
 };
 
 constexpr const char* kPredefinedClasses[] = {"BUTTON", "EDIT", "STATIC", "LISTBOX", "SCROLLBAR", "COMBOBOX"};
@@ -182,15 +186,24 @@ long long Parser::Unary()
 }
 
 // A style: flags combined with '|', each "NOT flag" clearing what the statement's default or an
-// earlier term set.
-std::uint32_t Parser::Style(std::uint32_t initial)
+// earlier term set. The kind of control is a number in the low bits ('typeMask'), not a flag: a
+// written kind replaces the one the statement implies (COMBOBOX with CBS_DROPDOWN is a drop-down,
+// 2, not CBS_SIMPLE | CBS_DROPDOWN, which would be a drop-list), and later terms combine with it.
+std::uint32_t Parser::Style(std::uint32_t initial, std::uint32_t typeMask)
 {
     std::uint32_t style = initial;
+    bool typeWritten = false;
     do {
-        if (Accept("NOT"))
+        if (Accept("NOT")) {
             style &= ~static_cast<std::uint32_t>(Unary());
-        else
-            style |= static_cast<std::uint32_t>(Term());
+            continue;
+        }
+        const auto term = static_cast<std::uint32_t>(Term());
+        if ((term & typeMask) && !typeWritten) {
+            style &= ~typeMask;
+            typeWritten = true;
+        }
+        style |= term;
     } while (Accept("|"));
     return style;
 }
@@ -451,7 +464,7 @@ Script::Control Parser::Control(const Token& keyword)
         c.className = "STATIC";
         c.style = kControlBase | SS_ICON;
         if (rectangle(true) && Accept(",")) {
-            c.style = Style(c.style);
+            c.style = Style(c.style, SS_TYPEMASK);
             exStyleAndHelp();
         }
         return c;
@@ -469,7 +482,7 @@ Script::Control Parser::Control(const Token& keyword)
         c.className = kind.className;
         c.style = kControlBase | kind.style;
         if (Accept(",")) {
-            c.style = Style(c.style);
+            c.style = Style(c.style, kind.typeMask);
             exStyleAndHelp();
         }
         return c;

@@ -29,7 +29,8 @@ private:
     long long Expression();
     long long Term();
     long long Unary();
-    std::uint32_t Style(std::uint32_t initial);
+    // 'typeMask': the field of the control's kind (BS_TYPEMASK, ...) within the statement's style.
+    std::uint32_t Style(std::uint32_t initial, std::uint32_t typeMask = 0);
     long long Number(const char* what, long long min, long long max);
     unsigned ResourceId() { return static_cast<unsigned>(Number("resource id", 1, 0xFFFF)); }
     std::string String(const char* what);

@@ -26,7 +26,7 @@ namespace {
 constexpr UINT IDS_GREETING = 1000, IDS_MONTHS = 1001, IDS_ESCAPES = 1002, IDS_ONLY_ENGLISH = 1003,
                IDS_FORMAT = 1004, IDS_JOINED = 1005, IDS_SHARED = 1100, IDS_LIBRARY = 1101,
                IDS_PROGRAM_ENGLISH = 1102;
-constexpr UINT IDD_SETTINGS = 200, IDR_MAIN = 128, IDR_VIEW = 129, IDB_LOGO = 20000;
+constexpr UINT IDD_SETTINGS = 200, IDD_STYLES = 201, IDR_MAIN = 128, IDR_VIEW = 129, IDB_LOGO = 20000;
 constexpr int IDC_NAME = 1201, IDC_SEX = 1202, IDC_SMOKER = 1203, IDC_PROGRESS = 1204, IDC_TREADMILL = 1205;
 constexpr UINT ID_TEST_LABORATORY = 32813, ID_TEST_TREADMILL = 32814, ID_VIEW_ZOOM = 32900, ID_VIEW_SYNC = 32901;
 
@@ -190,6 +190,41 @@ TEST_F(ResourcesTest, DialogTemplateWithControls)
     EXPECT_STREQ(polish->controls[0].text, "Imi\xEA i nazwisko:");
     EXPECT_STREQ(polish->controls[3].text, "Pal\xB9" "cy");
     EXPECT_EQ(Resources::FindDialog(4242), nullptr);
+}
+
+TEST_F(ResourcesTest, WrittenStylesCombineWithTheStatementsImpliedStyle)
+{
+    const Resources::DialogTemplate* d = Resources::FindDialog(IDD_STYLES);
+    ASSERT_NE(d, nullptr);
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    // By control id. A written kind of control (the low bits) replaces the statement's kind;
+    // flags add to the statement's.
+    const std::pair<int, DWORD> expected[] = {
+        {1, child | CBS_SIMPLE | WS_TABSTOP},
+        {2, child | CBS_DROPDOWN | CBS_SORT | WS_VSCROLL | WS_TABSTOP},
+        {3, child | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+        {4, child | CBS_SIMPLE},
+        {5, child | CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP},
+        {6, child | SS_CENTER | WS_GROUP},
+        {7, child | SS_LEFT | SS_NOPREFIX | WS_GROUP},
+        {8, child | BS_AUTO3STATE | WS_TABSTOP},
+        {9, child | BS_CHECKBOX | BS_LEFTTEXT | WS_TABSTOP},
+        {10, child | BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {11, child | BS_RADIOBUTTON | WS_TABSTOP},
+        {12, child | BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP},
+        {13, child | BS_GROUPBOX},
+        {14, child | ES_RIGHT | WS_BORDER | WS_TABSTOP},
+        {15, child | LBS_NOTIFY | LBS_SORT | WS_BORDER},
+        {16, child | SBS_VERT},
+        {17, child | SS_ICON | SS_CENTERIMAGE},
+        {18, child | SS_BITMAP},
+    };
+    ASSERT_EQ(d->controlCount, std::size(expected));
+    for (std::size_t i = 0; i < d->controlCount; ++i) {
+        SCOPED_TRACE("control " + std::to_string(expected[i].first));
+        EXPECT_EQ(d->controls[i].id, expected[i].first);
+        EXPECT_EQ(d->controls[i].style, expected[i].second);
+    }
 }
 
 TEST_F(ResourcesTest, MenuTrees)

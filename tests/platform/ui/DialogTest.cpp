@@ -265,6 +265,98 @@ TEST_F(DialogTest, ModalDialogDisablesItsOwnerAndRunsANestedLoopWithoutHook)
     owner.DestroyWindow();
 }
 
+// Clicks a control of the dialog with the mouse, as a user would (a disabled widget ignores it).
+void MouseClick(CDialog& dialog, int id)
+{
+    QWidget* widget = dialog.GetDlgItem(id)->GetWidget();
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+// The first dialog with and without an owner window of its own (without one, as a program's
+// first dialog before its main window exists).
+class NestedDialogTest : public DialogTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        if (GetParam()) {
+            ASSERT_TRUE(owner.CreateEx(0, "Owner", "Owner", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), nullptr, 0));
+        }
+    }
+    void TearDown() override
+    {
+        if (owner.GetSafeHwnd()) {
+            EXPECT_TRUE(owner.IsWindowEnabled());
+            EXPECT_TRUE(owner.GetWidget()->isEnabled());
+            owner.DestroyWindow();
+        }
+        DialogTest::TearDown();
+    }
+    CWnd* Owner() { return owner.GetSafeHwnd() ? &owner : nullptr; }
+
+    CWnd owner;
+};
+
+INSTANTIATE_TEST_SUITE_P(OwnerWindow, NestedDialogTest, ::testing::Bool());
+
+TEST_P(NestedDialogTest, ModalDialogOpenedFromAModalDialogTakesInputThroughTheHook)
+{
+    SampleDialog outer(Owner());
+    SampleDialog inner(&outer);
+    INT_PTR innerResult = 0;
+    ModalAnswer answer([&](CDialog& d) -> INT_PTR {
+        DialogDriver driver(d);
+        if (&d == &outer) {
+            EXPECT_TRUE(d.GetWidget()->isEnabled());
+            innerResult = inner.DoModal();
+            EXPECT_TRUE(outer.IsWindowEnabled());
+            EXPECT_TRUE(d.GetDlgItem(IDOK)->GetWidget()->isEnabled());
+            driver.SetText(IDC_NAME, "Outer");
+            driver.Click(IDOK);
+            return -5;
+        }
+        EXPECT_FALSE(outer.IsWindowEnabled());
+        EXPECT_FALSE(outer.GetWidget()->isEnabled());
+        EXPECT_TRUE(d.GetWidget()->isEnabled());
+        driver.SetText(IDC_NAME, "Inner");
+        driver.Click(IDC_SMOKER); // checked → unchecked
+        driver.Click(IDOK);
+        return -5;
+    });
+    EXPECT_EQ(outer.DoModal(), IDOK);
+    EXPECT_EQ(innerResult, IDOK);
+    EXPECT_EQ(inner.name, "Inner");
+    EXPECT_EQ(inner.smoker, 0);
+    EXPECT_EQ(outer.name, "Outer");
+}
+
+TEST_P(NestedDialogTest, ModalDialogOpenedFromAModalDialogTakesMouseClicksInItsOwnLoop)
+{
+    SampleDialog outer(Owner());
+    SampleDialog inner(&outer);
+    INT_PTR innerResult = 0;
+    // Should a click be lost, the dialogs end anyway (and the results show it) instead of hanging.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        for (CDialog* d : {static_cast<CDialog*>(&inner), static_cast<CDialog*>(&outer)})
+            if (d->GetSafeHwnd())
+                d->EndDialog(-2);
+    });
+    guard.start(20000);
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            MouseClick(inner, IDC_SMOKER);
+            MouseClick(inner, IDOK);
+        });
+        innerResult = inner.DoModal();
+        MouseClick(outer, IDCANCEL);
+    });
+    EXPECT_EQ(outer.DoModal(), IDCANCEL);
+    EXPECT_EQ(innerResult, IDOK);
+    EXPECT_EQ(inner.smoker, 0);
+}
+
 TEST_F(DialogTest, DialogWithoutTemplateFailsToRun)
 {
     CDialog dialog(IDD_MISSING);
@@ -303,6 +395,46 @@ TEST_F(DialogTest, DialogUnitsFollowTheFontAndTheDefaultButtonComesFromTheTempla
     dialog.SetDefID(IDCANCEL);
     EXPECT_EQ(LOWORD(dialog.GetDefID()), IDCANCEL);
     dialog.DestroyWindow();
+}
+
+// A dialog whose own protocol message has the number of DM_SETDEFID (WM_USER + 1), as the
+// programs it talks to define it.
+class ProtocolDialog : public CDialog {
+public:
+    ProtocolDialog() : CDialog(IDD_SAMPLE) {}
+    int requests = 0;
+    WPARAM lastWParam = 0;
+
+protected:
+    LRESULT OnRequest(WPARAM wParam, LPARAM)
+    {
+        ++requests;
+        lastWParam = wParam;
+        return 77;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ProtocolDialog, CDialog)
+    ON_MESSAGE(WM_USER + 1, OnRequest)
+END_MESSAGE_MAP()
+
+TEST_F(DialogTest, MessageMapRunsBeforeTheDialogsDefaultHandling)
+{
+    ProtocolDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_SAMPLE));
+    EXPECT_EQ(dialog.SendMessage(WM_USER + 1, IDCANCEL, 0), 77);
+    EXPECT_EQ(dialog.requests, 1);
+    EXPECT_EQ(dialog.lastWParam, WPARAM(IDCANCEL));
+    EXPECT_EQ(LOWORD(dialog.GetDefID()), IDOK) << "the map took the message; the default button stays";
+    dialog.DestroyWindow();
+
+    // Without a map entry the dialog's own handling answers the same number.
+    SampleDialog plain;
+    ASSERT_TRUE(plain.Create(IDD_SAMPLE));
+    EXPECT_EQ(plain.SendMessage(DM_SETDEFID, IDCANCEL, 0), TRUE);
+    EXPECT_EQ(plain.SendMessage(DM_GETDEFID), LRESULT(MAKELONG(IDCANCEL, DC_HASDEFID)));
+    plain.DestroyWindow();
 }
 
 TEST_F(DialogTest, MessageBoxHookAnswersEveryType)

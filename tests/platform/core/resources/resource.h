@@ -16,6 +16,8 @@
 #define IDC_PROGRESS                1204
 #define IDC_TREADMILL               (IDC_PROGRESS + 1)
 
+#define IDD_STYLES                  201
+
 #define IDR_MAIN                    128
 #define IDR_VIEW                    129
 #define ID_TEST_LABORATORY          32813
