@@ -320,3 +320,29 @@ TEST(PhaseControlRealTime, ADrivenTreadmillFollowsTheProgrammeOnASimulator)
     EXPECT_GE(data.GetRealCount(), 1);
     EXPECT_TRUE(data.GetAverageReal());
 }
+
+TEST(PhaseControlRealTime, StoppingADrivenRunRestsTheErgometerAndDestroysThePanel)
+{
+    EnsureQtApplication();
+    MeasureApp app;
+    app.app.m_nErgometrCooperationMode = 2;
+    app.app.m_nErgometerTypeDriver = ERGO_Q418C;
+    auto* patient = new CPatientData;
+    patient->m_dWeight = 70;
+    app.app.SetPatient(patient);
+    std::vector<std::string> log; // written by the control thread, read after it has ended
+    CPhaseData data;
+    data.SetDriver(std::make_unique<RecordingDriver>(log));
+    data.SetProjectedPhases({Phase(60, 1, 1, 3, 3)});
+    ASSERT_TRUE(data.ShowControlPanel());
+    data.EnableControl();
+    ASSERT_TRUE(data.StartControl());
+    // The panel shows what the thread set, through the refresh it posts.
+    EXPECT_TRUE(UiPump::RunUntil([&] { return DialogDriver(data.Panel()).Text(IDC_PANEL_SPEED_VALUE) == "3.0"; }));
+    EXPECT_TRUE(data.StopControl());
+    const std::vector<std::string> expected = {"speed 30", "grade 10", "speed 0", "grade 0"};
+    EXPECT_EQ(expected, log);
+    EXPECT_FALSE(app.app.m_bPanelCreated);
+    EXPECT_TRUE(UiPump::RunUntil([&] { return !data.Panel().HasWindow(); }));
+    EXPECT_GE(data.GetRealCount(), 1);
+}
