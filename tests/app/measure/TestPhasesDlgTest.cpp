@@ -14,6 +14,7 @@
 #include "ui/FileDialog.h"
 #include "ui/ListCtrl.h"
 #include "ui/UiHooks.h"
+#include "utilities/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -388,6 +389,7 @@ TEST_F(TestPhasesDlgTest, ASavedProgrammeReadsBackThroughTheFileDialog)
 TEST_F(TestPhasesDlgTest, AFailedOrRefusedReadLeavesTheListsAsTheyWere)
 {
     // A damaged file, a missing one, and a running programme in a bicycle test.
+    CreateDir("C:\\Kelm\\Phases\\");
     PhaseFile run;
     run.phases = {Phase("Run", 60, 0, 0, 1, 1, 8, 8)};
     ASSERT_TRUE(WritePhaseFile("C:\\Kelm\\Phases\\run.pht", run));
