@@ -5,7 +5,6 @@
 #include "SimLine.h"
 
 #include "../../../resources/Vamber/resource.h"
-#include "patient/PatientData.h"
 #include "support/DialogDriver.h"
 #include "support/QtApp.h"
 #include "support/UiPump.h"
@@ -159,9 +158,7 @@ struct PanelControlTest : PhaseControlTest {
     PanelControlTest()
     {
         EnsureQtApplication();
-        auto* patient = new CPatientData;
-        patient->m_dWeight = 70;
-        app.app.SetPatient(patient);
+        app.SetWeight(70);
         EXPECT_TRUE(data->ShowControlPanel());
         ui = std::make_unique<DialogDriver>(data->Panel());
     }
@@ -327,9 +324,7 @@ TEST(PhaseControlRealTime, StoppingADrivenRunRestsTheErgometerAndDestroysThePane
     MeasureApp app;
     app.app.m_nErgometrCooperationMode = 2;
     app.app.m_nErgometerTypeDriver = ERGO_Q418C;
-    auto* patient = new CPatientData;
-    patient->m_dWeight = 70;
-    app.app.SetPatient(patient);
+    app.SetWeight(70);
     std::vector<std::string> log; // written by the control thread, read after it has ended
     CPhaseData data;
     data.SetDriver(std::make_unique<RecordingDriver>(log));

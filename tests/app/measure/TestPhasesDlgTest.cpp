@@ -9,7 +9,6 @@
 #include "support/QtApp.h"
 
 #include "core/File.h"
-#include "patient/PatientData.h"
 #include "ui/DateTimeCtrl.h"
 #include "ui/FileDialog.h"
 #include "ui/ListCtrl.h"
@@ -47,9 +46,7 @@ protected:
     TestPhasesDlgTest()
     {
         EnsureQtApplication();
-        auto* patient = new CPatientData;
-        patient->m_dWeight = kWeight;
-        app.app.SetPatient(patient);
+        app.SetWeight(kWeight);
         SetMode(2, 1); // a driven treadmill
     }
     ~TestPhasesDlgTest() override

@@ -3,8 +3,7 @@
 #include "shell/DlgErgometerControlling.h"
 
 #include "../../../resources/Vamber/resource.h"
-#include "patient/PatientData.h"
-#include "shell/VamberApp.h"
+#include "app/measure/MeasureApp.h"
 #include "support/DialogDriver.h"
 #include "support/QtApp.h"
 #include "support/UiPump.h"
@@ -27,9 +26,7 @@ protected:
     PanelTest()
     {
         EnsureQtApplication();
-        auto* patient = new CPatientData;
-        patient->m_dWeight = kWeight;
-        app.SetPatient(patient);
+        measure.SetWeight(kWeight);
     }
     ~PanelTest() override
     {
@@ -49,7 +46,8 @@ protected:
     ErgometerPanelState State() const { return panel->GetState(); }
     void Refresh() { panel->SendMessage(WM_COMMAND, ID_PANEL_REFRESH, 0); }
 
-    CVamberApp app;
+    MeasureApp measure;
+    CVamberApp& app = measure.app;
     std::unique_ptr<CDlgErgometerControlling> panel;
     std::unique_ptr<DialogDriver> ui;
 };
