@@ -254,7 +254,14 @@ void CTestPhasesDlg::RefreshEditState(bool fromSelection)
     Enable(IDC_PHASES_CHANGE, fromSelection && editable && !(m_nMask & MASK_CHANGE));
     Enable(IDC_PHASES_SAVE, m_nCount != 0);
     CalcLoads();
+    ShowFields();
+}
+
+void CTestPhasesDlg::ShowFields()
+{
+    m_bShowing = true;
     UpdateData(FALSE);
+    m_bShowing = false;
 }
 
 void CTestPhasesDlg::CalcLoads()
@@ -494,7 +501,7 @@ double CTestPhasesDlg::FieldValue(int id) const
 
 void CTestPhasesDlg::OnSpeedOrGradeChange()
 {
-    if (!m_bInitialised)
+    if (!m_bInitialised || m_bShowing)
         return;
     m_dSpeed = FieldValue(IDC_PHASES_SPEED);
     m_dGrade = FieldValue(IDC_PHASES_GRADE);
@@ -504,7 +511,7 @@ void CTestPhasesDlg::OnSpeedOrGradeChange()
 
 void CTestPhasesDlg::OnMaxSpeedOrGradeChange()
 {
-    if (!m_bInitialised)
+    if (!m_bInitialised || m_bShowing)
         return;
     m_dMaxSpeed = FieldValue(IDC_PHASES_MAX_SPEED);
     m_dMaxGrade = FieldValue(IDC_PHASES_MAX_GRADE);
@@ -514,7 +521,7 @@ void CTestPhasesDlg::OnMaxSpeedOrGradeChange()
 
 void CTestPhasesDlg::OnLoadChange()
 {
-    if (m_bInitialised)
+    if (m_bInitialised && !m_bShowing)
         UpdateData(TRUE);
 }
 
@@ -530,7 +537,7 @@ void CTestPhasesDlg::OnCopy(UINT id)
     default: break;
     }
     CalcLoads();
-    UpdateData(FALSE);
+    ShowFields();
 }
 
 void CTestPhasesDlg::OnWayChange()

@@ -79,6 +79,9 @@ private:
     void RebuildRows();
     void ComputeLoads(CPhase& phase) const;
     void CalcLoads();
+    // The members into the fields. Writing a field notifies its change like typing does; those
+    // notifications must not read the fields back while the others still hold their old values.
+    void ShowFields();
     bool IsEditable() const { return !m_bRealView; }
     static int FileKindWanted();
     double FieldValue(int id) const;
@@ -101,6 +104,7 @@ private:
     int m_nMask = 0;
     bool m_bInitialised = false;
     bool m_bRealView = false;
+    bool m_bShowing = false; // ShowFields is writing the fields
     CString m_strProgramName;
 
     CListCtrl m_list;

@@ -156,10 +156,15 @@ void CDlgErgometerControlling::ShowHoldCaptions()
     const ErgometerPanelState s = GetState();
     GetDlgItem(IDC_PANEL_HOLD)->SetWindowText(Text(s.hold ? IDS_PANEL_SKIP_HOLD : IDS_PANEL_HOLD));
     GetDlgItem(IDC_PANEL_HOLD_RAMP)->SetWindowText(Text(s.holdRamp ? IDS_PANEL_SKIP_RAMP : IDS_PANEL_HOLD_RAMP));
-    GetDlgItem(IDC_PANEL_STOP)->SetWindowText(Text(s.stopped ? IDS_PANEL_RUN : IDS_PANEL_STOP));
+    ShowStopCaption();
     const BOOL jumps = !s.hold && !s.holdRamp;
     GetDlgItem(IDC_PANEL_NEXT)->EnableWindow(jumps);
     GetDlgItem(IDC_PANEL_LAST)->EnableWindow(jumps);
+}
+
+void CDlgErgometerControlling::ShowStopCaption()
+{
+    GetDlgItem(IDC_PANEL_STOP)->SetWindowText(Text(GetState().stopped ? IDS_PANEL_RUN : IDS_PANEL_STOP));
 }
 
 void CDlgErgometerControlling::EnableControls(BOOL on)
@@ -249,7 +254,8 @@ void CDlgErgometerControlling::OnStop()
         CSingleLock lock(&m_lock, TRUE);
         m_state.stopped = m_state.stopped == 1 ? 0 : 1;
     }
-    ShowHoldCaptions();
+    // Only the caption: the phase buttons belong to the other section, off under manual control.
+    ShowStopCaption();
 }
 
 void CDlgErgometerControlling::OnHold()

@@ -82,6 +82,7 @@ protected:
 
 private:
     void ShowHoldCaptions();
+    void ShowStopCaption();
     void SetPhaseControl(BOOL phaseControl);
 
     mutable CCriticalSection m_lock;

@@ -2,6 +2,7 @@
 // the values a calibrated system has.
 #pragma once
 
+#include "patient/PatientData.h"
 #include "shell/VamberApp.h"
 
 struct MeasureApp {
@@ -9,6 +10,13 @@ struct MeasureApp {
     {
         app.m_dVolumeCoefEx = 1.0;
         app.m_nMASampleSize = 8;
+    }
+    // A patient of that body weight, which the treadmill load formula needs.
+    void SetWeight(double kg)
+    {
+        auto* patient = new CPatientData;
+        patient->m_dWeight = kg;
+        app.SetPatient(patient);
     }
     CVamberApp app;
 };

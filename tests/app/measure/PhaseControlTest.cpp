@@ -4,6 +4,11 @@
 #include "MeasureApp.h"
 #include "SimLine.h"
 
+#include "../../../resources/Vamber/resource.h"
+#include "support/DialogDriver.h"
+#include "support/QtApp.h"
+#include "support/UiPump.h"
+
 #include "core/Clock.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +151,143 @@ TEST_F(PhaseControlTest, ControlPhaseStatusAndAProgrammeClockThatIgnoresTheTimeO
     EXPECT_EQ(2, data->GetElapsed());
 }
 
+namespace {
+
+// The same run with the control panel open, driven as the user drives it.
+struct PanelControlTest : PhaseControlTest {
+    PanelControlTest()
+    {
+        EnsureQtApplication();
+        app.SetWeight(70);
+        EXPECT_TRUE(data->ShowControlPanel());
+        ui = std::make_unique<DialogDriver>(data->Panel());
+    }
+    ~PanelControlTest() override
+    {
+        data.reset();
+        UiPump::Pump();
+    }
+    // The speeds sent, in tenths of km/h.
+    std::vector<int> Speeds() const
+    {
+        std::vector<int> speeds;
+        for (const std::string& entry : log)
+            if (entry.rfind("speed ", 0) == 0)
+                speeds.push_back(std::stoi(entry.substr(6)));
+        return speeds;
+    }
+    std::unique_ptr<DialogDriver> ui;
+};
+
+} // namespace
+
+TEST_F(PanelControlTest, AHoldStopsTheClockAndSkipHoldGoesToTheNextPhase)
+{
+    EXPECT_TRUE(app.app.m_bPanelCreated);
+    data->SetProjectedPhases({Phase(10, 1, 1, 3, 3), Phase(10, 2, 2, 4, 4), Phase(10, 3, 3, 5, 5)});
+    data->BeginControlRun(TRUE);
+    Run(3);
+    ui->Click(IDC_PANEL_HOLD);
+    log.clear();
+    Run(30); // far past the end of the held phase
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(0, data->FindProjectedPhase(data->GetElapsed(), 3));
+    EXPECT_LE(data->GetElapsed(), 5);
+    // The panel shows what is in force.
+    EXPECT_DOUBLE_EQ(3, data->Panel().GetState().speed);
+    EXPECT_DOUBLE_EQ(1, data->Panel().GetState().grade);
+    ui->Click(IDC_PANEL_HOLD); // "Skip hold"
+    Run(1);
+    const std::vector<std::string> next = {"speed 40", "grade 20"};
+    EXPECT_EQ(next, log);
+    EXPECT_EQ(10, data->GetElapsed());
+    Run(1);
+    EXPECT_EQ(11, data->GetElapsed());
+}
+
+TEST_F(PanelControlTest, AHoldRampKeepsTheRampRisingPastItsEnd)
+{
+    data->SetProjectedPhases({Phase(10, 0, 0, 2, 7), Phase(60, 0, 0, 7, 7)});
+    data->BeginControlRun(TRUE);
+    Run(2);
+    ui->Click(IDC_PANEL_HOLD_RAMP);
+    log.clear();
+    Run(14);
+    // One value a second, on the ramp's slope of 0.5 km/h per second, past its end of 7 km/h.
+    const std::vector<int> speeds = Speeds();
+    ASSERT_EQ(14u, speeds.size());
+    for (size_t i = 1; i < speeds.size(); ++i)
+        EXPECT_EQ(5, speeds[i] - speeds[i - 1]) << i;
+    EXPECT_GT(speeds.back(), 70);
+    EXPECT_EQ(0, data->FindProjectedPhase(data->GetElapsed(), 2)); // the programme clock stands
+    // Releasing skips the rest of the held phase: the next phase's 7 km/h.
+    ui->Click(IDC_PANEL_HOLD_RAMP);
+    log.clear();
+    Run(1);
+    EXPECT_EQ(std::vector<int>{70}, Speeds());
+    EXPECT_EQ(10, data->GetElapsed());
+}
+
+TEST_F(PanelControlTest, ManualStepsAreSentAndStopSetsTheErgometerToZero)
+{
+    data->SetProjectedPhases({Phase(600, 1, 1, 3, 3)});
+    data->BeginControlRun(TRUE);
+    Run(2);
+    ui->SetCheck(IDC_PANEL_MANUAL_CONTROL, true);
+    for (int id : {IDC_PANEL_SPEED_PLUS_LARGE, IDC_PANEL_SPEED_PLUS_LARGE, IDC_PANEL_SPEED_PLUS_SMALL,
+                   IDC_PANEL_STEP1_PLUS_LARGE})
+        ui->Click(id);
+    log.clear();
+    Run(1);
+    // The panel started from the programme's values (3 km/h, 1 %); a treadmill panel computes the load.
+    const int load = CVamberApp::CalcTreadmillLoad(2.0, 5.1, 0, 70);
+    ASSERT_GT(load, 0);
+    const std::vector<std::string> stepped = {"speed 51", "grade 20", "load " + std::to_string(load * 10)};
+    EXPECT_EQ(stepped, log);
+    log.clear();
+    Run(3);
+    EXPECT_TRUE(log.empty()); // nothing changes, nothing is sent
+    ui->Click(IDC_PANEL_STOP);
+    Run(2);
+    const std::vector<std::string> stopped = {"speed 0", "grade 0", "load 0"};
+    EXPECT_EQ(stopped, log);
+    ui->Click(IDC_PANEL_STOP); // "Run": the panel's values again
+    log.clear();
+    Run(1);
+    EXPECT_EQ(stepped, log);
+    // The run ends with a real phase and the ergometer at rest.
+    log.clear();
+    data->EndControlRun();
+    EXPECT_EQ(stopped, log);
+    EXPECT_GE(data->GetRealCount(), 1);
+    EXPECT_TRUE(data->GetAverageReal());
+}
+
+TEST_F(PanelControlTest, ThePanelsJumpsPreferLastAndPastTheEndEverythingIsZero)
+{
+    data->SetProjectedPhases({Phase(60, 1, 1, 3, 3), Phase(60, 2, 2, 4, 4), Phase(60, 3, 3, 5, 5)});
+    data->BeginControlRun(TRUE);
+    Run(5);
+    ui->Click(IDC_PANEL_NEXT);
+    ui->Click(IDC_PANEL_LAST);
+    Run(1);
+    EXPECT_EQ(120, data->GetElapsed());
+    EXPECT_EQ(0, data->Panel().GetState().last);
+    EXPECT_EQ(1, data->Panel().GetState().next);
+    Run(1); // "Next" in the last phase moves the clock past the end
+    EXPECT_EQ(180, data->GetElapsed());
+    EXPECT_EQ(0, data->Panel().GetState().next);
+    log.clear();
+    Run(1);
+    // The jump's pass past the end kept the panel's values, whose load a treadmill panel computes.
+    const std::vector<std::string> rest = {"speed 0", "grade 0", "load 0"};
+    EXPECT_EQ(rest, log);
+    EXPECT_EQ(CString("End of time projected phases."), app.app.m_strStatus);
+    EXPECT_DOUBLE_EQ(0, data->Panel().GetState().speed);
+    // The real phases so far: the clock's jumps cut the run where the values changed.
+    EXPECT_GE(data->GetRealCount(), 1);
+}
+
 TEST(PhaseControlRealTime, ADrivenTreadmillFollowsTheProgrammeOnASimulator)
 {
     MeasureApp app;
@@ -174,4 +316,28 @@ TEST(PhaseControlRealTime, ADrivenTreadmillFollowsTheProgrammeOnASimulator)
     EXPECT_GT(line.ReceivedTotal(), before);
     EXPECT_GE(data.GetRealCount(), 1);
     EXPECT_TRUE(data.GetAverageReal());
+}
+
+TEST(PhaseControlRealTime, StoppingADrivenRunRestsTheErgometerAndDestroysThePanel)
+{
+    EnsureQtApplication();
+    MeasureApp app;
+    app.app.m_nErgometrCooperationMode = 2;
+    app.app.m_nErgometerTypeDriver = ERGO_Q418C;
+    app.SetWeight(70);
+    std::vector<std::string> log; // written by the control thread, read after it has ended
+    CPhaseData data;
+    data.SetDriver(std::make_unique<RecordingDriver>(log));
+    data.SetProjectedPhases({Phase(60, 1, 1, 3, 3)});
+    ASSERT_TRUE(data.ShowControlPanel());
+    data.EnableControl();
+    ASSERT_TRUE(data.StartControl());
+    // The panel shows what the thread set, through the refresh it posts.
+    EXPECT_TRUE(UiPump::RunUntil([&] { return DialogDriver(data.Panel()).Text(IDC_PANEL_SPEED_VALUE) == "3.0"; }));
+    EXPECT_TRUE(data.StopControl());
+    const std::vector<std::string> expected = {"speed 30", "grade 10", "speed 0", "grade 0"};
+    EXPECT_EQ(expected, log);
+    EXPECT_FALSE(app.app.m_bPanelCreated);
+    EXPECT_TRUE(UiPump::RunUntil([&] { return !data.Panel().HasWindow(); }));
+    EXPECT_GE(data.GetRealCount(), 1);
 }
