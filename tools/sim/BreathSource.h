@@ -1,8 +1,8 @@
 // Where the simulated measuring unit takes its breaths from: one breath at a time, with how long it
 // lasts. The unit stamps each breath with its own clock and frames it (14 or 16 bytes).
 //
-// CRecordedBreaths replays a recorded frame list; a synthetic breath generator plugs in by
-// implementing IBreathSource the same way.
+// CRecordedBreaths replays a recorded frame list; CGeneratedBreaths breathes a synthetic exercise
+// test.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@ struct UnitBreath {
     std::uint8_t co2 = 0;         // steps of 0.05 %
     std::uint8_t endTidalCo2 = 0; // only in 16-byte frames
     int durationMs = 3000;        // from the start of this breath to the start of the next
+    int expirationMs = 0;         // from the start stamp to the end stamp; 0: the whole duration
 };
 
 class IBreathSource {

@@ -340,10 +340,13 @@ void CMeasuringUnitDevice::StreamCalibration(ISimLink& link, std::uint64_t gener
 
 CMeasuringUnitDevice::Body CMeasuringUnitDevice::BreathBody(const UnitBreath& breath, std::int64_t startMs) const
 {
-    auto stamp = [](std::int64_t ms, std::uint8_t& minute, std::uint8_t& second, std::uint8_t& ticks) {
-        minute = std::uint8_t(ms / 60000 % 60);
-        second = std::uint8_t(ms / 1000 % 60);
-        ticks = std::uint8_t(ms % 1000 * 255 / 1000);
+    // The unit's clock counts 1/255 s; a time in ms goes to the nearest count.
+    auto toCounts = [](std::int64_t ms) { return (ms * 255 + 500) / 1000; };
+    auto stamp = [&toCounts](std::int64_t ms, std::uint8_t& minute, std::uint8_t& second, std::uint8_t& ticks) {
+        const std::int64_t counts = toCounts(ms);
+        minute = std::uint8_t(counts / (255 * 60) % 60);
+        second = std::uint8_t(counts / 255 % 60);
+        ticks = std::uint8_t(counts % 255);
     };
     Body body{};
     body[0] = std::uint8_t(breath.volume & 0xFF);
@@ -351,9 +354,9 @@ CMeasuringUnitDevice::Body CMeasuringUnitDevice::BreathBody(const UnitBreath& br
     body[2] = breath.heartRate;
     body[3] = breath.o2;
     body[4] = breath.co2;
-    body[5] = std::uint8_t(startMs / 3600000 % 24);
+    body[5] = std::uint8_t(toCounts(startMs) / (255 * 3600) % 24);
     stamp(startMs, body[6], body[7], body[8]);
-    stamp(startMs + breath.durationMs, body[9], body[10], body[11]);
+    stamp(startMs + (breath.expirationMs > 0 ? breath.expirationMs : breath.durationMs), body[9], body[10], body[11]);
     return body;
 }
 

@@ -4,6 +4,7 @@
 #include "BloodPressureDevice.h"
 #include "EchoChecksumDevice.h"
 #include "ErgosanaP10Device.h"
+#include "GeneratedBreaths.h"
 #include "HPCosmosDevice.h"
 #include "KTR90Device.h"
 #include "Monark829Device.h"
@@ -69,9 +70,18 @@ std::unique_ptr<ISimDevice> MakeScripted(const SimOptions& options, std::string&
     return device;
 }
 
-// The measuring unit breathing the recorded frames of the options, or a few sample breaths.
+// The measuring unit breathing a generated exercise test, the recorded frames of the options, or a
+// few sample breaths.
 std::unique_ptr<ISimDevice> MakeMeasuringUnit(const SimOptions& options, std::string& error)
 {
+    if (options.breaths == SimOptions::Breaths::Generated) {
+        if (!options.frames.empty()) {
+            error = "recorded frames and generated breaths exclude each other";
+            return nullptr;
+        }
+        return std::make_unique<CMeasuringUnitDevice>(
+            std::make_shared<CGeneratedBreaths>(CGeneratedBreaths::DefaultTest(options.seed)));
+    }
     std::vector<std::vector<std::uint8_t>> frames = CRecordedBreaths::Sample();
     if (!options.frames.empty() && !CRecordedBreaths::Parse(options.frames, frames, error))
         return nullptr;
@@ -103,7 +113,7 @@ std::vector<std::pair<std::string, std::string>> Names()
         {"monark839", "Monark 839 bicycle: words and values, CR LF; answers lines ended by LF"},
         {"monark829", "Monark 829 bicycle: letter and number, CR; answers numbers ended by CR"},
         {"stabil-sensor", "stabilisation sensor module: 1 hex readings, 2 channel packet, 3 echo"},
-        {"measuring-unit", "measuring unit: one-byte commands, 14/16-byte frames, breaths from --frames FILE"},
+        {"measuring-unit", "measuring unit: one-byte commands, 14/16-byte frames, breaths from --frames FILE or generated"},
         {"ambient-sensor", "ambient sensor: '2' answered with raw temperature, humidity and '2'"},
         {"blood-pressure", "blood-pressure monitor: INITR reports, INIT/STRT/STOP/ENDD/CLRR, 28-byte results"},
     };
@@ -147,6 +157,28 @@ std::unique_ptr<ISimDevice> Make(const std::string& name, const SimOptions& opti
         return std::make_unique<CBloodPressureDevice>();
     error = "unknown simulator '" + name + "'";
     return nullptr;
+}
+
+bool ParseBreaths(const std::string& text, SimOptions& options)
+{
+    if (text == "recorded") {
+        options.breaths = SimOptions::Breaths::Recorded;
+        return true;
+    }
+    const std::string generated = "generated";
+    if (text.compare(0, generated.size(), generated) != 0)
+        return false;
+    std::uint32_t seed = 1;
+    if (text.size() > generated.size()) {
+        const std::string number = text.substr(generated.size() + 1);
+        if (text[generated.size()] != ':' || number.empty() || number.size() > 10 ||
+            number.find_first_not_of("0123456789") != std::string::npos || std::stoull(number) > UINT32_MAX)
+            return false;
+        seed = std::uint32_t(std::stoull(number));
+    }
+    options.breaths = SimOptions::Breaths::Generated;
+    options.seed = seed;
+    return true;
 }
 
 } // namespace SimCatalog

@@ -3,6 +3,7 @@
 
 #include "SimDevice.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +12,11 @@ struct SimOptions {
     std::string script;  // text of the script for "scripted"
     int periodMs = 100;  // frame period for "stream"
     size_t frameLength = 14; // reply length of "echo-checksum"
-    std::string frames;  // text of a recorded frame list for "measuring-unit" (empty: a sample)
+    // Breaths of "measuring-unit": recorded frames (the text of a frame list; empty: a sample), or
+    // a generated exercise test whose breath-to-breath noise is drawn from the seed.
+    enum class Breaths { Recorded, Generated } breaths = Breaths::Recorded;
+    std::string frames;
+    std::uint32_t seed = 1;
 };
 
 namespace SimCatalog {
@@ -21,5 +26,9 @@ std::vector<std::pair<std::string, std::string>> Names();
 
 // The simulator 'name' set up with 'options', or nullptr with 'error' set.
 std::unique_ptr<ISimDevice> Make(const std::string& name, const SimOptions& options, std::string& error);
+
+// Sets the breaths of 'options' from "recorded", "generated" or "generated:SEED" (SEED 0..2^32-1);
+// false for anything else.
+bool ParseBreaths(const std::string& text, SimOptions& options);
 
 } // namespace SimCatalog

@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
@@ -60,3 +63,58 @@ private:
     int m_fd;
 };
 
+
+extern char** environ;
+
+// A simulator program run as a person runs it, its standard output on a pipe.
+class RunnerProcess {
+public:
+    explicit RunnerProcess(std::vector<const char*> argv)
+    {
+        int out[2];
+        if (pipe2(out, O_CLOEXEC) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        argv.push_back(nullptr);
+        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, const_cast<char**>(argv.data()), environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        m_out = out[0];
+    }
+    ~RunnerProcess()
+    {
+        if (m_pid > 0)
+            Terminate();
+        if (m_out >= 0)
+            close(m_out);
+    }
+    bool IsRunning() const { return m_pid > 0; }
+
+    // The next line the program printed (without its end), empty when none came within the bound.
+    std::string ReadLine()
+    {
+        std::string line;
+        char c;
+        pollfd p{m_out, POLLIN, 0};
+        while (line.size() < 4096 && poll(&p, 1, int(std::chrono::milliseconds(kBound).count())) > 0 &&
+               read(m_out, &c, 1) == 1 && c != '\n')
+            line += c;
+        return line;
+    }
+    // Sends SIGTERM and waits for the program to end; its exit status, -1 when it did not exit.
+    int Terminate()
+    {
+        kill(m_pid, SIGTERM);
+        int status = 0;
+        const pid_t ended = waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        return ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_out = -1;
+};

@@ -10,13 +10,8 @@
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -242,23 +237,9 @@ TEST(SimCatalog, StreamSendsErgometerLoadFrames)
 // The runner as a person uses it: start it, read the path it prints, talk to the device there.
 TEST(SimRunner, PrintsTheSlavePathAndServesTheDeviceUntilTerminated)
 {
-    int out[2];
-    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    const char* argv[] = {VAMBER_SIM_RUNNER, "echo-checksum", "--length", "6", nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, VAMBER_SIM_RUNNER, &actions, nullptr, const_cast<char**>(argv), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-
-    std::string path;
-    char c;
-    pollfd p{out[0], POLLIN, 0};
-    while (path.size() < 256 && poll(&p, 1, 20000) > 0 && read(out[0], &c, 1) == 1 && c != '\n')
-        path += c;
-    close(out[0]);
+    RunnerProcess runner({VAMBER_SIM_RUNNER, "echo-checksum", "--length", "6"});
+    ASSERT_TRUE(runner.IsRunning());
+    const std::string path = runner.ReadLine();
     ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
 
     {
@@ -268,11 +249,7 @@ TEST(SimRunner, PrintsTheSlavePathAndServesTheDeviceUntilTerminated)
         // payload 10 11 12 13, sum 0x46, echo 10
         EXPECT_EQ(program.Receive(6), (Bytes{0x10, 0x11, 0x12, 0x13, 0x46, 0x10}));
     }
-    kill(pid, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(0, runner.Terminate());
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 // vamber-unit-sim: a simulated measuring unit for trying the system without hardware. It starts
 // the unit's simulator on a new pseudo-terminal, maps the port "COMn" to it in the settings store
 // (HKEY_LOCAL_MACHINE\Hardware\SerialPorts) and sets Vamber's "Connection" "COM" to n, so that
-// Vamber started afterwards talks to the simulator. Runs until interrupted; then the port's mapping
-// is put back as it was.
+// Vamber started afterwards talks to the simulator. Unless told otherwise the unit breathes like a
+// patient in an incremental exercise test (rest, warm-up, ramp, recovery, over again). Runs until
+// interrupted; then the port's mapping is put back as it was.
 //
-//   vamber-unit-sim [--com N] [--frames FILE] [--trace]
+//   vamber-unit-sim [--com N] [--breaths recorded|generated[:SEED]] [--frames FILE] [--trace]
 #include "SimCatalog.h"
 #include "SimHost.h"
 #include "SimRunner.h"
@@ -27,9 +28,12 @@ constexpr long kMaxCom = 100; // the range of Vamber's "COM" setting
 
 int Usage()
 {
-    std::cerr << "usage: vamber-unit-sim [--com N] [--frames FILE] [--trace]\n"
+    std::cerr << "usage: vamber-unit-sim [--com N] [--breaths recorded|generated[:SEED]] [--frames FILE] [--trace]\n"
                  "  --com N        the port Vamber is to use for the unit (1.." << kMaxCom << ", default 1)\n"
-                 "  --frames FILE  recorded breath frames, one frame of 14 or 16 hexadecimal bytes a line\n";
+                 "  --breaths      a generated exercise test (the default; SEED varies its noise) or the\n"
+                 "                 recorded frames\n"
+                 "  --frames FILE  recorded breath frames, one frame of 14 or 16 hexadecimal bytes a line\n"
+                 "                 (implies --breaths recorded)\n";
     return 2;
 }
 
@@ -79,6 +83,8 @@ int main(int argc, char** argv)
 {
     long com = 1;
     SimOptions options;
+    options.breaths = SimOptions::Breaths::Generated;
+    bool breathsGiven = false;
     bool trace = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -93,12 +99,18 @@ int main(int argc, char** argv)
                 std::cerr << "vamber-unit-sim: cannot read " << argv[i] << " (or larger than 1 MiB)\n";
                 return 1;
             }
+        } else if (arg == "--breaths" && hasValue) {
+            if (!SimCatalog::ParseBreaths(argv[++i], options))
+                return Usage();
+            breathsGiven = true;
         } else if (arg == "--trace") {
             trace = true;
         } else {
             return Usage();
         }
     }
+    if (!options.frames.empty() && !breathsGiven)
+        options.breaths = SimOptions::Breaths::Recorded;
     std::string error;
     auto device = SimCatalog::Make("measuring-unit", options, error);
     if (!device) {
