@@ -1,5 +1,14 @@
 #include "DtbObArray.h"
 
+#include "DtbChart.h"
+#include "DtbIspaPhase.h"
+#include "DtbParam.h"
+#include "DtbPatient.h"
+#include "DtbTest.h"
+#include "DtbTestInfo.h"
+
+#include <iterator>
+
 IMPLEMENT_SERIAL(CDtbObArray, CObArray, 0)
 
 CDtbObArray::CDtbObArray() = default;
@@ -33,6 +42,15 @@ void CDtbObArray::Serialize(CArchive& ar)
     ar.EnsureRemaining(ULONGLONG(count) * 2);
     // Elements are added as they are read, so that the array deletes them when a later one fails.
     m_data.reserve(count);
+    // Without an element class the array holds database records of any kind, but nothing else: an
+    // object of another class from the other program would be made and not owned as a record is
+    // (an object array in it, say, would leave its elements to nobody).
+    static const CRuntimeClass* const records[] = {
+        RUNTIME_CLASS(CDtbObArray), RUNTIME_CLASS(CDtbPatient),  RUNTIME_CLASS(CDtbTest),      RUNTIME_CLASS(CDtbParam),
+        RUNTIME_CLASS(CDtbChart),   RUNTIME_CLASS(CDtbTestInfo), RUNTIME_CLASS(CDtbIspaPhase),
+    };
+    const CRuntimeClass* elementClass = ElementClass();
     for (DWORD_PTR i = 0; i < count; ++i)
-        m_data.push_back(ar.ReadOwnedObject(ElementClass()));
+        m_data.push_back(elementClass ? ar.ReadOwnedObject(elementClass)
+                                      : ar.ReadOwnedObject(records, std::size(records)));
 }

@@ -19,6 +19,6 @@ public:
     void DeleteAll();
 
 protected:
-    // The class every loaded element must be (derived from); null for any serialisable class.
+    // The class every loaded element must be (derived from); null for any database record.
     virtual const CRuntimeClass* ElementClass() const;
 };

@@ -1,6 +1,10 @@
 #include "measure/TestData.h"
 
 #include "measure/OwnedObjects.h"
+#include "shell/DlgEvent.h"
+#include "shell/DlgEventsEditor.h"
+
+#include <memory>
 
 IMPLEMENT_SERIAL(CTestData, CObject, VERSIONABLE_SCHEMA | CTestData::SchemaCurrent)
 
@@ -115,6 +119,38 @@ void CTestData::ReplaceMarkers(const CObArray& markers)
     DeleteOwnedObjects(m_markers);
     for (int i = 0; i < markers.GetSize(); ++i)
         m_markers.Add(new CMarker(*static_cast<const CMarker*>(markers[i])));
+}
+
+int CTestData::InsertEvent(const COleDateTime& time)
+{
+    CDlgEvent dialog;
+    dialog.SetEvent(GetMarkerCount() + 1, time);
+    if (dialog.DoModal() != IDOK)
+        return -1;
+    auto marker = std::make_unique<CMarker>();
+    dialog.GetMarker(*marker);
+    const int index = m_markers.Add(marker.get());
+    marker.release();
+    return index;
+}
+
+BOOL CTestData::EditEvents()
+{
+    CDlgEventsEditor editor(m_markers);
+    if (editor.DoModal() != IDOK)
+        return FALSE;
+    CObArray edited;
+    editor.GetMarkers(edited);
+    // The events removed in the editor go now; until OK they were still the test's.
+    for (int i = 0; i < m_markers.GetSize(); ++i) {
+        bool kept = false;
+        for (int k = 0; k < edited.GetSize() && !kept; ++k)
+            kept = edited[k] == m_markers[i];
+        if (!kept)
+            delete m_markers[i];
+    }
+    m_markers.Copy(edited);
+    return TRUE;
 }
 
 // Ambient values, calibrations and the test date: the part that every archive since schema 2

@@ -49,6 +49,11 @@ public:
     int AddMarker(CMarker* pMarker) { return m_markers.Add(pMarker); }
     // Deletes the markers and takes copies of the given ones.
     void ReplaceMarkers(const CObArray& markers);
+    // Asks the user for a new event at 'time' (the elapsed test time) and appends it; its index,
+    // or -1 when the user cancelled.
+    int InsertEvent(const COleDateTime& time);
+    // Lets the user edit the events; TRUE when the edited list was taken (OK).
+    BOOL EditEvents();
 
     // Named values handed over by the spirometry program.
     CSingleParamMap m_namedValues;

@@ -395,19 +395,32 @@ void CArchive::WriteObject(const CObject* pOb)
 
 CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
 {
-    return LoadObject(pClassRefRequested, false);
+    return LoadObject(&pClassRefRequested, pClassRefRequested ? 1 : 0, false);
 }
 
 CObject* CArchive::ReadOwnedObject(const CRuntimeClass* pClassRefRequested)
 {
-    return LoadObject(pClassRefRequested, true);
+    return LoadObject(&pClassRefRequested, pClassRefRequested ? 1 : 0, true);
 }
 
-CObject* CArchive::LoadObject(const CRuntimeClass* pClassRefRequested, bool bOwned)
+CObject* CArchive::ReadOwnedObject(const CRuntimeClass* const* ppClassesAccepted, size_t count)
 {
+    return LoadObject(ppClassesAccepted, count, true);
+}
+
+CObject* CArchive::LoadObject(const CRuntimeClass* const* ppClassesAccepted, size_t count, bool bOwned)
+{
+    auto accepted = [&](const CRuntimeClass* pClass) {
+        for (size_t i = 0; i < count; ++i)
+            if (pClass->IsDerivedFrom(ppClassesAccepted[i]))
+                return true;
+        return count == 0;
+    };
     UINT nSchema = 0;
     DWORD obTag = 0;
-    CRuntimeClass* pClassRef = ReadClass(pClassRefRequested, &nSchema, &obTag);
+    CRuntimeClass* pClassRef = ReadClass(nullptr, &nSchema, &obTag);
+    if (pClassRef && !accepted(pClassRef))
+        Throw(CArchiveException::badClass);
     if (!pClassRef) {
         if (obTag >= m_loadArray.size())
             Throw(CArchiveException::badIndex);
@@ -417,7 +430,7 @@ CObject* CArchive::LoadObject(const CRuntimeClass* pClassRefRequested, bool bOwn
         if (entry.kind != LoadEntry::Object || bOwned)
             Throw(CArchiveException::badIndex);
         CObject* pOb = static_cast<CObject*>(entry.p);
-        if (pClassRefRequested && !pOb->IsKindOf(pClassRefRequested))
+        if (!accepted(pOb->GetRuntimeClass()))
             Throw(CArchiveException::badClass);
         return pOb;
     }

@@ -69,6 +69,10 @@ public:
     // As ReadObject for an owner that takes the object: a reference to an object read before would
     // be a second owner, so only null or a new object is accepted (badIndex otherwise).
     CObject* ReadOwnedObject(const CRuntimeClass* pClassRefRequested);
+    // As ReadOwnedObject for an owner that takes several classes: each of the 'count' classes
+    // accepts itself and the classes derived from it; any other is refused (badClass) before an
+    // object of it is made.
+    CObject* ReadOwnedObject(const CRuntimeClass* const* ppClassesAccepted, size_t count);
     void WriteObject(const CObject* pOb);
     // Reads a class tag. An object tag gives null with the tag in *pObTag (badIndex without pObTag).
     // Without pSchema the schema goes to the object schema (GetObjectSchema).
@@ -163,7 +167,8 @@ private:
         void* p;
         UINT schema;
     };
-    CObject* LoadObject(const CRuntimeClass* pClassRefRequested, bool bOwned);
+    // No accepted classes: any serialisable class.
+    CObject* LoadObject(const CRuntimeClass* const* ppClassesAccepted, size_t count, bool bOwned);
     DWORD AddLoadEntry(LoadEntry entry);
     DWORD MapForStore(const void* p);
     void WriteTag(DWORD index, bool bClass);

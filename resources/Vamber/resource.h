@@ -137,3 +137,16 @@
 #define IDS_PHASES_ONLY_RUN             36861
 #define IDS_PHASES_ONLY_BIKE            36862
 #define IDS_PHASE_FILE_FAILED           36863
+// Events of a test: entering one event and editing the list of events.
+#define IDD_EVENT                       146
+#define IDD_EVENTS_EDITOR               148
+#define IDC_EVENTS_ADD                  3
+#define IDC_EVENT_COMMENT               1030
+#define IDC_EVENT_NUMBER                1031
+#define IDC_EVENT_NAME                  1033
+#define IDC_EVENTS_LIST                 1042
+#define IDC_EVENTS_REMOVE               1043
+#define IDC_EVENTS_CHANGE               1044
+#define IDC_EVENTS_NAME                 1045
+#define IDC_EVENT_TIME                  1230
+#define IDS_EVENT_NUMBER                36090

@@ -291,7 +291,7 @@ TEST(DtbRecordsTest, PhasedTestIsPhasesThenPatient)
     ExpectPatient(loaded->m_pPatient);
 }
 
-TEST(DtbRecordsTest, PlainArrayTakesAnyRecord)
+TEST(DtbRecordsTest, PlainArrayTakesAnyDatabaseRecord)
 {
     CDtbObArray array;
     array.Add(new CDtbParam("SpO2", 97.0));
@@ -332,6 +332,11 @@ TEST(DtbRecordsTest, RefusesArchivesThatDoNotFit)
     Bytes testInfoSchema0;
     testInfoSchema0.newClass(0, "CDtbTestInfo").u16(0);
 
+    // A plain array takes database records only: a framework array in it would own nothing.
+    Bytes foreignInPlainArray;
+    foreignInPlainArray.newClass(0, "CDtbObArray").u16(1).newClass(0, "CObArray").u16(1);
+    foreignInPlainArray.newClass(0, "CDtbParam").str("HR").f64(1.0);
+
     // Each is read as a test where one is expected (the extraction operator), else as any record.
     struct Case {
         const char* what;
@@ -347,6 +352,7 @@ TEST(DtbRecordsTest, RefusesArchivesThatDoNotFit)
         {"chart among named values", chartInParams, false, CArchiveException::badClass},
         {"element referred to twice", sharedElement, false, CArchiveException::badIndex},
         {"count beyond the bytes", hugeCount, false, CArchiveException::endOfFile},
+        {"framework array in a plain array", foreignInPlainArray, false, CArchiveException::badClass},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

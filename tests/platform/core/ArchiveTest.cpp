@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -509,6 +510,25 @@ TEST(CArchiveTest, OwnedReadRefusesAReference)
         EXPECT_EQ(ArchiveCause([&] { ar.ReadOwnedObject(RUNTIME_CLASS(CTestItem)); }), CArchiveException::badIndex);
         EXPECT_EQ(ar.ReadOwnedObject(RUNTIME_CLASS(CTestItem)), nullptr);
     });
+}
+
+TEST(CArchiveTest, OwnedObjectOfSeveralAcceptedClasses)
+{
+    const CRuntimeClass* const groupOrItem[] = {RUNTIME_CLASS(CTestGroup), RUNTIME_CLASS(CTestItem)};
+    const CRuntimeClass* const groupOrSpecial[] = {RUNTIME_CLASS(CTestGroup), RUNTIME_CLASS(CTestSpecialItem)};
+    const Bytes special = Bytes().newClass(1, "CTestSpecialItem").i32(5);
+    LoadWith(special.data(), [&](CArchive& ar) {
+        std::unique_ptr<CObject> item(ar.ReadOwnedObject(groupOrItem, std::size(groupOrItem)));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetRuntimeClass(), RUNTIME_CLASS(CTestSpecialItem));
+        EXPECT_EQ(static_cast<CTestItem*>(item.get())->m_value, 5);
+    });
+    const Bytes null = Bytes().u16(0);
+    LoadWith(null.data(), [&](CArchive& ar) { EXPECT_EQ(ar.ReadOwnedObject(groupOrSpecial, 2), nullptr); });
+    // The item's value is missing: refusing the class comes before anything of it is read.
+    const Bytes plainItem = Bytes().newClass(1, "CTestItem");
+    EXPECT_EQ(LoadCause(plainItem.data(), [&](CArchive& ar) { delete ar.ReadOwnedObject(groupOrSpecial, 2); }),
+              CArchiveException::badClass);
 }
 
 TEST(CArchiveTest, DeepNestingIsRefusedBeforeTheStackRunsOut)
