@@ -18,7 +18,7 @@ target_compile_definitions(platform_core_tests PRIVATE
 
 # Peer programs of the session-bus tests: real processes that own windows on the bus.
 add_executable(ipc_bus_peer ${CMAKE_CURRENT_SOURCE_DIR}/ipc/peers/BusPeer.cpp)
-target_include_directories(ipc_bus_peer PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/ipc)
+target_include_directories(ipc_bus_peer PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/ipc ${PROJECT_SOURCE_DIR}/tools/fakes/common)
 target_link_libraries(ipc_bus_peer PRIVATE platform)
 add_dependencies(platform_ipc_tests ipc_bus_peer)
 target_compile_definitions(platform_ipc_tests PRIVATE IPC_BUS_PEER="$<TARGET_FILE:ipc_bus_peer>")
@@ -30,10 +30,11 @@ endif()
 
 # The windows tests synthesize Qt input and talk to the bus peer program.
 target_link_libraries(platform_ui_tests PRIVATE Qt6::Test)
-target_include_directories(platform_ui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/ipc)
+target_include_directories(platform_ui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/ipc ${PROJECT_SOURCE_DIR}/tools/fakes/common)
 add_dependencies(platform_ui_tests ipc_bus_peer)
 target_compile_definitions(platform_ui_tests PRIVATE IPC_BUS_PEER="$<TARGET_FILE:ipc_bus_peer>")
 
 # Document strings of the document template tests.
 vamber_add_resources(platform_ui_tests MODULE UiTest
   SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/ui/resources/UiTest.en.rc)
+target_include_directories(platform_ipc_tests PRIVATE ${PROJECT_SOURCE_DIR}/tools/fakes/common)

@@ -360,7 +360,6 @@ TEST_F(ErgospirometerTest, AWorkersMessageIsShownOnTheInterfaceThread)
 {
     EnsureQtApplication();
     CMessageLoop::Instance();
-    InterfaceCall::Install();
     MessageBoxRecorder boxes;
     DWORD boxThread = 0;
     auto previous = UiHooks::SetMessageBoxHandler([&](const CString&, const CString&, UINT) {
@@ -379,7 +378,6 @@ TEST_F(ErgospirometerTest, AWorkersMessageIsShownOnTheInterfaceThread)
     EXPECT_TRUE(UiPump::RunUntil([&] { return done.load(); }, std::chrono::seconds(60)));
     worker.join();
     UiHooks::SetMessageBoxHandler(previous);
-    InterfaceCall::Uninstall();
     EXPECT_FALSE(result);
     EXPECT_EQ(GetCurrentThreadId(), boxThread);
 }

@@ -1,4 +1,4 @@
-// A minimal message loop on the session bus for tests and their peer programs: it implements the
+// A minimal message loop on the session bus for the stand-in programs and the tests: it implements the
 // message sink the way the windows layer will (wake the loop, then dispatch on its thread).
 #pragma once
 
