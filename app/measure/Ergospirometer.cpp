@@ -17,7 +17,6 @@
 #include "ui/WaitCursor.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -71,19 +70,6 @@ bool RunZeroing(int duration, UINT textId)
                return dialog.DoModal();
            }) == IDOK;
 }
-
-// The wait cursor, where there is one: on the interface thread.
-class CWaitCursorHere {
-public:
-    CWaitCursorHere()
-    {
-        if (CMessageLoop::Exists() && CMessageLoop::IsInterfaceThread())
-            m_cursor.emplace();
-    }
-
-private:
-    std::optional<CWaitCursor> m_cursor;
-};
 
 } // namespace
 
@@ -190,7 +176,7 @@ BOOL CErgospirometer::CheckCommunication(BYTE command)
         return FALSE;
     }
     {
-        CWaitCursorHere wait;
+        CWaitCursor wait;
         for (int attempt = 0; attempt < kCheckAttempts; ++attempt) {
             if (attempt > 0)
                 Sleep(100);
@@ -360,7 +346,7 @@ BOOL CErgospirometer::Zero(BYTE command, BOOL withProgress)
     CVamberApp& app = theApp();
     if (withProgress)
         return RunZeroing(command == UNIT_CMD_ZERO_GAS ? app.m_nZeroGasTime : app.m_nZeroSpiroTime, IDS_ZEROING_SYSTEM);
-    CWaitCursorHere wait;
+    CWaitCursor wait;
     Sleep(DWORD(std::max(app.m_nZeroSpiroTime.load(), 0)));
     return TRUE;
 }

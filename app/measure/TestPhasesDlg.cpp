@@ -501,22 +501,23 @@ double CTestPhasesDlg::FieldValue(int id) const
 
 void CTestPhasesDlg::OnSpeedOrGradeChange()
 {
-    if (!m_bInitialised || m_bShowing)
-        return;
-    m_dSpeed = FieldValue(IDC_PHASES_SPEED);
-    m_dGrade = FieldValue(IDC_PHASES_GRADE);
-    m_nCalcLoad = theApp().CalcTreadmillLoad(m_dGrade, m_dSpeed, m_nWay);
-    SetDlgItemInt(IDC_PHASES_CALC_LOAD, UINT(m_nCalcLoad));
+    ShowTreadmillLoad(IDC_PHASES_SPEED, IDC_PHASES_GRADE, IDC_PHASES_CALC_LOAD, m_dSpeed, m_dGrade, m_nCalcLoad);
 }
 
 void CTestPhasesDlg::OnMaxSpeedOrGradeChange()
 {
+    ShowTreadmillLoad(IDC_PHASES_MAX_SPEED, IDC_PHASES_MAX_GRADE, IDC_PHASES_CALC_MAX_LOAD, m_dMaxSpeed, m_dMaxGrade,
+                      m_nCalcMaxLoad);
+}
+
+void CTestPhasesDlg::ShowTreadmillLoad(int speedId, int gradeId, int loadId, double& speed, double& grade, int& load)
+{
     if (!m_bInitialised || m_bShowing)
         return;
-    m_dMaxSpeed = FieldValue(IDC_PHASES_MAX_SPEED);
-    m_dMaxGrade = FieldValue(IDC_PHASES_MAX_GRADE);
-    m_nCalcMaxLoad = theApp().CalcTreadmillLoad(m_dMaxGrade, m_dMaxSpeed, m_nWay);
-    SetDlgItemInt(IDC_PHASES_CALC_MAX_LOAD, UINT(m_nCalcMaxLoad));
+    speed = FieldValue(speedId);
+    grade = FieldValue(gradeId);
+    load = theApp().CalcTreadmillLoad(grade, speed, m_nWay);
+    SetDlgItemInt(loadId, UINT(load));
 }
 
 void CTestPhasesDlg::OnLoadChange()

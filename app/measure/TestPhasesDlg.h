@@ -61,6 +61,8 @@ protected:
     void OnSpeedCheck();
     void OnSpeedOrGradeChange();
     void OnMaxSpeedOrGradeChange();
+    // Reads a speed and grade pair of fields and shows the treadmill load they give.
+    void ShowTreadmillLoad(int speedId, int gradeId, int loadId, double& speed, double& grade, int& load);
     void OnLoadChange();
     void OnWayChange();
     void OnCopy(UINT id);

@@ -2,30 +2,39 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QThread>
 
 namespace {
-int g_depth = 0;
+int g_depth = 0; // of the interface thread only
+
+// The cursor belongs to the interface thread: on any other thread (an acquisition or control
+// thread running shared code) the calls do nothing, so that code need not ask where it runs.
+bool OnInterfaceThread()
+{
+    const QCoreApplication* app = QApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
 } // namespace
 
 namespace WaitCursor {
 
 void Begin()
 {
-    if (g_depth++ == 0 && QApplication::instance())
+    if (OnInterfaceThread() && g_depth++ == 0)
         QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 }
 
 void End()
 {
-    if (g_depth == 0)
+    if (!OnInterfaceThread() || g_depth == 0)
         return;
-    if (--g_depth == 0 && QApplication::instance())
+    if (--g_depth == 0)
         QApplication::restoreOverrideCursor();
 }
 
 void Restore()
 {
-    if (g_depth > 0 && QApplication::instance() && !QApplication::overrideCursor())
+    if (OnInterfaceThread() && g_depth > 0 && !QApplication::overrideCursor())
         QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 }
 

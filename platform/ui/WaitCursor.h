@@ -1,5 +1,5 @@
 // The wait cursor: shown while a long operation runs on the interface thread. Calls nest; the
-// cursor returns when the last one ends.
+// cursor returns when the last one ends. On other threads, or without an interface, they do nothing.
 #pragma once
 
 class CWaitCursor {
