@@ -3,6 +3,7 @@
 #include "ui/DC.h"
 #include "ui/Dialog.h"
 #include "ui/Gdi.h"
+#include "ui/SysColors.h"
 #include "ui/WinMessages.h"
 #include "ui/WmMacros.h"
 
@@ -23,10 +24,6 @@ namespace {
 constexpr UINT kGetCheck = 0x0199; // LB_GETITEMDATA
 constexpr UINT kSetCheck = 0x019A; // LB_SETITEMDATA
 
-constexpr COLORREF kWindow = RGB(255, 255, 255);
-constexpr COLORREF kWindowText = RGB(0, 0, 0);
-constexpr COLORREF kHighlight = RGB(0, 120, 215);
-constexpr COLORREF kHighlightText = RGB(255, 255, 255);
 constexpr COLORREF kBoxFrame = RGB(128, 128, 128);
 
 std::vector<CString> SplitLines(const char* text)
@@ -224,15 +221,15 @@ void CCheckDragListBox::DrawItem(LPDRAWITEMSTRUCT item)
     const bool element = IsElement(index);
     const bool selected = element && (item->itemState & ODS_SELECTED);
     const CRect area(item->rcItem);
-    dc->FillSolidRect(&area, selected ? kHighlight : kWindow);
+    dc->FillSolidRect(&area, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
 
     const int side = area.Height();
     const CRect box(area.left + 1, area.top + 1, area.left + side - 2, area.top + side - 2);
     if (element) {
-        dc->FillSolidRect(&box, kWindow);
+        dc->FillSolidRect(&box, GetSysColor(COLOR_WINDOW));
         if (item->itemData == 1) {
             // The check mark, stretched into the box.
-            CPen pen(PS_SOLID, std::max(1, box.Height() / 6), kWindowText);
+            CPen pen(PS_SOLID, std::max(1, box.Height() / 6), GetSysColor(COLOR_WINDOWTEXT));
             CPen* old = dc->SelectObject(&pen);
             const POINT mark[3] = {{box.left + box.Width() / 5, box.top + box.Height() / 2},
                                    {box.left + box.Width() * 2 / 5, box.bottom - box.Height() / 4},
@@ -250,7 +247,7 @@ void CCheckDragListBox::DrawItem(LPDRAWITEMSTRUCT item)
     GetText(index, text);
     CRect textArea(box.right + 1, area.top, area.right, area.bottom);
     const int oldMode = dc->SetBkMode(TRANSPARENT);
-    const COLORREF oldColor = dc->SetTextColor(selected ? kHighlightText : kWindowText);
+    const COLORREF oldColor = dc->SetTextColor(GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     dc->DrawText(text, &textArea, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
     dc->SetTextColor(oldColor);
     dc->SetBkMode(oldMode);

@@ -9,6 +9,7 @@
 #include "ui/ListBox.h"
 #include "ui/ListCtrl.h"
 #include "ui/MessageBox.h"
+#include "ui/SysColors.h"
 #include "ui/WaitCursor.h"
 #include "ui/WmMacros.h"
 #include "utilities/Interface.h"
@@ -26,8 +27,6 @@ constexpr int MaxSearchLength = 30;
 constexpr int MinListHeight = 220, MaxListHeight = 450;
 // Height and weight only: the other fields form the database key of the patient.
 constexpr int EditableFields = 0x10 | 0x20 | 0x80;
-constexpr COLORREF HighlightBack = RGB(0, 120, 215), HighlightText = RGB(255, 255, 255);
-constexpr COLORREF WindowBack = RGB(255, 255, 255), WindowText = RGB(0, 0, 0);
 } // namespace
 
 BEGIN_MESSAGE_MAP(CDlgPatientList, CDialog)
@@ -391,8 +390,8 @@ void CDlgPatientList::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
         return;
     CDC* dc = item->hDC;
     const bool selected = (item->itemState & ODS_SELECTED) != 0;
-    dc->FillSolidRect(&item->rcItem, selected ? HighlightBack : WindowBack);
-    dc->SetTextColor(selected ? HighlightText : WindowText);
+    dc->FillSolidRect(&item->rcItem, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    dc->SetTextColor(GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     dc->SetBkMode(TRANSPARENT);
     auto* header = static_cast<CListCtrl*>(GetDlgItem(IDC_PL_HEADER));
     int left = item->rcItem.left;
