@@ -8,6 +8,7 @@
 #include "Emitter.h"
 #include "Parser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -56,6 +57,29 @@ std::string DepfileEscape(const std::string& path)
     return out;
 }
 
+// Adds a second script of the same language: a module's resources may be split over several
+// scripts per language, one per area of the program. An id given twice is an error.
+template <class Map>
+void MergeResources(Map& into, Map& from, const char* kind, const Script::Script& other, const std::string& path)
+{
+    for (auto& [id, value] : from)
+        if (!into.emplace(id, std::move(value)).second)
+            throw CompileError(path, 0, std::string(kind) + " " + std::to_string(id) + " is also in " + other.path);
+}
+
+void MergeScript(Script::Script& into, Script::Script& from)
+{
+    MergeResources(into.strings, from.strings, "string", into, from.path);
+    MergeResources(into.dialogs, from.dialogs, "dialog", into, from.path);
+    MergeResources(into.menus, from.menus, "menu", into, from.path);
+    MergeResources(into.accelerators, from.accelerators, "accelerator table", into, from.path);
+    MergeResources(into.toolbars, from.toolbars, "tool bar", into, from.path);
+    MergeResources(into.bitmaps, from.bitmaps, "bitmap", into, from.path);
+    MergeResources(into.icons, from.icons, "icon", into, from.path);
+    into.dependencies.insert(from.dependencies.begin(), from.dependencies.end());
+    into.dependencies.insert(from.path);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -83,10 +107,12 @@ int main(int argc, char** argv)
     try {
         for (const std::string& input : inputs) {
             Script::Script script = Parser(input).Parse();
-            for (const Script::Script& other : scripts)
-                if (other.language == script.language)
-                    throw CompileError(input, 0, "same language as " + other.path);
-            scripts.push_back(std::move(script));
+            auto same = std::find_if(scripts.begin(), scripts.end(),
+                                     [&](const Script::Script& other) { return other.language == script.language; });
+            if (same != scripts.end())
+                MergeScript(*same, script);
+            else
+                scripts.push_back(std::move(script));
         }
     } catch (const CompileError& e) {
         std::cerr << e.file << ":" << e.line << ": error: " << e.what() << "\n";
