@@ -12,6 +12,7 @@
 #include "ui/WaitCursor.h"
 #include "ui/WndWidget.h"
 
+#include <QMdiSubWindow>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -742,6 +743,19 @@ void CWnd::NoteSize()
     CallWindowProc(WM_SIZE, type, MAKELPARAM(WORD(size.cx), WORD(size.cy)));
 }
 
+namespace {
+
+// The widget that stands for the window among its siblings: an MDI child frame's sub-window (with
+// its caption and border), which is what the window's position and size are of; else the widget.
+QWidget* PlacedWidget(QWidget* widget)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(widget->parentWidget()))
+        return sub;
+    return widget;
+}
+
+} // namespace
+
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
 {
     if (!m_widget)
@@ -756,7 +770,7 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
         m_widget->move(x, y);
         m_widget->resize(std::max(1, width), std::max(1, height));
     } else {
-        m_widget->setGeometry(x, y, std::max(0, width), std::max(0, height));
+        PlacedWidget(m_widget)->setGeometry(x, y, std::max(0, width), std::max(0, height));
     }
     NoteSize();
     if (repaint)
@@ -775,9 +789,10 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
     if (flags & SWP_HIDEWINDOW)
         ShowWindow(SW_HIDE);
     if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) {
-        QPoint at = m_widget->isWindow() ? m_widget->frameGeometry().topLeft() : m_widget->pos();
+        QWidget* placed = m_widget->isWindow() ? m_widget : PlacedWidget(m_widget);
+        QPoint at = m_widget->isWindow() ? m_widget->frameGeometry().topLeft() : placed->pos();
         MoveWindow((flags & SWP_NOMOVE) ? at.x() : x, (flags & SWP_NOMOVE) ? at.y() : y,
-                   (flags & SWP_NOSIZE) ? m_widget->width() : cx, (flags & SWP_NOSIZE) ? m_widget->height() : cy,
+                   (flags & SWP_NOSIZE) ? placed->width() : cx, (flags & SWP_NOSIZE) ? placed->height() : cy,
                    !(flags & SWP_NOREDRAW));
     }
     if (!(flags & SWP_NOZORDER) && insertAfter) {
@@ -810,8 +825,9 @@ void CWnd::GetWindowRect(LPRECT rect) const
         *rect = {};
         return;
     }
+    QWidget* placed = PlacedWidget(m_widget);
     QRect r = m_widget->isWindow() ? m_widget->frameGeometry()
-                                   : QRect(m_widget->mapToGlobal(QPoint(0, 0)), m_widget->size());
+                                   : QRect(placed->mapToGlobal(QPoint(0, 0)), placed->size());
     *rect = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
