@@ -14,6 +14,8 @@
 #include "views/ViewChart.h"
 
 #include "core/Exceptions.h"
+#include "core/Handle.h"
+#include "core/Thread.h"
 #include "core/MemFile.h"
 #include "core/WinStyles.h"
 #include "patient/PatientData.h"
@@ -46,6 +48,9 @@ BEGIN_MESSAGE_MAP(CVamberDoc, CDocument)
     ON_COMMAND(ID_DOC_FINDING_AT_RCP, OnFindingAtRcp)
     ON_UPDATE_COMMAND_UI(ID_DOC_FINDING_AT_RCP, OnUpdateFindingAtRcp)
     ON_COMMAND(ID_DOC_NEW_ROW, OnNewRow)
+    ON_COMMAND(ID_DOC_TEST_START, OnTestStartCommand)
+    ON_COMMAND(ID_DOC_FINISH_TEST, OnFinishTest)
+    ON_COMMAND(ID_DOC_ACQUISITION_ABORTED, OnAcquisitionAborted)
 END_MESSAGE_MAP()
 
 namespace {
@@ -77,7 +82,13 @@ CVamberDoc::CVamberDoc(const char* testKindKey) : m_pszTestKind(testKindKey)
 
 CVamberDoc::~CVamberDoc()
 {
-    // The crash copy's writer reads the objects below: it ends first.
+    // A worker that still runs (a document closed by the program's end) stops before anything it
+    // uses goes; so does the crash copy's writer, which reads the objects below.
+    if (m_pAcquisitionThread) {
+        m_bRunning = 0;
+        WaitForSingleObject(m_hAcquisitionThread, INFINITE);
+        m_pAcquisitionThread.reset();
+    }
     m_pCrashFile.reset();
     m_pMailbox.reset();
     delete m_pPatient;

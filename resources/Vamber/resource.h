@@ -155,10 +155,15 @@
 #define IDR_LUMTAR_TYPE                 133
 #define ID_MAIN_NEW_DOC                 201
 #define ID_MAIN_DOC_CLOSED              202
+#define ID_MAIN_ACQUISITION_STARTED     204
+#define ID_MAIN_ACQUISITION_STOPPED     205
+#define ID_DOC_ACQUISITION_ABORTED      206
+#define ID_DOC_FINISH_TEST              208
 #define ID_MAIN_PATIENT_CHANGED         211
 #define ID_MAIN_DOC_OPENED              212
 #define ID_DOC_NEW_ROW                  997
 #define ID_DOC_PATIENT                  32777
+#define ID_DOC_TEST_START               32790
 #define ID_DOC_TERMINAL                 32782
 #define ID_DOC_ECG_PARAMETERS           32874
 #define ID_DOC_TABLE_PARAMETERS         32900
@@ -171,8 +176,10 @@
 #define ID_DOC_FINDING_AT_RCP           32989
 #define ID_DOC_REMOVE_RCP               33020
 #define ID_DOC_REMOVE_AET               33022
+#define IDS_PORT_OPEN_FAILED            20252
 #define IDS_REAL_PHASES_MISSING         36013
 #define IDS_TEST_FILE_VERSION           36021
+#define IDS_TEST_TITLE                  36053
 #define IDS_CRASH_FILE_OPEN_FAILED      36400
 #define IDS_SAVE_CHANGES                37940
 #define IDS_CRASH_FILE_OFFER            37941
