@@ -1,5 +1,7 @@
 #include "measure/SerialLoadReader.h"
 
+#include "measure/ProgressTurn.h"
+
 #include "core/Handle.h"
 
 #include <algorithm>
@@ -91,22 +93,11 @@ UINT CSerialLoadReader::Run(LPVOID reader)
 
 void CSerialLoadReader::ReadOnce()
 {
-    // One pass at a time among the test's device threads; the pass goes on without the mutex when
-    // it is not there or not free in time.
-    HANDLE progress = OpenMutex(SYNCHRONIZE, FALSE, "THREAD_PROGRESS");
-    bool owned = false;
-    if (progress) {
-        DWORD wait = WaitForSingleObject(progress, kMutexWait);
-        owned = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
-    }
+    CProgressTurn turn(kMutexWait); // one pass at a time among the test's device threads
     BYTE byte = 0;
     DWORD got = 0;
     if (m_pPort->Read(&byte, 1, &got) && got == 1)
         Take(byte);
-    if (owned)
-        ReleaseMutex(progress);
-    if (progress)
-        CloseHandle(progress);
 }
 
 void CSerialLoadReader::Take(BYTE byte)

@@ -186,3 +186,9 @@
 #define IDS_CRASH_FILE_KEPT_FAILED      37942
 #define IDS_TEST_FILE_OPEN_FAILED       37943
 #define IDS_TEST_FILE_SAVE_FAILED       37944
+
+// Exercise-test document: phases from the recorded values, test conditions in the measuring unit
+#define IDS_DEVICE_NO_RESPONSE          36003
+#define IDS_NO_FREE_FLASH_RECORD        36123
+#define IDS_SAVE_CONDITIONS_FAILED      37500
+#define IDS_ASK_REMOVE_REAL_PHASES      37750

@@ -4,8 +4,8 @@
 // stop. After 3 it streams zero-check frames; after a start command one breath frame per breath
 // from its breath source; after 6 and 7 the readings of a gas calibration; it keeps ten memory
 // records for the directory (16, 18), read-back (19) and erase (17) commands and the test
-// conditions (48..54). Faults: a wrong kind or a short frame on the next replies (silence and
-// noise come from the host's faults).
+// conditions (48..54). Faults: a wrong kind or a short frame on the next replies, a humidity one
+// off in the next echo of the stored conditions (silence and noise come from the host's faults).
 #pragma once
 
 #include "BreathSource.h"
@@ -23,7 +23,7 @@ public:
     // Bytes 1..12 of a short frame (fields 1..12 of a sample).
     using Body = std::array<std::uint8_t, 12>;
 
-    enum class Fault { WrongKind, ShortFrame };
+    enum class Fault { WrongKind, ShortFrame, WrongEcho };
 
     struct Options {
         int replyDelayMs = 5;
@@ -80,7 +80,8 @@ private:
     Options m_options;
 
     mutable std::mutex m_lock; // guards the fields below (tests reach them from their thread)
-    std::deque<Fault> m_faults;
+    std::deque<Fault> m_faults; // on the next frames
+    int m_wrongEchoes = 0;      // echoes of the stored conditions still to be wrong
     std::array<Record, kRecords> m_records;
     std::vector<std::uint8_t> m_commands;
 
