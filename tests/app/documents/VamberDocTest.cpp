@@ -183,7 +183,9 @@ TEST_F(VamberDocTest, StateBitsOverNewOpenAndCloseWithACalibrationBesideATest)
     EXPECT_EQ(App().m_nState, VS_NEW_TEST | VS_TEST_OPEN);
     EXPECT_TRUE(App().m_bDocOpen);
     EXPECT_TRUE(test->m_bNewDocument);
-    App().m_nOpenTests = 1; // as the exercise test counts itself
+    EXPECT_EQ(App().m_nOpenTests, 1);
+    EXPECT_EQ(test->m_pPatient->m_strLastName, "Nowak");
+    EXPECT_EQ(test->m_pPatient->GetTestInfo()->m_strTestKind, "Torvi_Online");
 
     CVamberDoc* calib = New(TEST_KIND_CALIB_GAS);
     ASSERT_TRUE(calib);
@@ -193,9 +195,9 @@ TEST_F(VamberDocTest, StateBitsOverNewOpenAndCloseWithACalibrationBesideATest)
     EXPECT_EQ(App().m_nState & VS_TEST_OPEN, VS_TEST_OPEN) << "an exercise test is still open";
     EXPECT_EQ(m_main->m_commands, std::vector<UINT>{ID_MAIN_DOC_CLOSED});
 
-    App().m_nOpenTests = 0;
     test->SetModifiedFlag(FALSE);
     test->OnCloseDocument();
+    EXPECT_EQ(App().m_nOpenTests, 0);
     EXPECT_EQ(App().m_nState, 0);
     EXPECT_FALSE(App().m_bDocOpen);
 }
