@@ -582,3 +582,17 @@ void CDocTorviTest::OnPatientChanged()
     delete m_pPatient;
     m_pPatient = new CPatientData(*app.m_pPatient);
 }
+
+void CDocTorviTest::OnErgometerControl()
+{
+    if (!theApp().m_bControlPanelVisible)
+        m_pPhaseData->ShowControlPanel();
+}
+
+void CDocTorviTest::OnUpdateErgometerControl(CCmdUI* pCmdUI)
+{
+    CVamberApp& app = theApp();
+    const int mode = app.m_nErgometrCooperationMode;
+    const bool driven = mode == 2 || (mode == 3 && (app.m_nLoadSource & 0x2));
+    pCmdUI->Enable(!app.m_bControlPanelVisible && (app.m_nState & VS_ACQUISITION) && driven);
+}

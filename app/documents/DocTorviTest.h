@@ -123,6 +123,10 @@ protected:
     void OnUpdateResults(CCmdUI* pCmdUI);
     void OnMakePhases();
     void OnPatientChanged();
+    // "Ergometer Controlling..." of the laboratory and big-ergometer tests: the control panel.
+    void OnErgometerControl();
+    void OnUpdateErgometerControl(CCmdUI* pCmdUI);
+    void OnUpdateDisabled(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
     // The control-phase reminder, asked for by the worker and shown here.
     void OnControlPhaseReminder();
 
