@@ -131,6 +131,7 @@ void CMeasuringUnitDevice::OnCommand(std::uint8_t command, const std::vector<std
         break;
     case UNIT_CMD_ZERO_CHECK:
         StopStream();
+        m_zeroChecked = true;
         Reply(link, command);
         StreamZeroCheck(link, m_generation);
         break;
@@ -170,6 +171,9 @@ void CMeasuringUnitDevice::OnCommand(std::uint8_t command, const std::vector<std
         StopStream();
         m_long = command == UNIT_CMD_START_RADIO_LONG || command == UNIT_CMD_START_CABLE_LONG;
         Reply(link, command);
+        if (m_options.breathingAfterZeroing && !m_zeroChecked)
+            break;
+        m_zeroChecked = false;
         StartBreaths(link, command);
         break;
     case UNIT_CMD_DETACH: {
@@ -374,7 +378,7 @@ void CMeasuringUnitDevice::NextBreath(ISimLink& link, std::uint64_t generation)
     if (!m_breaths || !m_breaths->Next(breath))
         return;
     breath.durationMs = std::max(breath.durationMs, 1);
-    link.Schedule(breath.durationMs, [this, &link, generation, breath] {
+    link.Schedule(std::max(breath.durationMs / std::max(m_options.breathSpeedUp, 1), 1), [this, &link, generation, breath] {
         if (generation != m_generation)
             return;
         Body body = BreathBody(breath, m_breathStartMs - m_clockStartMs);

@@ -35,6 +35,12 @@ public:
         bool oldAmbientSensor = false; // a sensor frame after every breath frame
         std::uint16_t ambientTemperature = 6500; // the sensor's raw values
         std::uint16_t ambientHumidity = 1500;
+        // Breaths come this many times faster than they were breathed; their stamps on the unit's
+        // clock stay those of the breathing, so a long test runs in a short time.
+        int breathSpeedUp = 1;
+        // Nobody breathes into the sensor while it is zeroed: a start command is followed by breaths
+        // only once a zero-point check (3) has run since the last breathing began.
+        bool breathingAfterZeroing = false;
     };
 
     explicit CMeasuringUnitDevice(std::shared_ptr<IBreathSource> breaths, Options options);
@@ -89,6 +95,7 @@ private:
     std::vector<std::uint8_t> m_params;
     bool m_long = false;
     bool m_zeroed = false;
+    bool m_zeroChecked = false; // a zero-point check ran since the breathing last began
     bool m_detached = false;
     int m_recording = -1;        // record filled while detached
     std::uint64_t m_generation = 0; // a stop ends the streams of the run it stops

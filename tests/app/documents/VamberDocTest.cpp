@@ -206,8 +206,9 @@ TEST_F(VamberDocTest, TheFrameTellsTheMainWindowAndItsCaptionIsTheProgramsOwn)
 {
     CVamberDoc* doc = New(TEST_KIND_ONLINE);
     ASSERT_TRUE(doc);
-    // New document: 201 from the document, then 207 from the template.
-    EXPECT_EQ(m_main->m_commands, (std::vector<UINT>{ID_MAIN_NEW_DOC, ID_MAIN_REBUILD_TITLE}));
+    // New laboratory test: its tool bar (180) and 201 from the document, then 207 from the template.
+    EXPECT_EQ(m_main->m_commands,
+              (std::vector<UINT>{ID_MAIN_ONLINE_TOOLBAR, ID_MAIN_NEW_DOC, ID_MAIN_REBUILD_TITLE}));
     CFrameWnd* frame = doc->GetView(0)->GetParentFrame();
     EXPECT_FALSE(frame->GetStyle() & FWS_ADDTOTITLE);
     EXPECT_TRUE(frame->IsWindowVisible());
@@ -215,7 +216,13 @@ TEST_F(VamberDocTest, TheFrameTellsTheMainWindowAndItsCaptionIsTheProgramsOwn)
     WriteBytes(Host("tests/one.vmr"), CurrentLayout().data());
     m_main->m_commands.clear();
     ASSERT_TRUE(Open(0, "C:\\tests\\one.vmr"));
-    EXPECT_EQ(m_main->m_commands, (std::vector<UINT>{ID_MAIN_DOC_OPENED, ID_MAIN_REBUILD_TITLE}));
+    EXPECT_EQ(m_main->m_commands, (std::vector<UINT>{ID_MAIN_DOC_OPENED, ID_MAIN_REBUILD_TITLE}))
+        << "an opened test asks for no tool bar";
+
+    // A big-ergometer test asks for its own (182).
+    m_main->m_commands.clear();
+    ASSERT_TRUE(New(TEST_KIND_BIG));
+    EXPECT_EQ(m_main->m_commands.front(), UINT(ID_MAIN_BIG_TOOLBAR));
 }
 
 TEST_F(VamberDocTest, CloseIsDroppedWhileAnAcquisitionRuns)
