@@ -1,5 +1,6 @@
-// The resource compiler: turns a deliverable's resource scripts (one per language) into one C++
-// source of constant tables that registers itself with the resource chain.
+// The resource compiler: turns a deliverable's resource scripts into one C++ source of constant
+// tables that registers itself with the resource chain. Scripts of one language (the LANGUAGE
+// statement of each) are joined into one table; a resource that two of them define is a fault.
 //
 //   vamber_rc --module <name> --kind program|library --output <file.cpp> [--depfile <file.d>] <script.rc>...
 //
@@ -8,6 +9,7 @@
 #include "Emitter.h"
 #include "Parser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -56,6 +58,27 @@ std::string DepfileEscape(const std::string& path)
     return out;
 }
 
+// Moves the entries of 'from' into 'into'; an id that both hold is a fault.
+template <typename Map>
+void Join(Map& into, Map& from, const char* what, const Script::Script& a, const Script::Script& b)
+{
+    for (auto& [id, value] : from)
+        if (!into.emplace(id, std::move(value)).second)
+            throw CompileError(b.path, 0, std::string(what) + " " + std::to_string(id) + " is also defined in " + a.path);
+}
+
+void Join(Script::Script& into, Script::Script& from)
+{
+    Join(into.strings, from.strings, "string", into, from);
+    Join(into.dialogs, from.dialogs, "dialog", into, from);
+    Join(into.menus, from.menus, "menu", into, from);
+    Join(into.accelerators, from.accelerators, "accelerator table", into, from);
+    Join(into.toolbars, from.toolbars, "toolbar", into, from);
+    Join(into.bitmaps, from.bitmaps, "bitmap", into, from);
+    Join(into.icons, from.icons, "icon", into, from);
+    into.dependencies.insert(from.dependencies.begin(), from.dependencies.end());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -83,10 +106,12 @@ int main(int argc, char** argv)
     try {
         for (const std::string& input : inputs) {
             Script::Script script = Parser(input).Parse();
-            for (const Script::Script& other : scripts)
-                if (other.language == script.language)
-                    throw CompileError(input, 0, "same language as " + other.path);
-            scripts.push_back(std::move(script));
+            auto same = std::find_if(scripts.begin(), scripts.end(),
+                                     [&](const Script::Script& other) { return other.language == script.language; });
+            if (same != scripts.end())
+                Join(*same, script);
+            else
+                scripts.push_back(std::move(script));
         }
     } catch (const CompileError& e) {
         std::cerr << e.file << ":" << e.line << ": error: " << e.what() << "\n";
