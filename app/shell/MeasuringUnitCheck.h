@@ -4,7 +4,6 @@
 
 #include "core/Types.h"
 
-// TRUE when the unit answered 'command' within 'tries'. FALSE silently when its port does not open
-// (the driver reports that itself), and with message 36003 "Device no responses" when it opened
-// and the unit stayed silent.
+// TRUE when the unit answered 'command' within 'tries'. FALSE silently when its port does not open,
+// and with message 36003 "Device no responses" when it opened and the unit stayed silent.
 BOOL MeasuringUnitAnswers(BYTE command, int tries);

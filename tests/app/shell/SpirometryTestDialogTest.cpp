@@ -160,6 +160,19 @@ TEST_F(SpirometryTestDialogTest, ASilentUnitIsToldAndNoTestRuns)
     EXPECT_TRUE(DataLines().empty());
 }
 
+TEST_F(SpirometryTestDialogTest, AUnitWhosePortDoesNotOpenEndsTheButtonSilently)
+{
+    App().m_nAplicationType = 1;
+    CCommPortOverrides table;
+    table.Set(int(kSimPort), m_logDir.file("no-such-port"));
+    CommPorts::SetTable(&table);
+    EXPECT_FALSE(Make(IDC_SPIRO_MAKE_SPIRO));
+    CommPorts::SetTable(nullptr);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    EXPECT_EQ(App().m_pSpiroLink, nullptr);
+    EXPECT_TRUE(DataLines().empty());
+}
+
 TEST_F(SpirometryTestDialogTest, WithoutTheUnitInTheApplicationTheProgramStartsAtOnce)
 {
     App().m_nAplicationType = 0;
