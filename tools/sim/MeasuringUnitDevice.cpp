@@ -46,6 +46,12 @@ std::vector<std::uint8_t> CMeasuringUnitDevice::Commands() const
     return m_commands;
 }
 
+std::vector<std::uint8_t> CMeasuringUnitDevice::LinkRequests() const
+{
+    std::lock_guard lock(m_lock);
+    return m_linkRequests;
+}
+
 std::vector<std::uint8_t> CMeasuringUnitDevice::Frame(std::uint8_t counter, std::uint8_t kind, const Body& body,
                                                       bool isLong, std::uint8_t endTidalCo2)
 {
@@ -89,6 +95,17 @@ void CMeasuringUnitDevice::Reply(ISimLink& link, std::uint8_t command, const Bod
 void CMeasuringUnitDevice::OnReceived(const std::uint8_t* data, size_t size, ISimLink& link)
 {
     for (size_t i = 0; i < size; ++i) {
+        if (m_spirometry) {
+            // The one-byte requests of the serial link are echoed; its end request gives the unit
+            // back to the commands.
+            {
+                std::lock_guard lock(m_lock);
+                m_linkRequests.push_back(data[i]);
+            }
+            link.Reply({data[i]}, m_options.replyDelayMs);
+            m_spirometry = data[i] != UNIT_SPIROMETRY_END;
+            continue;
+        }
         if (m_pending == 0) {
             std::uint8_t command = data[i];
             {
@@ -278,6 +295,11 @@ void CMeasuringUnitDevice::OnCommand(std::uint8_t command, const std::vector<std
         Send(link, command, second, m_options.replyDelayMs + 50);
         break;
     }
+    case UNIT_CMD_SPIROMETRY:
+        StopStream();
+        Reply(link, command);
+        m_spirometry = true;
+        break;
     case UNIT_CMD_VENTILATE:
     case UNIT_CMD_TEST_START:
     case UNIT_CMD_OPEN_DIRECTORY:
