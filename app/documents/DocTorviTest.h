@@ -64,9 +64,7 @@ public:
     int SetAveraging(int interval);
 
     // ---- Views --------------------------------------------------------------------------------
-    void SyncChartsToTime(double t);
     void ShowPhaseAtTime(double t, int flag);
-    void ScrollTableViews(int row);
     void ToggleRcpMode();
 
     // ---- Phases and conditions ----------------------------------------------------------------
@@ -86,8 +84,8 @@ public:
 
     // ---- Members --------------------------------------------------------------------------------
     CChartData m_chartData;
-    CDoubleArray m_adFlowVolumeX;  // the flow-volume charts' state (theirs to use)
-    CDoubleArray m_adFlowVolumeY;
+    std::vector<double> m_adFlowVolumeX; // the flow-volume charts' state (theirs to use)
+    std::vector<double> m_adFlowVolumeY;
     DWORD m_dwFlowVolumeState = 0;
     double m_dFlowVolumeIC;
     double m_dFlowVolumeTLC;
@@ -131,17 +129,26 @@ protected:
     void OnUpdateInsertEvent(CCmdUI* pCmdUI);
     void OnEditEvents();
     void OnUpdateResults(CCmdUI* pCmdUI);
-    void OnRecalcCalorimetry();
-    void OnUpdateResultsOpen(CCmdUI* pCmdUI);
-    void OnSynchroCharts();
     void OnMakePhases();
     void OnPatientChanged();
+    // "Ergometer Controlling..." of the laboratory and big-ergometer tests: the control panel.
+    void OnErgometerControl();
+    void OnUpdateErgometerControl(CCmdUI* pCmdUI);
+    void OnUpdateDisabled(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
     // The control-phase reminder, asked for by the worker and shown here.
     void OnControlPhaseReminder();
 
+    // The breath frames of this test carry the unit's start command as their kind.
+    void SetExpectedFrameKind(BYTE kind);
+
 private:
+    // The averaging interval and kind chosen in dialog 130; -1 when cancelled.
+    int AskAveraging();
+    // Dialog 189: FALSE when the user cancelled the start.
+    BOOL AskMetabolismAnalysis();
     // Checks that a coefficient lies in 0.8..1.2 and its date is recent enough; message and FALSE
     // (the document closed) otherwise.
     BOOL CheckCalibration(bool coefficientsOk, const COleDateTime& date, UINT wrongId, UINT oldId);
     std::unique_ptr<CWinThread> m_pBloodPressureThread;
+    ULONGLONG m_ullTestStartTick = 0; // the monotonic clock at the measurement's start
 };

@@ -11,6 +11,7 @@
 #include "../../resources/Vamber/resource.h"
 #include "measure/BreathMap.h"
 #include "measure/Ergospirometer.h"
+#include "measure/TestData.h"
 #include "shell/VamberApp.h"
 #include "views/ViewChartOnLine.h"
 
@@ -53,7 +54,7 @@ void CVamberDoc::StartAcquisition()
         app.m_dHRTick = app.m_dSpO2Tick = double(GetTickCount());
     }
     if (!m_pErgospirometer || !m_pErgospirometer->Open()) {
-        MsgBox(IDS_PORT_OPEN_FAILED, MB_OK | MB_ICONEXCLAMATION);
+        MsgBox(IDS_INIT_PORT_FAILED, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     std::unique_ptr<CWinThread> thread(

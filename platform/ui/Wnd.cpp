@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -32,6 +33,15 @@
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
 namespace {
+
+// What WM_GETFONT hands out for a window without a font of its own (the font it shows), by window
+// object; interface thread only.
+std::unordered_map<const CWnd*, std::unique_ptr<CFont>>& ShownFonts()
+{
+    // Never destroyed: static window objects go after it at exit.
+    static auto* fonts = new std::unordered_map<const CWnd*, std::unique_ptr<CFont>>;
+    return *fonts;
+}
 
 std::unordered_map<DWORD, CWnd*>& Permanent()
 {
@@ -132,6 +142,7 @@ CWnd::~CWnd()
     // A window object that goes while its window lives takes the window with it.
     if (m_widget)
         DestroyWindow();
+    ShownFonts().erase(this);
 }
 
 // ---------------------------------------------------------------------------------------- handles
@@ -482,7 +493,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFONT:
         m_font = reinterpret_cast<CFont*>(wParam);
         if (m_font && m_widget) {
-            QFont font(QString::fromStdString(CodePage::ToUtf8(m_font->m_lf.lfFaceName)));
+            QFont font(HostFontFamily(m_font->m_lf.lfFaceName));
             if (m_font->m_lf.lfHeight != 0)
                 font.setPixelSize(std::abs(int(m_font->m_lf.lfHeight)));
             font.setBold(m_font->m_lf.lfWeight >= 600);
@@ -493,6 +504,21 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             Invalidate();
         return 0;
     case WM_GETFONT:
+        if (!m_font && m_widget) {
+            // A control shows its dialog's font, and answers with it as the system does.
+            std::unique_ptr<CFont>& held = ShownFonts()[this];
+            if (!held)
+                held = std::make_unique<CFont>();
+            const QFont shown = m_widget->font();
+            LOGFONT& lf = held->m_lf;
+            lf = LOGFONT{};
+            lf.lfHeight = -(shown.pixelSize() > 0 ? shown.pixelSize() : QFontInfo(shown).pixelSize());
+            lf.lfWeight = shown.bold() ? FW_BOLD : FW_NORMAL;
+            lf.lfItalic = shown.italic() ? 1 : 0;
+            const std::string face = CodePage::FromUtf8(shown.family().toStdString());
+            std::strncpy(lf.lfFaceName, face.c_str(), sizeof(lf.lfFaceName) - 1);
+            return reinterpret_cast<LRESULT>(held.get());
+        }
         return reinterpret_cast<LRESULT>(m_font);
     case WM_ERASEBKGND: {
         auto* dc = reinterpret_cast<CDC*>(wParam);

@@ -76,12 +76,9 @@ protected:
 
     CVamberDoc* TestWithPatient()
     {
+        // A new exercise test carries a copy of the current patient with the test's kind.
         CVamberDoc* doc = New(TEST_KIND_ONLINE);
-        doc->m_pPatient = new CPatientData;
-        doc->m_pPatient->m_strLastName = "Nowak";
-        doc->m_pPatient->m_strFirstName = "Anna";
-        doc->m_pPatient->SetTestInfo(new CTestInfo);
-        doc->m_pPatient->GetTestInfo()->m_strTestKind = "Torvi_Online";
+        EXPECT_TRUE(doc && doc->m_pPatient && doc->m_pPatient->GetTestInfo());
         return doc;
     }
 };

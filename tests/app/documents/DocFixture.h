@@ -19,6 +19,7 @@
 
 #include "../measure/MeasureApp.h"
 #include "core/Registry.h"
+#include "patient/PatientData.h"
 #include "support/DialogDriver.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
@@ -54,6 +55,15 @@ protected:
         EnsureQtApplication();
         m_app = std::make_unique<MeasureApp>();
         m_app->app.SetRegistryKey("Kelm");
+        // The current patient, whom a new exercise test copies.
+        auto* patient = new CPatientData;
+        patient->m_strLastName = "Nowak";
+        patient->m_strFirstName = "Anna";
+        patient->m_dateOfBirth = COleDateTime(1970, 3, 4, 0, 0, 0);
+        patient->m_nHeight = 170;
+        patient->m_dWeight = 70.0;
+        patient->SetFemale(1);
+        m_app->app.SetPatient(patient);
         m_main = new CDocTestMainFrame;
         ASSERT_TRUE(m_main->LoadFrame(128));
         m_main->ShowWindow(SW_SHOW);

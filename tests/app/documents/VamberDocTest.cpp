@@ -183,7 +183,9 @@ TEST_F(VamberDocTest, StateBitsOverNewOpenAndCloseWithACalibrationBesideATest)
     EXPECT_EQ(App().m_nState, VS_NEW_TEST | VS_TEST_OPEN);
     EXPECT_TRUE(App().m_bDocOpen);
     EXPECT_TRUE(test->m_bNewDocument);
-    App().m_nOpenTests = 1; // as the exercise test counts itself
+    EXPECT_EQ(App().m_nOpenTests, 1);
+    EXPECT_EQ(test->m_pPatient->m_strLastName, "Nowak");
+    EXPECT_EQ(test->m_pPatient->GetTestInfo()->m_strTestKind, "Torvi_Online");
 
     CVamberDoc* calib = New(TEST_KIND_CALIB_GAS);
     ASSERT_TRUE(calib);
@@ -193,9 +195,9 @@ TEST_F(VamberDocTest, StateBitsOverNewOpenAndCloseWithACalibrationBesideATest)
     EXPECT_EQ(App().m_nState & VS_TEST_OPEN, VS_TEST_OPEN) << "an exercise test is still open";
     EXPECT_EQ(m_main->m_commands, std::vector<UINT>{ID_MAIN_DOC_CLOSED});
 
-    App().m_nOpenTests = 0;
     test->SetModifiedFlag(FALSE);
     test->OnCloseDocument();
+    EXPECT_EQ(App().m_nOpenTests, 0);
     EXPECT_EQ(App().m_nState, 0);
     EXPECT_FALSE(App().m_bDocOpen);
 }
@@ -204,8 +206,9 @@ TEST_F(VamberDocTest, TheFrameTellsTheMainWindowAndItsCaptionIsTheProgramsOwn)
 {
     CVamberDoc* doc = New(TEST_KIND_ONLINE);
     ASSERT_TRUE(doc);
-    // New document: 201 from the document, then 207 from the template.
-    EXPECT_EQ(m_main->m_commands, (std::vector<UINT>{ID_MAIN_NEW_DOC, ID_MAIN_REBUILD_TITLE}));
+    // New laboratory test: its tool bar (180) and 201 from the document, then 207 from the template.
+    EXPECT_EQ(m_main->m_commands,
+              (std::vector<UINT>{ID_MAIN_ONLINE_TOOLBAR, ID_MAIN_NEW_DOC, ID_MAIN_REBUILD_TITLE}));
     CFrameWnd* frame = doc->GetView(0)->GetParentFrame();
     EXPECT_FALSE(frame->GetStyle() & FWS_ADDTOTITLE);
     EXPECT_TRUE(frame->IsWindowVisible());
@@ -213,7 +216,13 @@ TEST_F(VamberDocTest, TheFrameTellsTheMainWindowAndItsCaptionIsTheProgramsOwn)
     WriteBytes(Host("tests/one.vmr"), CurrentLayout().data());
     m_main->m_commands.clear();
     ASSERT_TRUE(Open(0, "C:\\tests\\one.vmr"));
-    EXPECT_EQ(m_main->m_commands, (std::vector<UINT>{ID_MAIN_DOC_OPENED, ID_MAIN_REBUILD_TITLE}));
+    EXPECT_EQ(m_main->m_commands, (std::vector<UINT>{ID_MAIN_DOC_OPENED, ID_MAIN_REBUILD_TITLE}))
+        << "an opened test asks for no tool bar";
+
+    // A big-ergometer test asks for its own (182).
+    m_main->m_commands.clear();
+    ASSERT_TRUE(New(TEST_KIND_BIG));
+    EXPECT_EQ(m_main->m_commands.front(), UINT(ID_MAIN_BIG_TOOLBAR));
 }
 
 TEST_F(VamberDocTest, CloseIsDroppedWhileAnAcquisitionRuns)
