@@ -58,7 +58,7 @@ bool EchoMatches(const CSample& frame, const BYTE* bytes, int count)
 int CDocTorviTest::FindFreeDeviceRecord()
 {
     if (!m_pErgospirometer || !m_pErgospirometer->Open()) {
-        MsgBox(IDS_PORT_OPEN_FAILED, MB_OK | MB_ICONEXCLAMATION);
+        MsgBox(IDS_INIT_PORT_FAILED, MB_OK | MB_ICONEXCLAMATION);
         return -2;
     }
     CErgospirometer& unit = *m_pErgospirometer;

@@ -84,6 +84,8 @@ protected:
         {
             RealPace pace(*m_clock);
             ASSERT_TRUE(doc->StartBloodPressure());
+            // The monitor sends nothing more before it is asked to measure.
+            m_sentAtStart = Sent();
         }
         ASSERT_TRUE(m_clock->WaitForTimedWaits(1));
     }
@@ -149,6 +151,7 @@ protected:
     std::unique_ptr<VirtualClock> m_clock;
     CDocOnlineTest* doc = nullptr;
     SimLine* m_line = nullptr;
+    size_t m_sentAtStart = 0;
 };
 
 } // namespace
@@ -156,11 +159,10 @@ protected:
 TEST_F(BloodPressureTest, ReadingsEveryMinuteGoIntoTheTestAndThePulseOnlyFromItsSource)
 {
     SimLine line(std::make_unique<CBloodPressureDevice>(CBloodPressureDevice::Mode::Normal, 100));
-    const size_t opened = Sent();
     Start(line);
     // The first measurement starts at once.
     EXPECT_EQ(1, Starts());
-    ReadReport(opened);
+    ReadReport(m_sentAtStart);
     EXPECT_EQ(120.0, Systolic());
     EXPECT_EQ(80.0, Diastolic());
     EXPECT_EQ(72.0, HeartRate());

@@ -115,7 +115,7 @@ TEST_F(PhasesTest, BoundariesNeedSevenSecondsAndWithRampsSixteenSecondChecks)
     EXPECT_EQ(second, real[1].m_strName);
 }
 
-TEST_F(PhasesTest, TheGeneratedProtocolComesBackAsItsFourPhases)
+TEST_F(PhasesTest, TheGeneratedProtocolComesBackAsRestWarmUpRampAndRecovery)
 {
     const SimExerciseProtocol protocol;
     CBreathGenerator generator(protocol, SimSubject{}, SimAmbient{}, CGeneratedBreaths::kDefaultNoise, 7);
@@ -174,18 +174,29 @@ TEST_F(PhasesTest, TheGeneratedProtocolComesBackAsItsFourPhases)
             EXPECT_EQ(changes[1], boundaries[1]);
             continue;
         }
-        // Checks more than 15 s apart: a boundary comes at the first check after its change, and the
-        // ramp is one phase from the load at its boundary to about its last load.
+        // Checks more than 15 s apart: a boundary comes at the first check after its change. The
+        // check that takes in the ramp's first seconds sees a slower rise than the next one, which
+        // may cut a short phase off the ramp's start; the rest of the ramp is one phase up to about
+        // its last load, and the recovery follows.
         const int lag = 16 + longest;
-        ASSERT_EQ(4u, real.size());
-        for (size_t k = 0; k < 3; ++k) {
-            EXPECT_GE(boundaries[k], changes[k]) << "boundary " << k + 1;
-            EXPECT_LE(boundaries[k], changes[k] + lag) << "boundary " << k + 1;
+        ASSERT_GE(real.size(), 4u);
+        ASSERT_LE(real.size(), 5u) << testing::PrintToString(real);
+        const size_t recoveryPhase = real.size() - 1;
+        for (size_t k : {size_t(0), size_t(1), recoveryPhase - 1}) {
+            const int change = changes[std::min<size_t>(k, 2)];
+            EXPECT_GE(boundaries[k], change) << "boundary " << k + 1;
+            EXPECT_LE(boundaries[k], change + lag) << "boundary " << k + 1;
         }
         EXPECT_EQ(loadAt(boundaries[1]), real[2].startLoad);
-        EXPECT_LE(real[2].endLoad, rampEnd);
-        EXPECT_GE(real[2].endLoad, rampEnd - lag * 25 / 60 - 1);
-        EXPECT_EQ((Seen{real[3].seconds, 0, 0}), real[3]);
+        for (size_t k = 2; k < recoveryPhase; ++k) {
+            EXPECT_LE(real[k].startLoad, real[k].endLoad) << "phase " << k + 1;
+            if (k > 2)
+                EXPECT_GE(real[k].startLoad, real[k - 1].endLoad) << "phase " << k + 1;
+        }
+        EXPECT_LE(real[recoveryPhase - 1].endLoad, rampEnd);
+        EXPECT_GE(real[recoveryPhase - 1].endLoad, rampEnd - lag * 25 / 60 - 1);
+        EXPECT_GE(real[recoveryPhase - 1].seconds, ramp - 2 * lag);
+        EXPECT_EQ((Seen{real[recoveryPhase].seconds, 0, 0}), real[recoveryPhase]);
     }
 }
 
