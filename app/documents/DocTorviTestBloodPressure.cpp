@@ -63,7 +63,8 @@ private:
     bool MeasurementDue()
     {
         const CVamberApp& app = theApp();
-        // The last values read; the monitor's result arrives in m_nSystolic only with a report.
+        // No value read yet. A poll that finds no report gives zeros; only a report changes the
+        // value kept, so the first measurement of a phase is not held back by an empty poll.
         const bool noneYet = m_nSystolic < 0;
         if (app.m_nReadBPEveryPhase) {
             if (m_nPlannedPhases <= 0)
