@@ -69,7 +69,7 @@ void CDocOnlineTest::OnTestStart()
         const BOOL sent = m_pErgospirometer->SendCommand(UNIT_CMD_DETACH, nullptr, nullptr, 0, FALSE);
         ResumePacketReading();
         if (!sent) {
-            AfxMessageBox(IDS_DEVICE_NO_RESPONSE, MB_OK | MB_ICONEXCLAMATION);
+            AfxMessageBox(IDS_DEVICE_NO_RESPONSES, MB_OK | MB_ICONEXCLAMATION);
             FinishTest();
             return;
         }

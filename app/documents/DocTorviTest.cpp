@@ -11,6 +11,10 @@
 #include "measure/TestData.h"
 #include "measure/UnitCommands.h"
 #include "shell/VamberApp.h"
+#include "shell/DlgAverageResultsInTable.h"
+#include "shell/DlgFinishTestReason.h"
+#include "shell/DlgMetabolismAnalyse.h"
+#include "shell/DlgSPBDPBBorg.h"
 #include "views/TableView.h"
 #include "views/ViewChartAT.h"
 #include "views/ViewChartOnLine.h"
@@ -49,6 +53,9 @@ BEGIN_MESSAGE_MAP(CDocTorviTest, CVamberDoc)
     ON_COMMAND(ID_TEST_MAKE_PHASES, OnMakePhases)
     ON_UPDATE_COMMAND_UI(ID_TEST_MAKE_PHASES, OnUpdateResults)
     ON_COMMAND(ID_DOC_PATIENT_CHANGED, OnPatientChanged)
+    ON_COMMAND(ID_TEST_MANUAL_VALUES, OnSetManualValues)
+    ON_UPDATE_COMMAND_UI(ID_TEST_MANUAL_VALUES, OnUpdateRunning)
+    ON_COMMAND(ID_TEST_FINISH_REASON, OnFinishTestReason)
     ON_COMMAND(ID_DOC_CONTROL_REMINDER, OnControlPhaseReminder)
 END_MESSAGE_MAP()
 
@@ -298,6 +305,8 @@ void CDocTorviTest::SaveTestResult()
     if ((app.m_nLoadSource & 0x5) == 0x5 && app.m_nErgometrCooperationMode == 3)
         OnTestPhases();
     // PENDING-D else MakePhasesFromParams(FALSE);
+    if (app.m_nShowFinishTestReason)
+        OnFinishTestReason();
     m_pTestData->m_dwIndirectCalorimetry = DWORD(app.m_nIndirectCalorymetry);
     m_pTestData->m_dwValveSystem = DWORD(app.m_nValveSystem);
     PostToDocument(ID_DOC_NEW_ROW);
@@ -570,9 +579,52 @@ void CDocTorviTest::OnUpdateResults(CCmdUI* pCmdUI) { pCmdUI->Enable(theApp().m_
 
 void CDocTorviTest::OnMakePhases() { /* PENDING-D MakePhasesFromParams(TRUE); */ }
 
-int CDocTorviTest::AskAveraging() { return -1; /* PENDING-B */ }
+int CDocTorviTest::AskAveraging()
+{
+    CVamberApp& app = theApp();
+    if (app.m_bPhaseAveraging) {
+        CSingleLock lock(&app.m_csShared, TRUE);
+        m_pFullBreathMap->SetInterval(EveryPhase);
+    }
+    CDlgAverageResultsInTable dialog;
+    dialog.SetInterval((app.m_nState & VS_RESULTS) ? m_pFullBreathMap->GetInterval() : int(app.m_nTestViewStep));
+    dialog.SetPhaseKind(m_pPhaseData->GetAverageReal() ? 1 : 0);
+    if (dialog.DoModal() != IDOK)
+        return -1;
+    app.m_nTestViewStep = dialog.GetInterval();
+    m_pPhaseData->SetAverageReal(dialog.GetPhaseKind() == 1);
+    return dialog.GetInterval();
+}
 
-BOOL CDocTorviTest::AskMetabolismAnalysis() { return TRUE; /* PENDING-B */ }
+BOOL CDocTorviTest::AskMetabolismAnalysis() { return CDlgMetabolismAnalyse().DoModal() != IDCANCEL; }
+
+void CDocTorviTest::OnSetManualValues()
+{
+    if (!m_bRunning)
+        return;
+    double values[5] = {};
+    {
+        CSingleLock lock(&theApp().m_csShared, TRUE);
+        m_pFullBreathMap->GetManualValues(values[0], values[1], values[2], values[3], values[4]);
+    }
+    CDlgSPBDPBBorg dialog;
+    dialog.SetValues(values[0], values[1], values[2], values[3], values[4]);
+    if (dialog.DoModal() != IDOK)
+        return;
+    dialog.GetValues(values[0], values[1], values[2], values[3], values[4]);
+    CSingleLock lock(&theApp().m_csShared, TRUE);
+    m_pFullBreathMap->SetManualValues(values[0], values[1], values[2], values[3], values[4]);
+}
+
+void CDocTorviTest::OnFinishTestReason()
+{
+    CDlgFinishTestReason dialog;
+    dialog.m_strText = m_pTestData->m_strFinishReason;
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_pTestData->m_strFinishReason = dialog.m_strText;
+    SetModifiedFlag(TRUE);
+}
 
 void CDocTorviTest::OnPatientChanged()
 {

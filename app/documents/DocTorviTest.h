@@ -131,6 +131,10 @@ protected:
     void OnUpdateResults(CCmdUI* pCmdUI);
     void OnMakePhases();
     void OnPatientChanged();
+    // Blood pressure, Borg, lactate and fatigue entered during the test (dialog 211).
+    void OnSetManualValues();
+    // Why the test was finished (dialog 212).
+    void OnFinishTestReason();
     // "Ergometer Controlling..." of the laboratory and big-ergometer tests: the control panel.
     void OnErgometerControl();
     void OnUpdateErgometerControl(CCmdUI* pCmdUI);

@@ -10,6 +10,9 @@
 #include "measure/PhaseData.h"
 #include "measure/TestData.h"
 #include "shell/VamberApp.h"
+#include "shell/DlgCardiologicParams.h"
+#include "shell/DlgComment.h"
+#include "shell/DlgConfigurationBMR.h"
 #include "views/TableView.h"
 #include "views/ViewChart.h"
 
@@ -37,6 +40,9 @@ BEGIN_MESSAGE_MAP(CVamberDoc, CDocument)
     ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, OnUpdateFileOpen)
     ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateFileOpen)
     ON_COMMAND(ID_DOC_FILLING_SYSTEM, OnFillingSystem)
+    ON_COMMAND(ID_DOC_ECG_PARAMETERS, OnEcgParameters)
+    ON_COMMAND(ID_DOC_BMR_CONFIGURATION, OnBmrConfiguration)
+    ON_COMMAND(ID_DOC_COMMENT, OnComment)
     ON_COMMAND(ID_DOC_DEFAULT_RANGE_X, OnDefaultRangeX)
     ON_UPDATE_COMMAND_UI(ID_DOC_DEFAULT_RANGE_X, OnUpdateDefaultRangeX)
     ON_COMMAND(ID_DOC_REMOVE_AT, OnRemoveAT)
@@ -564,6 +570,33 @@ void CVamberDoc::OnPatient()
 }
 
 void CVamberDoc::OnUpdateFileOpen(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_bNewDocument); }
+
+void CVamberDoc::OnEcgParameters()
+{
+    CVamberApp& app = theApp();
+    CDlgCardiologicParams dialog;
+    dialog.SetSelection(app.m_strTombelParams);
+    if (dialog.DoModal() != IDOK)
+        return;
+    app.m_strTombelParams = dialog.GetSelection();
+    app.m_strTombelParamsOwn = app.m_strTombelParams;
+    app.RebuildEcgSelection();
+    // The table rebuilds its columns, the charts repaint.
+    UpdateAllViews(nullptr, HINT_SETTINGS);
+    app.SerialSettings(FALSE);
+}
+
+void CVamberDoc::OnBmrConfiguration() { CDlgConfigurationBMR().DoModal(); }
+
+void CVamberDoc::OnComment()
+{
+    CDlgComment dialog;
+    dialog.SetLines(m_pTestData->m_textLines);
+    if (dialog.DoModal() != IDOK)
+        return;
+    dialog.GetLines(m_pTestData->m_textLines);
+    SetModifiedFlag(TRUE);
+}
 
 void CVamberDoc::OnDefaultRangeX() { RedrawChartViews(); }
 

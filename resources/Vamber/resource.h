@@ -176,6 +176,8 @@
 #define ID_TEST_INSERT_EVENT            32835
 #define ID_TEST_EDIT_EVENTS             32839
 #define ID_TEST_MAKE_PHASES             33004
+#define ID_TEST_MANUAL_VALUES           227
+#define ID_TEST_FINISH_REASON           32999
 #define ID_TEST_ERGOMETER_CONTROL       32852
 #define ID_TEST_PUMPS                   32860
 #define ID_DOC_PATIENT                  32777
@@ -198,7 +200,6 @@
 #define IDS_GAS_COEF_WRONG              36008
 #define IDS_GAS_CALIBRATION_OLD         36009
 #define IDS_REAL_PHASES_MISSING         36013
-#define IDS_DEVICE_NO_RESPONSE          36003
 #define IDS_NO_TEST_PHASES              36014
 #define IDS_REMOVE_RECORDS              36015
 #define IDS_TEST_FILE_VERSION           36021
