@@ -146,7 +146,7 @@ BOOL CDocOnlineTest::SendTestConditions()
         return FALSE;
     }
     if (record == -2) {
-        MsgBox(IDS_DEVICE_NO_RESPONSE, MB_OK | MB_ICONEXCLAMATION);
+        MsgBox(IDS_DEVICE_NO_RESPONSES, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     if (!StoreTestConditions()) {

@@ -116,7 +116,7 @@ TEST_F(ConditionsTest, TheRadioTestSendsItsConditionsOnlyWithAFreeRecordAndTheir
                  Device(l).StoreRecord(i, {});
          },
          FALSE, IDS_NO_FREE_FLASH_RECORD, -1, false},
-        {"silent unit", [](SimLine& l) { l.Sim().InjectFault(SimFault::Silence(-1)); }, FALSE, IDS_DEVICE_NO_RESPONSE,
+        {"silent unit", [](SimLine& l) { l.Sim().InjectFault(SimFault::Silence(-1)); }, FALSE, IDS_DEVICE_NO_RESPONSES,
          -2, false},
         {"wrong echo", [](SimLine& l) { Device(l).InjectFault(CMeasuringUnitDevice::Fault::WrongEcho); }, FALSE,
          IDS_SAVE_CONDITIONS_FAILED, 0, true},
