@@ -55,7 +55,7 @@ CString Text(UINT id)
     return text;
 }
 
-class BloodPressureTest : public ExerciseDocTest {
+class ExerciseBloodPressureTest : public ExerciseDocTest {
 protected:
     void SetUp() override
     {
@@ -156,7 +156,7 @@ protected:
 
 } // namespace
 
-TEST_F(BloodPressureTest, ReadingsEveryMinuteGoIntoTheTestAndThePulseOnlyFromItsSource)
+TEST_F(ExerciseBloodPressureTest, ReadingsEveryMinuteGoIntoTheTestAndThePulseOnlyFromItsSource)
 {
     SimLine line(std::make_unique<CBloodPressureDevice>(CBloodPressureDevice::Mode::Normal, 100));
     Start(line);
@@ -206,7 +206,7 @@ TEST_F(BloodPressureTest, ReadingsEveryMinuteGoIntoTheTestAndThePulseOnlyFromIts
     Stop(true);
 }
 
-TEST_F(BloodPressureTest, EveryPhaseButTheFirstIsMeasuredInItsLastMinute)
+TEST_F(ExerciseBloodPressureTest, EveryPhaseButTheFirstIsMeasuredInItsLastMinute)
 {
     App().m_nReadBPEveryPhase = 1;
     CPhase phases[3];
@@ -245,7 +245,7 @@ TEST_F(BloodPressureTest, EveryPhaseButTheFirstIsMeasuredInItsLastMinute)
     Stop(true);
 }
 
-TEST_F(BloodPressureTest, StopWhileMeasuringEndsTheThreadBeforeTheMonitorIsClosed)
+TEST_F(ExerciseBloodPressureTest, StopWhileMeasuringEndsTheThreadBeforeTheMonitorIsClosed)
 {
     for (bool clearRunning : {true, false}) {
         SCOPED_TRACE(clearRunning ? "the acquisition stopped first" : "the acquisition still runs");
@@ -262,7 +262,7 @@ TEST_F(BloodPressureTest, StopWhileMeasuringEndsTheThreadBeforeTheMonitorIsClose
     }
 }
 
-TEST_F(BloodPressureTest, ASilentMonitorLeavesTheTestWithoutReadings)
+TEST_F(ExerciseBloodPressureTest, ASilentMonitorLeavesTheTestWithoutReadings)
 {
     m_clock->SetAutoAdvance(true);
     SimLine line(std::make_unique<CBloodPressureDevice>(CBloodPressureDevice::Mode::Silent));

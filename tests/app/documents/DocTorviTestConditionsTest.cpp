@@ -29,7 +29,7 @@ std::unique_ptr<CMeasuringUnitDevice> Unit()
     return std::make_unique<CMeasuringUnitDevice>(std::make_shared<CRecordedBreaths>(CRecordedBreaths::Sample()));
 }
 
-class ConditionsTest : public ExerciseDocTest {
+class ExerciseConditionsTest : public ExerciseDocTest {
 protected:
     void SetUp() override
     {
@@ -60,7 +60,7 @@ protected:
 
 } // namespace
 
-TEST_F(ConditionsTest, TheUnitReceivesTheConditionsAndEchoesThemBack)
+TEST_F(ExerciseConditionsTest, TheUnitReceivesTheConditionsAndEchoesThemBack)
 {
     SimLine line(Unit());
     CDocOnlineTest* doc = TestOn(line);
@@ -93,7 +93,7 @@ TEST_F(ConditionsTest, TheUnitReceivesTheConditionsAndEchoesThemBack)
     EXPECT_TRUE(m_answers->Boxes().empty()) << "the callers tell the user";
 }
 
-TEST_F(ConditionsTest, TheRadioTestSendsItsConditionsOnlyWithAFreeRecordAndTheirEcho)
+TEST_F(ExerciseConditionsTest, TheRadioTestSendsItsConditionsOnlyWithAFreeRecordAndTheirEcho)
 {
     struct Case {
         const char* what;

@@ -52,7 +52,7 @@ CString Text(UINT id)
     return text;
 }
 
-class PhasesTest : public ExerciseDocTest {
+class ExercisePhasesTest : public ExerciseDocTest {
 protected:
     void SetUp() override
     {
@@ -79,7 +79,7 @@ protected:
 
 } // namespace
 
-TEST_F(PhasesTest, BoundariesNeedSevenSecondsAndWithRampsSixteenSecondChecks)
+TEST_F(ExercisePhasesTest, BoundariesNeedSevenSecondsAndWithRampsSixteenSecondChecks)
 {
     struct Case {
         const char* what;
@@ -115,7 +115,7 @@ TEST_F(PhasesTest, BoundariesNeedSevenSecondsAndWithRampsSixteenSecondChecks)
     EXPECT_EQ(second, real[1].m_strName);
 }
 
-TEST_F(PhasesTest, TheGeneratedProtocolComesBackAsRestWarmUpRampAndRecovery)
+TEST_F(ExercisePhasesTest, TheGeneratedProtocolComesBackAsRestWarmUpRampAndRecovery)
 {
     const SimExerciseProtocol protocol;
     CBreathGenerator generator(protocol, SimSubject{}, SimAmbient{}, CGeneratedBreaths::kDefaultNoise, 7);
@@ -200,7 +200,7 @@ TEST_F(PhasesTest, TheGeneratedProtocolComesBackAsRestWarmUpRampAndRecovery)
     }
 }
 
-TEST_F(PhasesTest, ATestWithoutRecordedLoadsOrAnAnsweredNoKeepsItsPhases)
+TEST_F(ExercisePhasesTest, ATestWithoutRecordedLoadsOrAnAnsweredNoKeepsItsPhases)
 {
     doc->m_pPhaseData->AddRealPhase("kept", 30, 0, 0, 40, 40, 0, 0, 0, 0, 0);
     const std::vector<Seen> kept = RealPhases(*doc->m_pPhaseData);
@@ -226,7 +226,7 @@ TEST_F(PhasesTest, ATestWithoutRecordedLoadsOrAnAnsweredNoKeepsItsPhases)
     EXPECT_EQ((std::vector<Seen>{{10, 0, 0}, {20, 50, 50}}), RealPhases(*doc->m_pPhaseData));
 }
 
-TEST_F(PhasesTest, ProgrammedLoadsReplaceTheRecordedOnesBreathByBreath)
+TEST_F(ExercisePhasesTest, ProgrammedLoadsReplaceTheRecordedOnesBreathByBreath)
 {
     RecordEverySecond(40, [](int) { return 7; });
     doc->ApplyPhaseLoads(); // no programme: nothing changes
@@ -245,7 +245,7 @@ TEST_F(PhasesTest, ProgrammedLoadsReplaceTheRecordedOnesBreathByBreath)
     EXPECT_TRUE(doc->IsModified());
 }
 
-TEST_F(PhasesTest, ABridgesPhaseIsALoadOnABicycleAndSpeedAndGradeOnATreadmill)
+TEST_F(ExercisePhasesTest, ABridgesPhaseIsALoadOnABicycleAndSpeedAndGradeOnATreadmill)
 {
     doc->AddRealPhase("bike", 120, 7.5, 240);
     App().m_nLoadType = 0;
