@@ -160,14 +160,14 @@ BOOL CPhaseData::StopTimedThread()
     return StopThread(false, FALSE);
 }
 
-BOOL CPhaseData::StopThread(bool driven, BOOL closeDriver)
+BOOL CPhaseData::StopThread(bool driven, BOOL closeDriver, bool tellUser)
 {
     if (!m_pThread || m_bDrivenThread != driven)
         return TRUE;
     m_bRun = FALSE;
     CWaitCursor wait;
     bool ended = false;
-    for (int i = 0; i < kJoinWaits && !ended; ++i) {
+    for (int i = 0; i < kJoinWaits && tellUser && !ended; ++i) {
         ended = WaitForSingleObject(m_pThread->m_hThread, kJoinWaitMs) == WAIT_OBJECT_0;
         if (!ended) {
             AfxMessageBox(IDS_THREAD_FINISH_FAILED, MB_OK | MB_ICONEXCLAMATION);
