@@ -292,9 +292,8 @@ TEST_F(PanelControlTest, ManualStepsAreSentAndStopSetsTheErgometerToZero)
     log.clear();
     Run(1);
     // The panel started from the programme's values (3 km/h, 1 %); a treadmill panel computes the load.
-    const int load = CVamberApp::CalcTreadmillLoad(2.0, 5.1, 0, 70);
-    ASSERT_GT(load, 0);
-    const std::vector<std::string> stepped = {"speed 51", "grade 20", "load " + std::to_string(load * 10)};
+    // 71 W: ((0.29 x 2 + 2.05) x 70 x 5.1 - 42 - 151) / 10.5, cut to whole watts.
+    const std::vector<std::string> stepped = {"speed 51", "grade 20", "load 710"};
     EXPECT_EQ(stepped, log);
     log.clear();
     Run(3);
