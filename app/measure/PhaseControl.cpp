@@ -133,13 +133,17 @@ BOOL CPhaseData::StopTimedThread()
     return StopThread(false, FALSE);
 }
 
-BOOL CPhaseData::StopThread(bool driven, BOOL closeDriver)
+BOOL CPhaseData::StopThread(bool driven, BOOL closeDriver, bool tellUser)
 {
     if (!m_pThread || m_bDrivenThread != driven)
         return TRUE;
     m_bRun = FALSE;
     CWaitCursor wait;
-    JoinAuxiliaryThread(m_pThread->m_hThread);
+    // From a destructor nothing is shown: the thread is waited for until it has ended.
+    if (tellUser)
+        JoinAuxiliaryThread(m_pThread->m_hThread);
+    else
+        WaitForSingleObject(m_pThread->m_hThread, INFINITE);
     m_pThread.reset();
     if (closeDriver && m_pDriver)
         m_pDriver->Close();

@@ -36,7 +36,7 @@ CSerialLoadReader::CSerialLoadReader(DWORD port, DWORD timeout, std::function<vo
 
 CSerialLoadReader::~CSerialLoadReader()
 {
-    Stop();
+    StopWorker(false); // no message box from a destructor
 }
 
 BOOL CSerialLoadReader::Start()
@@ -63,13 +63,18 @@ BOOL CSerialLoadReader::Start()
 
 BOOL CSerialLoadReader::Stop()
 {
+    return StopWorker(true);
+}
+
+BOOL CSerialLoadReader::StopWorker(bool tellUser)
+{
     m_bRun = 0;
     BOOL ended = TRUE;
     if (m_pThread) {
         ended = FALSE;
         for (int i = 0; i < kStopWaits && !ended; ++i) {
             ended = WaitForSingleObject(m_pThread->m_hThread, kStopWait) == WAIT_OBJECT_0;
-            if (!ended && m_showMessage)
+            if (!ended && tellUser && m_showMessage)
                 m_showMessage(IDS_THREAD_FINISH_FAILED);
         }
         if (!ended) {
