@@ -5,7 +5,6 @@
 #include "documents/TorviDocTemplate.h"
 #include "measure/FullBreathMap.h"
 #include "patient/PatientData.h"
-#include "parameters/TestInfo.h"
 #include "shell/VamberApp.h"
 #include "views/BaseFlowView.h"
 #include "views/ChildFrame.h"
@@ -70,6 +69,10 @@ struct Fixture {
         app = std::make_unique<CVamberApp>();
         app->SetRegistryKey("Kelm");
         app->m_dVolumeCoefEx = 1.0;
+        auto* patient = new CPatientData;
+        patient->m_strLastName = "Bench";
+        patient->m_strFirstName = "Test";
+        app->SetPatient(patient); // a new exercise test copies the current patient
         main = new CMDIFrameWnd;
         main->LoadFrame(128);
         main->ShowWindow(SW_SHOW);
@@ -80,10 +83,6 @@ struct Fixture {
         breaths = LongTest();
 
         auto* doc = static_cast<CVamberDoc*>(docTemplate->OpenDocumentFile(nullptr));
-        doc->m_pPatient = new CPatientData;
-        doc->m_pPatient->m_strLastName = "Bench";
-        doc->m_pPatient->SetTestInfo(new CTestInfo);
-        doc->m_pPatient->GetTestInfo()->m_strTestKind = "Torvi_Online";
         doc->m_pFullBreathMap->SetConditions(1014, 22, 75, 178);
         AddBreaths(*doc->m_pFullBreathMap, breaths, 0, breaths.size());
         doc->OnSaveDocument(TestFile());
@@ -153,7 +152,6 @@ void BM_CrashCopyPerRow(benchmark::State& state)
 {
     Fixture& f = Shared();
     auto* doc = static_cast<CVamberDoc*>(f.docTemplate->OpenDocumentFile(nullptr));
-    doc->m_pPatient = new CPatientData;
     AddBreaths(*doc->m_pFullBreathMap, f.breaths, 0, size_t(state.range(0)));
     doc->OpenCrashFile();
     for (auto _ : state)

@@ -6,6 +6,8 @@
 #include "documents/DocOnlineTest.h"
 #include "measure/FullBreathMap.h"
 #include "measure/UnitCommands.h"
+#include "measure/ErgometerDriver.h"
+#include "measure/Phase.h"
 #include "measure/PhaseData.h"
 #include "measure/Record.h"
 #include "measure/TestData.h"
@@ -17,8 +19,11 @@
 
 #include "GeneratedBreaths.h"
 #include "MeasuringUnitDevice.h"
+#include "Monark839Device.h"
+#include "SimHost.h"
 
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -167,4 +172,81 @@ TEST_F(ExerciseTestRunTest, ALaboratoryTestFromStartToItsSavedFile)
     ASSERT_TRUE(again) << m_answers->LastText().GetString();
     EXPECT_EQ(again->m_pFullBreathMap->GetSize(), rows);
     EXPECT_DOUBLE_EQ(RowAt(*again->m_pFullBreathMap, 230)[CRecord::VO2], vo2);
+}
+
+// The big-ergometer test drives a bicycle through the phase programme while the unit breathes: the
+// bicycle receives the programme's loads, the breaths carry them, and the end of the test makes
+// real phases of them.
+TEST_F(ExerciseTestRunTest, ABigErgometerTestDrivesTheBicycleThroughTheProgramme)
+{
+    constexpr DWORD BicyclePort = kSimPort + 1;
+    CMeasuringUnitDevice::Options options;
+    options.breathSpeedUp = 10;
+    options.breathingAfterZeroing = true;
+    CSimHost unit(std::make_unique<CMeasuringUnitDevice>(std::make_shared<CGeneratedBreaths>(ShortTest(), false),
+                                                         options));
+    CSimHost bicycle(std::make_unique<CMonark839Device>());
+    unit.Start();
+    bicycle.Start();
+    CCommPortOverrides ports;
+    ports.Set(int(kSimPort), unit.SlavePath());
+    ports.Set(int(BicyclePort), bicycle.SlavePath());
+    CommPorts::SetTable(&ports);
+
+    CVamberApp& app = App();
+    app.m_nErgometrCooperationMode = 2;
+    app.m_nErgometerTypeDriver = ERGO_MONARK839;
+    app.m_nErgometrDevCom = int(BicyclePort);
+    app.m_nLoadSource = 1;
+    app.m_nLoadType = 1;
+    app.SerialSettings(FALSE);
+
+    CVamberDoc* doc = New(TEST_KIND_BIG);
+    ASSERT_TRUE(doc);
+    doc->OnNewTest();
+    ASSERT_EQ(AfxGetDocManager()->GetOpenDocumentCount(), 1) << m_answers->LastText().GetString();
+    std::vector<CPhase> programme;
+    for (int load : {50, 100, 150}) {
+        CPhase phase;
+        phase.SetSeconds(3);
+        phase.m_nStartLoad = phase.m_nEndLoad = load;
+        phase.m_strName = "Step";
+        programme.push_back(phase);
+    }
+    doc->m_pPhaseData->SetProjectedPhases(programme);
+    doc->OnCmdMsg(ID_TEST_START, CN_COMMAND, nullptr);
+    ASSERT_TRUE(doc->m_bRunning) << m_answers->LastText().GetString();
+    EXPECT_TRUE(App().m_nState & VS_BIG_ACQUISITION);
+    ASSERT_TRUE(UiPump::RunUntil([&] { return LastRowTime(*doc) >= 10; }));
+    doc->OnCmdMsg(ID_TEST_TEST_START, CN_COMMAND, nullptr);
+
+    // The bicycle is set to each phase's load in turn.
+    auto received = [&] {
+        const std::vector<std::uint8_t> bytes = bicycle.Log().Received();
+        return std::string(bytes.begin(), bytes.end());
+    };
+    ASSERT_TRUE(UiPump::RunUntil([&] { return received().find("power 150") != std::string::npos; }))
+        << received();
+    const std::string sent = received();
+    const size_t at50 = sent.find("power 50"), at100 = sent.find("power 100"), at150 = sent.find("power 150");
+    ASSERT_NE(at50, std::string::npos);
+    ASSERT_NE(at100, std::string::npos);
+    EXPECT_LT(at50, at100);
+    EXPECT_LT(at100, at150);
+    // A few more breaths carry the last load, then the user stops.
+    const double last = LastRowTime(*doc);
+    ASSERT_TRUE(UiPump::RunUntil([&] { return LastRowTime(*doc) >= last + 30; }));
+    doc->OnCmdMsg(ID_TEST_STOP, CN_COMMAND, nullptr);
+    ASSERT_TRUE(UiPump::RunUntil([&] { return !doc->IsAcquisitionThreadRunning() && !doc->m_pErgospirometer; }));
+    EXPECT_FALSE(App().m_nState & VS_BIG_ACQUISITION);
+
+    // The breaths carry the programme's loads, and the real phases were made from them.
+    std::set<int> loads;
+    for (int i = 0; i < doc->m_pFullBreathMap->GetBreathCount(); ++i)
+        loads.insert(doc->m_pFullBreathMap->GetLoad(i));
+    EXPECT_TRUE(loads.count(150)) << "the last phase's load is in the breaths";
+    EXPECT_GE(doc->m_pPhaseData->GetRealCount(), 1);
+    CommPorts::SetTable(nullptr);
+    bicycle.Stop();
+    unit.Stop();
 }
