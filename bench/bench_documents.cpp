@@ -11,7 +11,6 @@
 
 #include "BreathGenerator.h"
 
-#include "core/Registry.h"
 #include "ui/DocManager.h"
 #include "ui/MDIFrameWnd.h"
 
@@ -57,6 +56,12 @@ struct Fixture {
     Fixture()
     {
         folder = std::filesystem::temp_directory_path() / ("vamber-bench-docs-" + std::to_string(getpid()));
+        // The folder goes when the program ends; the objects in it are left to the system.
+        static const std::filesystem::path removed = folder;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(removed, ec);
+        });
         std::filesystem::create_directories(folder / "c" / "tests");
         setenv("VAMBER_SETTINGS", (folder / "settings.db").c_str(), 1);
         setenv("VAMBER_DRIVE_C", (folder / "c").c_str(), 1);
@@ -89,15 +94,7 @@ struct Fixture {
         doc->SetModifiedFlag(FALSE);
         doc->OnCloseDocument();
     }
-    ~Fixture()
-    {
-        AfxGetDocManager()->CloseAllDocuments(TRUE);
-        main->DestroyWindow();
-        app.reset();
-        Registry::Close();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
+    ~Fixture() = delete;
     static CString TestFile() { return "C:\\tests\\long.vmr"; }
     std::string TestFileHost() const { return (folder / "c" / "tests" / "long.vmr").string(); }
 
@@ -109,10 +106,11 @@ struct Fixture {
     std::vector<SimBreath> breaths;
 };
 
+// Made once and never destroyed: Qt's objects must not be torn down after the program's end.
 Fixture& Shared()
 {
-    static Fixture f;
-    return f;
+    static Fixture* f = new Fixture;
+    return *f;
 }
 
 void BM_OpenTestIntoItsWindow(benchmark::State& state)

@@ -6,6 +6,7 @@
 #include "measure/FullBreathMap.h"
 #include "measure/PhaseData.h"
 #include "measure/TestData.h"
+#include "views/FlowView.h"
 #include "views/TableView.h"
 #include "views/ViewChart.h"
 #include "views/ViewChartAT.h"
@@ -466,4 +467,19 @@ TEST_F(VamberDocTest, PrintingMapsOneHundredUnitsToTheInchAndAsksForTheWholeRepo
     dc.LPtoDP(inch, 2);
     EXPECT_EQ(inch[1].x - inch[0].x, 100);
     EXPECT_EQ(inch[1].y - inch[0].y, 250);
+}
+
+TEST_F(VamberDocTest, ThePlainFlowViewDrawsGreyWithItsDiagonals)
+{
+    auto* view = new CFlowView;
+    ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), m_main, 1));
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CDC dc;
+    ASSERT_TRUE(dc.AttachImage(&image));
+    view->OnDraw(&dc);
+    dc.DeleteDC();
+    EXPECT_EQ(QColor(image.pixel(80, 10)), QColor(192, 192, 192));
+    EXPECT_EQ(QColor(image.pixel(50, 50)), QColor(0, 0, 0));
+    view->DestroyWindow();
 }
