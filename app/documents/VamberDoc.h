@@ -90,8 +90,8 @@ public:
     // 1 the table, 2..5 the charts 1..4, 7..9 the threshold charts. The report pages are drawn by
     // the report printing; until it is given pages the report is one empty page.
     virtual void BeginReport(CDC* pDC, CPrintInfo* pInfo, int mode);
-    virtual void PrintReportPage(CDC* pDC, CPrintInfo* pInfo, int mode) {}
-    virtual void EndReport(CDC* pDC, CPrintInfo* pInfo) {}
+    virtual void PrintReportPage(CDC* /*pDC*/, CPrintInfo* /*pInfo*/, int /*mode*/) {}
+    virtual void EndReport(CDC* /*pDC*/, CPrintInfo* /*pInfo*/) {}
     int GetReportMode() const { return m_nReportMode; }
 
     // ---- The document's own operations --------------------------------------------------------
@@ -108,7 +108,7 @@ public:
     virtual void OnInitialFrameUpdate(CFrameWnd* pFrame);
     // Called by the child frame when it closes.
     virtual void OnFrameClose() {}
-    virtual void OnMeasurementAborted(void* pArg) {}
+    virtual void OnMeasurementAborted(void* /*pArg*/) {}
     // Disables the frames of all views (the window and its tool tips) while a measurement runs.
     virtual void StartMeasurement();
     virtual void EndMeasurement();

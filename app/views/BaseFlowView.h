@@ -13,7 +13,7 @@ public:
 
     void OnInitialUpdate() override;
     void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
-    void OnDraw(CDC* pDC) override {}
+    void OnDraw(CDC* /*pDC*/) override {}
     BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
     void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;

@@ -14,7 +14,7 @@ public:
     CTableView();
     ~CTableView() override;
 
-    void OnDraw(CDC* pDC) override {}
+    void OnDraw(CDC* /*pDC*/) override {}
     // The grid (its window exists once the view's window does).
     CMSFlexGrid* GetGrid() const { return m_pGrid.get(); }
 

@@ -196,8 +196,9 @@ TEST_F(ExerciseBloodPressureTest, ReadingsEveryMinuteGoIntoTheTestAndThePulseOnl
         }
         // 60 s after the last start is not yet more than a minute. (The first start came while the
         // monitor was opened, a moment before the passes counted here.)
-        if (&c != &cases[0])
+        if (&c != &cases[0]) {
             EXPECT_EQ(20, passes);
+        }
         ReadReport(sent);
         EXPECT_EQ(double(c.result.systolic), Systolic());
         EXPECT_EQ(double(c.result.diastolic), Diastolic());

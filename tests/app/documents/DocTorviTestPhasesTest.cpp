@@ -190,8 +190,9 @@ TEST_F(ExercisePhasesTest, TheGeneratedProtocolComesBackAsRestWarmUpRampAndRecov
         EXPECT_EQ(loadAt(boundaries[1]), real[2].startLoad);
         for (size_t k = 2; k < recoveryPhase; ++k) {
             EXPECT_LE(real[k].startLoad, real[k].endLoad) << "phase " << k + 1;
-            if (k > 2)
+            if (k > 2) {
                 EXPECT_GE(real[k].startLoad, real[k - 1].endLoad) << "phase " << k + 1;
+            }
         }
         EXPECT_LE(real[recoveryPhase - 1].endLoad, rampEnd);
         EXPECT_GE(real[recoveryPhase - 1].endLoad, rampEnd - lag * 25 / 60 - 1);
