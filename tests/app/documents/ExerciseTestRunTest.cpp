@@ -24,6 +24,7 @@
 
 #include <filesystem>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -85,6 +86,28 @@ protected:
     static void ExpectNear(double actual, double expected, double relative, const char* what)
     {
         EXPECT_NEAR(actual, expected, std::abs(expected) * relative) << what;
+    }
+
+    // A new laboratory test started on the unit of 'line', its control phase ended after 30 s.
+    CVamberDoc* StartLaboratoryTest()
+    {
+        CVamberDoc* doc = New(TEST_KIND_ONLINE);
+        if (!doc)
+            return nullptr;
+        doc->OnNewTest();
+        doc->OnCmdMsg(ID_TEST_START, CN_COMMAND, nullptr);
+        if (!doc->m_bRunning || !UiPump::RunUntil([&] { return LastRowTime(*doc) >= 30; }))
+            return nullptr;
+        doc->OnCmdMsg(ID_TEST_TEST_START, CN_COMMAND, nullptr);
+        return doc;
+    }
+    static std::unique_ptr<CMeasuringUnitDevice> FastUnit(int speedUp)
+    {
+        CMeasuringUnitDevice::Options options;
+        options.breathSpeedUp = speedUp;
+        options.breathingAfterZeroing = true;
+        return std::make_unique<CMeasuringUnitDevice>(std::make_shared<CGeneratedBreaths>(ShortTest(), false),
+                                                      options);
     }
 
     UiHooks::ModalDialogHandler m_modal;
@@ -249,4 +272,47 @@ TEST_F(ExerciseTestRunTest, ABigErgometerTestDrivesTheBicycleThroughTheProgramme
     CommPorts::SetTable(nullptr);
     bicycle.Stop();
     unit.Stop();
+}
+
+// The unit falls silent in the middle of a test: the rows so far stay, the stop still ends the test,
+// and the test is saved with them.
+TEST_F(ExerciseTestRunTest, AUnitThatFallsSilentLosesNothing)
+{
+    SimLine line(FastUnit(40));
+    CVamberDoc* doc = StartLaboratoryTest();
+    ASSERT_TRUE(doc) << m_answers->LastText().GetString();
+    ASSERT_TRUE(UiPump::RunUntil([&] { return LastRowTime(*doc) >= 90; }));
+    line.Sim().InjectFault(SimFault::Silence(-1));
+    int rows = 0;
+    {
+        CSingleLock lock(&App().m_csShared, TRUE);
+        rows = doc->m_pFullBreathMap->GetSize();
+    }
+    doc->OnCmdMsg(ID_TEST_STOP, CN_COMMAND, nullptr);
+    ASSERT_TRUE(UiPump::RunUntil([&] { return !doc->IsAcquisitionThreadRunning() && !doc->m_pErgospirometer; }));
+    EXPECT_GE(doc->m_pFullBreathMap->GetSize(), rows);
+    ASSERT_FALSE(doc->GetPathName().IsEmpty());
+    ASSERT_TRUE(doc->OnSaveDocument(doc->GetPathName()));
+    const CString path = doc->GetPathName();
+    const int saved = doc->m_pFullBreathMap->GetSize();
+    doc->OnCloseDocument();
+    CVamberDoc* again = Open(0, path);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->m_pFullBreathMap->GetSize(), saved);
+}
+
+// The user's stop and the programme's own end come at once: the test ends and is saved once.
+TEST_F(ExerciseTestRunTest, AStopRacingTheAutomaticEndEndsTheTestOnce)
+{
+    SimLine line(FastUnit(40));
+    CVamberDoc* doc = StartLaboratoryTest();
+    ASSERT_TRUE(doc) << m_answers->LastText().GetString();
+    m_main->m_commands.clear();
+    std::thread programmeEnd([&] { doc->FinishTest(); });
+    doc->OnCmdMsg(ID_TEST_STOP, CN_COMMAND, nullptr);
+    programmeEnd.join();
+    ASSERT_TRUE(UiPump::RunUntil([&] { return !doc->IsAcquisitionThreadRunning() && !doc->m_pErgospirometer; }));
+    UiPump::Pump();
+    EXPECT_EQ(std::count(m_main->m_commands.begin(), m_main->m_commands.end(), UINT(ID_MAIN_ACQUISITION_STOPPED)), 1);
+    EXPECT_EQ(App().m_nState & (VS_ACQUISITION | VS_RESULTS), VS_RESULTS);
 }
