@@ -9,10 +9,12 @@
 #include "ui/Wnd.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QObject>
 #include <QTimer>
 
 #include <clocale>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -57,6 +59,27 @@ BOOL PreTranslateHook(CWinApp& app, tagMSG* msg)
 
 const CWinApp::InterfaceHooks kHooks = {&RunHook, &IdleHook, &PreTranslateHook};
 
+// A receiver of the events that other threads post to wake the interface thread. Posting an event
+// rather than queueing a functor leaves nothing of the posting thread's making for our code to read:
+// the event is made, delivered and freed by Qt (whose queue orders them), and the handler does not
+// look at it, so the hand-off is as visible to the thread checker as it is safe.
+class QueuedWork : public QObject {
+public:
+    explicit QueuedWork(std::function<void()> work) : m_work(std::move(work)) {}
+    // Any thread.
+    void Post() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+
+protected:
+    bool event(QEvent*) override
+    {
+        m_work();
+        return true;
+    }
+
+private:
+    std::function<void()> m_work;
+};
+
 } // namespace
 
 CMessageLoop& CMessageLoop::Instance()
@@ -88,6 +111,12 @@ CMessageLoop::CMessageLoop()
     m_qtimer = new QTimer(m_context);
     m_qtimer->setSingleShot(true);
     QObject::connect(m_qtimer, &QTimer::timeout, m_context, [this] { FireDueTimers(); });
+    m_wakeWork = new QueuedWork([this] {
+        m_wakePending = false;
+        if (CBus::Instance().DispatchPending() > 0)
+            ScheduleIdle();
+    });
+    m_callWork = new QueuedWork([this] { RunPendingCalls(); });
     CWinApp::SetInterfaceHooks(&kHooks);
     CBus::Instance().SetMessageSink(this);
     // While this thread waits on an object (a worker's end), messages sent to it are delivered.
@@ -104,14 +133,7 @@ void CMessageLoop::Wake()
     Kernel::AlertThread(m_threadId);
     if (m_wakePending.exchange(true))
         return;
-    QMetaObject::invokeMethod(
-        m_context,
-        [this] {
-            m_wakePending = false;
-            if (CBus::Instance().DispatchPending() > 0)
-                ScheduleIdle();
-        },
-        Qt::QueuedConnection);
+    static_cast<QueuedWork*>(m_wakeWork)->Post();
 }
 
 LRESULT CMessageLoop::Deliver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -133,7 +155,7 @@ void CMessageLoop::RunOnInterfaceThread(const std::function<void()>& call)
     }
     // Whichever comes first runs it: the loop, or the dispatch of a wait on kernel objects.
     Kernel::AlertThread(m_threadId);
-    QMetaObject::invokeMethod(m_context, [this] { RunPendingCalls(); }, Qt::QueuedConnection);
+    static_cast<QueuedWork*>(m_callWork)->Post();
     std::unique_lock lock(m_callLock);
     m_callDone.wait(lock, [&] { return pending.done; });
     if (pending.error)

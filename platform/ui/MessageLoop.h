@@ -97,6 +97,8 @@ private:
     };
     std::map<std::pair<HWND, UINT_PTR>, Timer> m_timers;
     QObject* m_context = nullptr;
+    QObject* m_wakeWork = nullptr; // takes the wake-ups posted by other threads
+    QObject* m_callWork = nullptr; // runs the calls other threads queue
     QTimer* m_qtimer = nullptr;
     DWORD m_threadId = 0;
     std::atomic<bool> m_wakePending{false};

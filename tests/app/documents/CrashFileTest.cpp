@@ -33,9 +33,10 @@ void WriteBytes(const std::string& path, const std::vector<BYTE>& bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-// Adds breaths 3 s apart after the map's last, as the acquisition does.
+// Adds breaths 3 s apart after the map's last, as the acquisition does: under the shared lock.
 void AddBreaths(CFullBreathMap& map, int count, int from)
 {
+    CSingleLock lock(&theApp().m_csShared, TRUE);
     for (int k = 0; k < count; ++k) {
         CSample breath = MeasureBytes::Breath(from + 3 * k);
         map.AddSample(breath);
