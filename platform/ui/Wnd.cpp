@@ -1,11 +1,13 @@
 #include "ui/Wnd.h"
 
 #include "core/Clock.h"
+#include "core/Paths.h"
 #include "core/WinApp.h"
 #include "core/WinStyles.h"
 #include "ipc/Bus.h"
 #include "ipc/WindowTable.h"
 #include "ui/ClientDC.h"
+#include "ui/DropFiles.h"
 #include "ui/Gdi.h"
 #include "ui/Menu.h"
 #include "ui/MessageLoop.h"
@@ -15,6 +17,9 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -559,6 +564,12 @@ BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg)
     return FALSE;
 }
 
+void CWnd::DragAcceptFiles(BOOL accept)
+{
+    if (m_widget)
+        m_widget->setAcceptDrops(accept != FALSE);
+}
+
 // ------------------------------------------------------------------------------- command routing
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -703,6 +714,29 @@ bool CWnd::HandleEvent(QEvent* event)
         if (m_widget->isWindow())
             CallWindowProc(WM_ACTIVATE, event->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE, 0);
         return false;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* e = static_cast<QDropEvent*>(event);
+        if (!m_widget->acceptDrops() || !e->mimeData()->hasUrls())
+            return false;
+        e->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* e = static_cast<QDropEvent*>(event);
+        if (!m_widget->acceptDrops() || !e->mimeData()->hasUrls())
+            return false;
+        auto* drop = new HDROP__;
+        for (const QUrl& url : e->mimeData()->urls())
+            if (url.isLocalFile())
+                drop->files.push_back(Paths::FromHost(url.toLocalFile().toStdString()));
+        e->acceptProposedAction();
+        // The handler frees the drop (DragFinish); without one it is freed here.
+        LRESULT handled = 0;
+        if (drop->files.empty() || !DispatchMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0, &handled))
+            DragFinish(drop);
+        return true;
+    }
     case QEvent::Close:
         // The close box: a system command, which a locked system menu refuses.
         event->ignore();

@@ -8,6 +8,7 @@
 #include "Emitter.h"
 #include "Parser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -58,6 +59,30 @@ std::string DepfileEscape(const std::string& path)
 
 } // namespace
 
+// Adds the resources of 'from' to 'into' (a script of the same language); an id that both give
+// for the same kind of resource is an error, since one of them would be lost.
+template <typename Map>
+void MergeTable(Map& into, Map& from, const Script::Script& intoScript, const std::string& fromPath, const char* kind)
+{
+    for (auto& [id, value] : from) {
+        if (into.count(id))
+            throw CompileError(fromPath, 0, std::string(kind) + " " + std::to_string(id) + " is also in " + intoScript.path);
+        into.emplace(id, std::move(value));
+    }
+}
+
+void MergeScript(Script::Script& into, Script::Script&& from)
+{
+    MergeTable(into.strings, from.strings, into, from.path, "string");
+    MergeTable(into.dialogs, from.dialogs, into, from.path, "dialog");
+    MergeTable(into.menus, from.menus, into, from.path, "menu");
+    MergeTable(into.accelerators, from.accelerators, into, from.path, "accelerator table");
+    MergeTable(into.toolbars, from.toolbars, into, from.path, "toolbar");
+    MergeTable(into.bitmaps, from.bitmaps, into, from.path, "bitmap");
+    MergeTable(into.icons, from.icons, into, from.path, "icon");
+    into.dependencies.insert(from.dependencies.begin(), from.dependencies.end());
+}
+
 int main(int argc, char** argv)
 {
     std::string module, kind, output, depfile;
@@ -83,10 +108,13 @@ int main(int argc, char** argv)
     try {
         for (const std::string& input : inputs) {
             Script::Script script = Parser(input).Parse();
-            for (const Script::Script& other : scripts)
-                if (other.language == script.language)
-                    throw CompileError(input, 0, "same language as " + other.path);
-            scripts.push_back(std::move(script));
+            // Several scripts of one language (one per part of the program) make one table.
+            auto same = std::find_if(scripts.begin(), scripts.end(),
+                                     [&](const Script::Script& other) { return other.language == script.language; });
+            if (same == scripts.end())
+                scripts.push_back(std::move(script));
+            else
+                MergeScript(*same, std::move(script));
         }
     } catch (const CompileError& e) {
         std::cerr << e.file << ":" << e.line << ": error: " << e.what() << "\n";
