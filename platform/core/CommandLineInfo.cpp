@@ -37,6 +37,8 @@ void CCommandLineInfo::ParseArguments(int argc, const char* const* argv)
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         BOOL isFlag = (arg[0] == '/' || arg[0] == '-') && arg[1] != '\0';
+        m_cSwitchChar = isFlag ? arg[0] : 0;
         ParseParam(isFlag ? arg + 1 : arg, isFlag, i == argc - 1);
+        m_cSwitchChar = 0;
     }
 }

@@ -27,6 +27,11 @@ public:
     CString m_strDriverName;
     CString m_strPortName;
 
+protected:
+    // While ParseParam runs for a flag: the character it was written with ('-' or '/'); 0 for a
+    // plain parameter.
+    char m_cSwitchChar = 0;
+
 private:
     int m_printToPending = 0;
 };

@@ -4,6 +4,7 @@
 #include "core/WinApp.h"
 #include "ui/MessageLoop.h"
 #include "ui/ControlBar.h"
+#include "ui/StatusBar.h"
 #include "ui/DocManager.h"
 #include "ui/DocTemplate.h"
 #include "ui/DropFiles.h"
@@ -342,6 +343,21 @@ void CFrameWnd::OnBarCheck(UINT nID)
 {
     if (CControlBar* bar = GetControlBar(nID))
         ShowControlBar(bar, !(bar->GetStyle() & WS_VISIBLE), FALSE);
+}
+
+void CFrameWnd::SetMessageText(LPCTSTR lpszText)
+{
+    if (auto* bar = dynamic_cast<CStatusBar*>(GetControlBar(AFX_IDW_STATUS_BAR)); bar && bar->GetCount() > 0) {
+        bar->SetPaneText(0, lpszText);
+        bar->UpdateWindow();
+    }
+}
+
+void CFrameWnd::SetMessageText(UINT nID)
+{
+    CString text;
+    text.LoadString(nID);
+    SetMessageText(text);
 }
 
 // ------------------------------------------------------------------------------- commands

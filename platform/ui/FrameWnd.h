@@ -87,6 +87,10 @@ public:
     CControlBar* GetControlBar(UINT nID) const;
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
 
+    // The message line: pane 0 of the status bar (AFX_IDW_STATUS_BAR) shows the text at once.
+    void SetMessageText(LPCTSTR lpszText);
+    void SetMessageText(UINT nID);
+
     // The view first, then the frame, then the application.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra) override;
     // Accelerators of the frame.
