@@ -67,6 +67,7 @@ public:
     int GetTreadmillWay() const { return m_nTreadmillWay; }
     void SetTreadmillWay(int way) { m_nTreadmillWay = way; }
     BOOL GetAverageReal() const { return m_bAverageReal; }
+    void SetAverageReal(BOOL averageReal) { m_bAverageReal = averageReal; }
 
     // ---- Time queries (whole seconds of programme time) ------------------------------------
     int FindProjectedPhase(int t, int n) const;

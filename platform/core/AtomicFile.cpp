@@ -39,7 +39,7 @@ CAtomicFile::~CAtomicFile()
     Abort();
 }
 
-BOOL CAtomicFile::Open(const CString& path)
+BOOL CAtomicFile::Open(const CString& path, int mode)
 {
     Abort();
     m_target = Paths::ToHost(path);
@@ -51,9 +51,11 @@ BOOL CAtomicFile::Open(const CString& path)
     m_fd = mkostemp(m_temp.data(), O_CLOEXEC);
     if (m_fd < 0)
         return Fail(errno);
-    struct stat st {};
-    mode_t mode = stat(m_target.c_str(), &st) == 0 ? (st.st_mode & 07777) : DefaultMode();
-    fchmod(m_fd, mode);
+    if (mode < 0) {
+        struct stat st {};
+        mode = int(stat(m_target.c_str(), &st) == 0 ? (st.st_mode & 07777) : DefaultMode());
+    }
+    fchmod(m_fd, mode_t(mode));
     m_failed = false;
     return TRUE;
 }

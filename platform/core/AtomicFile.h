@@ -17,8 +17,9 @@ public:
     CAtomicFile& operator=(const CAtomicFile&) = delete;
 
     // Starts the new content of 'path' (a path of the system). The new file gets the mode of the
-    // file it replaces, or the user's default mode for a new file.
-    BOOL Open(const CString& path);
+    // file it replaces, or the user's default mode for a new file; 'mode' (e.g. 0600) replaces
+    // both, for files that only their user may read.
+    BOOL Open(const CString& path, int mode = -1);
     BOOL Write(const void* data, size_t size);
     // Makes the new content the file's content. With failIfExists an existing target is left alone
     // and the call fails with ERROR_FILE_EXISTS.

@@ -150,10 +150,38 @@
 #define IDC_EVENTS_NAME                 1045
 #define IDC_EVENT_TIME                  1230
 #define IDS_EVENT_NUMBER                36090
+// Test documents: document strings, the documents' commands, the commands they send the main
+// window, and their messages.
+#define IDR_LUMTAR_TYPE                 133
+#define ID_MAIN_NEW_DOC                 201
+#define ID_MAIN_DOC_CLOSED              202
+#define ID_MAIN_PATIENT_CHANGED         211
+#define ID_MAIN_DOC_OPENED              212
+#define ID_DOC_NEW_ROW                  997
+#define ID_DOC_PATIENT                  32777
+#define ID_DOC_TERMINAL                 32782
+#define ID_DOC_ECG_PARAMETERS           32874
+#define ID_DOC_TABLE_PARAMETERS         32900
+#define ID_DOC_PRINT_TABLE              32903
+#define ID_DOC_BMR_CONFIGURATION        32904
+#define ID_DOC_COMMENT                  32905
+#define ID_DOC_FILLING_SYSTEM           32922
+#define ID_DOC_DEFAULT_RANGE_X          32950
+#define ID_DOC_REMOVE_AT                32970
+#define ID_DOC_FINDING_AT_RCP           32989
+#define ID_DOC_REMOVE_RCP               33020
+#define ID_DOC_REMOVE_AET               33022
+#define IDS_REAL_PHASES_MISSING         36013
+#define IDS_TEST_FILE_VERSION           36021
+#define IDS_CRASH_FILE_OPEN_FAILED      36400
+#define IDS_SAVE_CHANGES                37940
+#define IDS_CRASH_FILE_OFFER            37941
+#define IDS_CRASH_FILE_KEPT_FAILED      37942
+#define IDS_TEST_FILE_OPEN_FAILED       37943
+#define IDS_TEST_FILE_SAVE_FAILED       37944
 // Shell: main frame, its menus, tool bars and accelerators, the application's commands, start-up
 // and the about box.
 #define IDR_MAINFRAME                   128
-#define IDR_LUMTAR_TYPE                 133
 #define IDR_TOOLBAR_LABORATORY          137
 #define IDR_TOOLBAR_FIELD               138
 #define IDR_TOOLBAR_BIG_ERGOMETER       159

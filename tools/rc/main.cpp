@@ -57,31 +57,30 @@ std::string DepfileEscape(const std::string& path)
     return out;
 }
 
-} // namespace
-
-// Adds the resources of 'from' to 'into' (a script of the same language); an id that both give
-// for the same kind of resource is an error, since one of them would be lost.
-template <typename Map>
-void MergeTable(Map& into, Map& from, const Script::Script& intoScript, const std::string& fromPath, const char* kind)
+// Adds a second script of the same language: a module's resources may be split over several
+// scripts per language, one per area of the program. An id given twice is an error.
+template <class Map>
+void MergeResources(Map& into, Map& from, const char* kind, const Script::Script& other, const std::string& path)
 {
-    for (auto& [id, value] : from) {
-        if (into.count(id))
-            throw CompileError(fromPath, 0, std::string(kind) + " " + std::to_string(id) + " is also in " + intoScript.path);
-        into.emplace(id, std::move(value));
-    }
+    for (auto& [id, value] : from)
+        if (!into.emplace(id, std::move(value)).second)
+            throw CompileError(path, 0, std::string(kind) + " " + std::to_string(id) + " is also in " + other.path);
 }
 
-void MergeScript(Script::Script& into, Script::Script&& from)
+void MergeScript(Script::Script& into, Script::Script& from)
 {
-    MergeTable(into.strings, from.strings, into, from.path, "string");
-    MergeTable(into.dialogs, from.dialogs, into, from.path, "dialog");
-    MergeTable(into.menus, from.menus, into, from.path, "menu");
-    MergeTable(into.accelerators, from.accelerators, into, from.path, "accelerator table");
-    MergeTable(into.toolbars, from.toolbars, into, from.path, "toolbar");
-    MergeTable(into.bitmaps, from.bitmaps, into, from.path, "bitmap");
-    MergeTable(into.icons, from.icons, into, from.path, "icon");
+    MergeResources(into.strings, from.strings, "string", into, from.path);
+    MergeResources(into.dialogs, from.dialogs, "dialog", into, from.path);
+    MergeResources(into.menus, from.menus, "menu", into, from.path);
+    MergeResources(into.accelerators, from.accelerators, "accelerator table", into, from.path);
+    MergeResources(into.toolbars, from.toolbars, "tool bar", into, from.path);
+    MergeResources(into.bitmaps, from.bitmaps, "bitmap", into, from.path);
+    MergeResources(into.icons, from.icons, "icon", into, from.path);
     into.dependencies.insert(from.dependencies.begin(), from.dependencies.end());
+    into.dependencies.insert(from.path);
 }
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -108,13 +107,12 @@ int main(int argc, char** argv)
     try {
         for (const std::string& input : inputs) {
             Script::Script script = Parser(input).Parse();
-            // Several scripts of one language (one per part of the program) make one table.
             auto same = std::find_if(scripts.begin(), scripts.end(),
                                      [&](const Script::Script& other) { return other.language == script.language; });
-            if (same == scripts.end())
-                scripts.push_back(std::move(script));
+            if (same != scripts.end())
+                MergeScript(*same, script);
             else
-                MergeScript(*same, std::move(script));
+                scripts.push_back(std::move(script));
         }
     } catch (const CompileError& e) {
         std::cerr << e.file << ":" << e.line << ": error: " << e.what() << "\n";

@@ -1,0 +1,587 @@
+#include "documents/VamberDoc.h"
+
+#include "../../resources/Vamber/resource.h"
+#include "documents/CrashFile.h"
+#include "documents/DocMailbox.h"
+#include "measure/BreathMap.h"
+#include "measure/Ergometer.h"
+#include "measure/Ergospirometer.h"
+#include "measure/FullBreathMap.h"
+#include "measure/PhaseData.h"
+#include "measure/TestData.h"
+#include "shell/VamberApp.h"
+#include "views/TableView.h"
+#include "views/ViewChart.h"
+
+#include "core/Exceptions.h"
+#include "core/MemFile.h"
+#include "core/WinStyles.h"
+#include "patient/PatientData.h"
+#include "ui/FrameWnd.h"
+#include "ui/MDIChildWnd.h"
+#include "ui/MessageBox.h"
+#include "ui/PrintInfo.h"
+#include "ui/SplitterWnd.h"
+#include "ui/View.h"
+#include "utilities/Interface.h"
+
+#include <algorithm>
+
+IMPLEMENT_DYNAMIC(CVamberDoc, CDocument)
+
+BEGIN_MESSAGE_MAP(CVamberDoc, CDocument)
+    ON_COMMAND(ID_DOC_PATIENT, OnPatient)
+    ON_COMMAND(ID_DOC_TERMINAL, OnTerminal)
+    ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, OnUpdateFileOpen)
+    ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateFileOpen)
+    ON_COMMAND(ID_DOC_FILLING_SYSTEM, OnFillingSystem)
+    ON_COMMAND(ID_DOC_DEFAULT_RANGE_X, OnDefaultRangeX)
+    ON_UPDATE_COMMAND_UI(ID_DOC_DEFAULT_RANGE_X, OnUpdateDefaultRangeX)
+    ON_COMMAND(ID_DOC_REMOVE_AT, OnRemoveAT)
+    ON_UPDATE_COMMAND_UI(ID_DOC_REMOVE_AT, OnUpdateRemoveAT)
+    ON_COMMAND(ID_DOC_REMOVE_RCP, OnRemoveRCP)
+    ON_UPDATE_COMMAND_UI(ID_DOC_REMOVE_RCP, OnUpdateRemoveRCP)
+    ON_COMMAND(ID_DOC_REMOVE_AET, OnRemoveAeT)
+    ON_UPDATE_COMMAND_UI(ID_DOC_REMOVE_AET, OnUpdateRemoveAeT)
+    ON_COMMAND(ID_DOC_FINDING_AT_RCP, OnFindingAtRcp)
+    ON_UPDATE_COMMAND_UI(ID_DOC_FINDING_AT_RCP, OnUpdateFindingAtRcp)
+    ON_COMMAND(ID_DOC_NEW_ROW, OnNewRow)
+END_MESSAGE_MAP()
+
+namespace {
+
+// The framework's file commands whose enabling the document decides.
+constexpr UINT ID_FILE_OPEN = 57601;
+constexpr UINT ID_FILE_MRU_FILE1 = 57616;
+
+// The BTPS factor at the ambient temperature t (degrees C).
+constexpr double BtpsTemperatureTerm(int t) { return 1.19 - t * (0.0037 + 0.000041 * t); }
+
+} // namespace
+
+CVamberDoc::CVamberDoc(const char* testKindKey) : m_pszTestKind(testKindKey)
+{
+    CVamberApp& app = theApp();
+    m_dBTPS = BtpsTemperatureTerm(app.m_nTemperature);
+    m_dHalfBTPS = (m_dBTPS - 1.0) * 0.5 + 1.0;
+    m_pFullBreathMap = new CFullBreathMap;
+    m_pTestData = new CTestData;
+    m_pPhaseData = new CPhaseData;
+    m_pErgospirometer = new CErgospirometer(CErgospirometer::KIND_SERIAL);
+    m_pBreathMap = new CBreathMap;
+    m_pMainWnd = app.GetMainWnd();
+    m_hMainWnd = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
+    m_pMailbox = std::make_unique<CDocMailbox>(this);
+    m_pMailbox->Create();
+}
+
+CVamberDoc::~CVamberDoc()
+{
+    // The crash copy's writer reads the objects below: it ends first.
+    m_pCrashFile.reset();
+    m_pMailbox.reset();
+    delete m_pPatient;
+    if (m_pErgospirometer)
+        m_pErgospirometer->Close();
+    delete m_pErgospirometer;
+    delete m_pBreathMap;
+    delete m_pFullBreathMap;
+    delete m_pTestData;
+    delete m_pPhaseData;
+    delete m_pErgometerOld;
+}
+
+// ---------------------------------------------------------------------------------- the test file
+
+void CVamberDoc::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring())
+        StoreTestFile(ar);
+    else
+        LoadTestFile(ar);
+}
+
+void CVamberDoc::StoreTestFile(CArchive& ar) const
+{
+    ar << m_pPatient;
+    ar << m_pFullBreathMap;
+    ar << m_pTestData;
+    ar << m_pPhaseData;
+}
+
+// The layout of a file follows from its third object: an ergometer record in the old layout (its
+// phase data inside it, the test data after it), the test data in the current one (the phase data
+// after it). The file's times say nothing reliable: a copied file has new ones.
+void CVamberDoc::LoadTestFile(CArchive& ar)
+{
+    m_bWrongLayout = false;
+    std::unique_ptr<CPatientData> patient(
+        static_cast<CPatientData*>(ar.ReadOwnedObject(RUNTIME_CLASS(CPatientData))));
+    std::unique_ptr<CFullBreathMap> map(
+        static_cast<CFullBreathMap*>(ar.ReadOwnedObject(RUNTIME_CLASS(CFullBreathMap))));
+    if (!map) {
+        m_bWrongLayout = true;
+        AfxThrowArchiveException(CArchiveException::badClass);
+    }
+    static const CRuntimeClass* const third[] = {RUNTIME_CLASS(CErgometer), RUNTIME_CLASS(CTestData)};
+    std::unique_ptr<CObject> object;
+    try {
+        object.reset(ar.ReadOwnedObject(third, 2));
+    } catch (CArchiveException* e) {
+        m_bWrongLayout = e->m_cause == CArchiveException::badClass;
+        throw;
+    }
+    if (!object) {
+        m_bWrongLayout = true;
+        AfxThrowArchiveException(CArchiveException::badClass);
+    }
+
+    std::unique_ptr<CErgometer> ergometer;
+    std::unique_ptr<CTestData> testData;
+    std::unique_ptr<CPhaseData> phaseData;
+    if (auto* old = dynamic_cast<CErgometer*>(object.get())) {
+        object.release();
+        ergometer.reset(old);
+        testData.reset(static_cast<CTestData*>(ar.ReadOwnedObject(RUNTIME_CLASS(CTestData))));
+        phaseData.reset(dynamic_cast<CPhaseData*>(ergometer->m_pPhaseData));
+        if (!phaseData)
+            delete ergometer->m_pPhaseData; // not a phase programme: nothing to keep
+        ergometer->m_pPhaseData = nullptr;  // the document owns it from now on
+    } else {
+        testData.reset(static_cast<CTestData*>(object.release()));
+        phaseData.reset(static_cast<CPhaseData*>(ar.ReadOwnedObject(RUNTIME_CLASS(CPhaseData))));
+    }
+    if (!testData || !phaseData) {
+        m_bWrongLayout = true;
+        AfxThrowArchiveException(CArchiveException::badClass);
+    }
+
+    // Whole: the document takes the file's objects.
+    delete m_pPatient;
+    m_pPatient = patient.release();
+    delete m_pFullBreathMap;
+    m_pFullBreathMap = map.release();
+    delete m_pTestData;
+    m_pTestData = testData.release();
+    delete m_pPhaseData;
+    m_pPhaseData = phaseData.release();
+    delete m_pErgometerOld;
+    m_pErgometerOld = ergometer.release();
+    if (!m_pErgometerOld)
+        ApplyPhaseAveraging();
+}
+
+void CVamberDoc::ApplyPhaseAveraging()
+{
+    std::vector<CPhase> phases;
+    if (m_pPhaseData->GetAverageReal()) {
+        phases = m_pPhaseData->GetRealPhases();
+        if (phases.empty()) {
+            MsgBox(IDS_REAL_PHASES_MISSING, MB_OK | MB_ICONINFORMATION);
+            m_pPhaseData->SetAverageReal(FALSE);
+        }
+    }
+    if (phases.empty())
+        phases = m_pPhaseData->GetProjectedPhases();
+    CDWordArray durations;
+    for (const CPhase& phase : phases)
+        durations.Add(DWORD(phase.GetSeconds()));
+    m_pFullBreathMap->SetPhaseTimes(durations);
+}
+
+std::vector<BYTE> CVamberDoc::StoreSnapshot()
+{
+    CMemFile file;
+    {
+        CSingleLock lock(&theApp().m_csShared, TRUE);
+        CArchive ar(&file, CArchive::store, 4096);
+        StoreTestFile(ar);
+        ar.Close();
+    }
+    std::vector<BYTE> bytes(size_t(file.GetLength()));
+    file.SeekToBegin();
+    file.Read(bytes.data(), UINT(bytes.size()));
+    return bytes;
+}
+
+void CVamberDoc::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving)
+{
+    if (!bSaving && m_bWrongLayout) {
+        MsgBox(IDS_TEST_FILE_VERSION, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    char reason[512] = "";
+    if (e)
+        e->GetErrorMessage(reason, sizeof reason);
+    CString text;
+    text.Format(bSaving ? IDS_TEST_FILE_SAVE_FAILED : IDS_TEST_FILE_OPEN_FAILED, lpszPathName ? lpszPathName : "",
+                reason);
+    MsgBox(text, MB_OK | MB_ICONSTOP);
+}
+
+void CVamberDoc::BeginReport(CDC*, CPrintInfo* pInfo, int mode)
+{
+    m_nReportMode = mode;
+    pInfo->SetMaxPage(1);
+}
+
+// ------------------------------------------------------------------------------------- lifecycle
+
+BOOL CVamberDoc::OnNewDocument()
+{
+    if (!CDocument::OnNewDocument())
+        return FALSE;
+    m_bNewDocument = 1;
+    theApp().m_nState |= VS_NEW_TEST | VS_TEST_OPEN;
+    theApp().m_bDocOpen = TRUE;
+    return TRUE;
+}
+
+BOOL CVamberDoc::OnOpenDocument(LPCTSTR lpszPathName)
+{
+    if (!CDocument::OnOpenDocument(lpszPathName))
+        return FALSE;
+    m_bPatientEntered = m_pPatient && m_pPatient->Valid();
+    theApp().m_nState |= VS_TEST_OPEN | VS_RESULTS;
+    m_strPatient = m_pPatient ? m_pPatient->m_strLastName + m_pPatient->m_strFirstName : CString();
+    ComputeTestResults();
+    return TRUE;
+}
+
+BOOL CVamberDoc::OnSaveDocument(LPCTSTR lpszPathName)
+{
+    if (!CDocument::OnSaveDocument(lpszPathName))
+        return FALSE;
+    // Running tests keep their copy until they end.
+    if (!m_bRunning)
+        DropCrashCopies();
+    return TRUE;
+}
+
+void CVamberDoc::DropCrashCopies()
+{
+    if (m_pCrashFile)
+        m_pCrashFile->Remove();
+    if (!m_strRecoveredFrom.IsEmpty()) {
+        CFile::Remove(m_strRecoveredFrom);
+        m_strRecoveredFrom.Empty();
+    }
+}
+
+void CVamberDoc::OnCloseDocument()
+{
+    CVamberApp& app = theApp();
+    m_bNewDocument = 0;
+    app.m_bDocOpen = FALSE;
+    if (app.m_nOpenTests <= 0)
+        app.m_nState &= ~VS_TEST_OPEN;
+    app.m_nState &= ~(VS_NEW_TEST | VS_RESULTS);
+    // Closing follows the save prompt: the test is in its file, or the user chose to drop it.
+    DropCrashCopies();
+    // The document is gone after the framework's close: the main window's handle is kept here.
+    HWND main = m_hMainWnd;
+    CDocument::OnCloseDocument();
+    if (main)
+        ::SendMessage(main, WM_COMMAND, ID_MAIN_DOC_CLOSED, 0);
+}
+
+BOOL CVamberDoc::SaveModified()
+{
+    if (!IsModified())
+        return TRUE;
+    switch (MsgBox(IDS_SAVE_CHANGES, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDCANCEL:
+        return FALSE;
+    case IDYES:
+        return DoFileSave();
+    default:
+        return TRUE;
+    }
+}
+
+// ------------------------------------------------------------------------------ frames and views
+
+void CVamberDoc::SendToMainWindow(UINT command) const
+{
+    if (m_hMainWnd)
+        ::SendMessage(m_hMainWnd, WM_COMMAND, command, 0);
+}
+
+BOOL CVamberDoc::PostToDocument(UINT command) const { return m_pMailbox && m_pMailbox->Post(command); }
+
+void CVamberDoc::OnInitialFrameUpdate(CFrameWnd*)
+{
+    SendToMainWindow(m_bNewDocument ? ID_MAIN_NEW_DOC : ID_MAIN_DOC_OPENED);
+    ArrangeViews();
+}
+
+std::vector<CView*> CVamberDoc::GetViews() const
+{
+    std::vector<CView*> views;
+    POSITION pos = GetFirstViewPosition();
+    while (pos)
+        views.push_back(GetNextView(pos));
+    return views;
+}
+
+CView* CVamberDoc::GetView(int n) const
+{
+    std::vector<CView*> views = GetViews();
+    if (views.empty())
+        return nullptr;
+    return views[size_t(std::clamp(n, 0, int(views.size()) - 1))];
+}
+
+void CVamberDoc::HideFrame()
+{
+    CView* view = GetView(0);
+    CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
+    if (frame)
+        frame->SetWindowPos(nullptr, 5000, 5000, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int CVamberDoc::AddSplitter(CSplitterWnd* pSplitter) { return m_splitters.Add(pSplitter); }
+
+CSplitterWnd* CVamberDoc::GetSplitter(int i) const
+{
+    return i >= 0 && i < m_splitters.GetSize() ? static_cast<CSplitterWnd*>(m_splitters[i]) : nullptr;
+}
+
+CMSFlexGrid* CVamberDoc::GetTableGrid() const
+{
+    for (CView* view : GetViews())
+        if (auto* table = dynamic_cast<CTableView*>(view))
+            return table->GetGrid();
+    return nullptr;
+}
+
+void CVamberDoc::StartMeasurement()
+{
+    for (CView* view : GetViews())
+        if (CFrameWnd* frame = view->GetParentFrame())
+            frame->EnableWindow(FALSE);
+}
+
+void CVamberDoc::EndMeasurement()
+{
+    for (CView* view : GetViews())
+        if (CFrameWnd* frame = view->GetParentFrame())
+            frame->EnableWindow(TRUE);
+}
+
+void CVamberDoc::AbortMeasurement()
+{
+    m_bRunning = 0;
+    m_pErgospirometer->StopMeasurement();
+}
+
+void CVamberDoc::ArrangeViews()
+{
+    CView* view = GetView(0);
+    if (auto* child = view ? dynamic_cast<CMDIChildWnd*>(view->GetParentFrame()) : nullptr)
+        child->MDIMaximize();
+    if (m_splitters.GetSize() == 0)
+        return;
+    ArrangeMainSplitter(GetSplitter(0));
+    for (int i = 1; i < m_splitters.GetSize(); ++i)
+        EqualizeSplitter(GetSplitter(i));
+}
+
+std::vector<int> CVamberDoc::MainSplitterSizes(const std::vector<int>& current, int tablePercent)
+{
+    const int rows = int(current.size());
+    if (rows < 2)
+        return current;
+    int total = 0;
+    for (int h : current)
+        total += h;
+    const int table = total * tablePercent / 100;
+    std::vector<int> sizes(current.size(), 0);
+    sizes.back() = table;
+    for (int r = 1; r < rows - 1; ++r)
+        sizes[size_t(r)] = (total - table) / (rows - 2);
+    return sizes;
+}
+
+std::vector<int> CVamberDoc::EqualSizes(const std::vector<int>& current)
+{
+    if (current.size() < 2)
+        return current;
+    int total = 0;
+    for (int s : current)
+        total += s;
+    return std::vector<int>(current.size(), total / int(current.size()));
+}
+
+void CVamberDoc::ArrangeMainSplitter(CSplitterWnd* pSplitter)
+{
+    if (!pSplitter || pSplitter->GetRowCount() < 2)
+        return;
+    std::vector<int> current;
+    std::vector<int> minimum;
+    for (int r = 0; r < pSplitter->GetRowCount(); ++r) {
+        int cur = 0, min = 0;
+        pSplitter->GetRowInfo(r, cur, min);
+        current.push_back(cur);
+        minimum.push_back(min);
+    }
+    std::vector<int> sizes = MainSplitterSizes(current, theApp().m_nDocViewTableHight);
+    for (int r = 0; r < int(sizes.size()); ++r)
+        pSplitter->SetRowInfo(r, sizes[size_t(r)], minimum[size_t(r)]);
+    pSplitter->RecalcLayout();
+}
+
+void CVamberDoc::EqualizeSplitter(CSplitterWnd* pSplitter)
+{
+    if (!pSplitter)
+        return;
+    std::vector<int> rows, rowMin, cols, colMin;
+    for (int r = 0; r < pSplitter->GetRowCount(); ++r) {
+        int cur = 0, min = 0;
+        pSplitter->GetRowInfo(r, cur, min);
+        rows.push_back(cur);
+        rowMin.push_back(min);
+    }
+    for (int c = 0; c < pSplitter->GetColumnCount(); ++c) {
+        int cur = 0, min = 0;
+        pSplitter->GetColumnInfo(c, cur, min);
+        cols.push_back(cur);
+        colMin.push_back(min);
+    }
+    if (rows.size() > 1) {
+        std::vector<int> sizes = EqualSizes(rows);
+        for (size_t r = 0; r < sizes.size(); ++r)
+            pSplitter->SetRowInfo(int(r), sizes[r], rowMin[r]);
+    }
+    if (cols.size() > 1) {
+        std::vector<int> sizes = EqualSizes(cols);
+        for (size_t c = 0; c < sizes.size(); ++c)
+            pSplitter->SetColumnInfo(int(c), sizes[c], colMin[c]);
+    }
+    pSplitter->RecalcLayout();
+}
+
+void CVamberDoc::RedrawChartViews()
+{
+    for (CView* view : GetViews())
+        if (auto* chart = dynamic_cast<CViewChart*>(view)) {
+            chart->m_dTimeWindow = theApp().m_dScrollRange;
+            chart->Invalidate();
+        }
+}
+
+// ----------------------------------------------------------------------------- small operations
+
+void CVamberDoc::UpdateTitle()
+{
+    if (m_pPatient)
+        SetTitle(m_pPatient->GetName());
+}
+
+BOOL CVamberDoc::GetGasCalibration(double& o2Coef, double& co2Coef, COleDateTime& date)
+{
+    return m_pTestData->GetGasCalib(o2Coef, co2Coef, date);
+}
+
+double CVamberDoc::GetGasO2Coef() { return theApp().m_dGasO2Coef; }
+
+double CVamberDoc::GetPressureRatio()
+{
+    const int pressure = theApp().m_nPressure;
+    // The store keeps "Pressure" within 900..1100 hPa; a zero could only come from a damaged store.
+    return pressure != 0 ? double(theApp().m_nPressureCalibGas) / pressure : 1.0;
+}
+
+CSampleTime* CVamberDoc::MakeSampleTime(DWORD milliseconds)
+{
+    DWORD rest = milliseconds;
+    const DWORD hours = rest / 3600000;
+    rest %= 3600000;
+    const DWORD minutes = rest / 60000;
+    rest %= 60000;
+    const DWORD seconds = rest / 1000;
+    rest %= 1000;
+    return new CSampleTime(BYTE(hours), BYTE(minutes), BYTE(seconds), BYTE(255 * rest / 1000));
+}
+
+// ------------------------------------------------------------------------------------ crash copy
+
+BOOL CVamberDoc::OpenCrashFile()
+{
+    if (!m_pCrashFile)
+        m_pCrashFile = std::make_unique<CCrashFile>([this] { return StoreSnapshot(); });
+    if (m_pCrashFile->Open())
+        return TRUE;
+    MsgBox(IDS_CRASH_FILE_OPEN_FAILED, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+}
+
+void CVamberDoc::WriteCrashFile()
+{
+    if (m_pCrashFile)
+        m_pCrashFile->Update();
+}
+
+void CVamberDoc::CloseCrashFile()
+{
+    if (m_pCrashFile)
+        m_pCrashFile->Close();
+}
+
+// -------------------------------------------------------------------------------------- commands
+
+void CVamberDoc::OnPatient()
+{
+    int accepted = 0;
+    if (!m_bPatientEntered) {
+        if (!m_pPatient)
+            m_pPatient = new CPatientData;
+        accepted = m_pPatient->New();
+        if (accepted)
+            m_bPatientEntered = 1;
+    } else {
+        int result = 0;
+        accepted = m_pPatient->Edit((theApp().m_nState & VS_ACQUISITION) ? 0 : 255, &result);
+    }
+    if (m_bPatientEntered) {
+        UpdateTitle();
+        m_strPatient = GetPatientTitle();
+        SendToMainWindow(ID_MAIN_PATIENT_CHANGED);
+    }
+    if (accepted)
+        SetModifiedFlag(TRUE);
+}
+
+void CVamberDoc::OnUpdateFileOpen(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_bNewDocument); }
+
+void CVamberDoc::OnDefaultRangeX() { RedrawChartViews(); }
+
+void CVamberDoc::OnUpdateDefaultRangeX(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable((theApp().m_nState & (VS_TEST_OPEN | VS_RESULTS)) == (VS_TEST_OPEN | VS_RESULTS));
+}
+
+void CVamberDoc::RemoveMark(DWORD& flag, LONG& index)
+{
+    flag = 0;
+    index = -1;
+    SetModifiedFlag(TRUE);
+    m_nTableRowsShown = 0;
+    UpdateAllViews(nullptr, HINT_CHANGED);
+}
+
+void CVamberDoc::OnRemoveAT() { RemoveMark(m_pFullBreathMap->m_dwAT, m_pFullBreathMap->m_nATIndex); }
+void CVamberDoc::OnUpdateRemoveAT(CCmdUI* pCmdUI) { pCmdUI->Enable(m_pFullBreathMap->m_dwAT != 0); }
+void CVamberDoc::OnRemoveRCP() { RemoveMark(m_pFullBreathMap->m_dwRCP, m_pFullBreathMap->m_nRCPIndex); }
+void CVamberDoc::OnUpdateRemoveRCP(CCmdUI* pCmdUI) { pCmdUI->Enable(m_pFullBreathMap->m_dwRCP != 0); }
+void CVamberDoc::OnRemoveAeT() { RemoveMark(m_pFullBreathMap->m_dwAeT, m_pFullBreathMap->m_nAeTIndex); }
+void CVamberDoc::OnUpdateRemoveAeT(CCmdUI* pCmdUI) { pCmdUI->Enable(m_pFullBreathMap->m_dwAeT != 0); }
+
+void CVamberDoc::OnUpdateFindingAtRcp(CCmdUI* pCmdUI)
+{
+    const bool phases = m_pPhaseData->GetProjectedCount() > 1 || m_pPhaseData->GetRealCount() > 1;
+    pCmdUI->Enable((theApp().m_nState & VS_RESULTS) && phases);
+    pCmdUI->SetCheck(m_bThresholdMode ? 1 : 0);
+}
+
+void CVamberDoc::OnNewRow() { UpdateAllViews(nullptr, HINT_NEW_ROW); }

@@ -1,0 +1,252 @@
+// CVamberDoc: the base of every test and calibration document. It owns the test's patient, breath
+// data, test conditions and phase programme, the measuring-unit driver and the crash copy; it reads
+// and writes the test file, answers the commands every kind of test shares, and declares the
+// operations through which the views, the child frame, the application and the acquisition drive
+// each kind of test.
+//
+// Threads: everything runs on the interface thread except the crash copy's writer, which stores the
+// document's objects under the application's shared lock (m_csShared) while the interface thread
+// may read them. The run flags are atomic: the acquisition thread and the frames read them.
+#pragma once
+
+#include "documents/SampleTime.h"
+#include "measure/Sample.h"
+#include "predict/PredictTorviParams.h"
+
+#include "core/Array.h"
+#include "core/DateTime.h"
+#include "core/Kernel.h"
+#include "ipc/Messages.h"
+#include "ui/Document.h"
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class CBreathMap;
+class CDC;
+class CPrintInfo;
+class CCrashFile;
+class CDocMailbox;
+class CErgometer;
+class CErgospirometer;
+class CFrameWnd;
+class CFullBreathMap;
+class CMSFlexGrid;
+class CPatientData;
+class CPhaseData;
+class CSplitterWnd;
+class CTestData;
+class CView;
+class CWnd;
+
+// Hints of UpdateAllViews: bit sets that each view reads as it needs.
+enum : LPARAM {
+    HINT_TABLE_ROWS = 0x2,       // the table refreshes its rows
+    HINT_DATA = 0x4,             // sent with HINT_TABLE_ROWS
+    HINT_TABLE = 0x8,            // the table view
+    HINT_TABLE_COLUMNS = 0x40,   // the table rebuilds its columns
+    HINT_ONLINE = 0x200,         // the online charts repaint
+    HINT_TABLE_LAST_ROW = 0x400, // the table scrolls to its last row
+    HINT_NEW_BREATH = 0x800,     // the flow-volume charts take the new breath
+
+    HINT_CHANGED = 0x6,           // rows or threshold marks changed
+    HINT_AVERAGING = 0x406,       // a test opened, or its averaging changed
+    HINT_NEW_ROW = 0xC06,         // a new result row during the acquisition
+    HINT_EVENT_LIVE = 0x200,      // an event inserted during the acquisition
+    HINT_EVENT = 0x206,           // an event inserted in a finished test, or the events edited
+    HINT_SETTINGS = 0x4A,         // settings changed: the table rebuilds
+};
+
+class CVamberDoc : public CDocument {
+    DECLARE_DYNAMIC(CVamberDoc)
+    DECLARE_MESSAGE_MAP()
+public:
+    ~CVamberDoc() override;
+    CVamberDoc(const CVamberDoc&) = delete;
+    CVamberDoc& operator=(const CVamberDoc&) = delete;
+
+    // ---- Framework document -----------------------------------------------------------------
+    // The test file: the patient, the full breath map, the test data and the phase data.
+    void Serialize(CArchive& ar) override;
+    // Sets the new-document flag, state bits 0 and 3 and the application's document-open flag.
+    BOOL OnNewDocument() override;
+    // Reads the file; on success: the patient-entered flag, state bits 3 and 5, the patient text.
+    // A file that fails leaves the application's state as it was.
+    BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
+    // The crash copy goes once the test is in its file.
+    BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
+    // Clears the document's flags and state bits, closes the document, then tells the main window
+    // (202) through a handle taken before the document goes.
+    void OnCloseDocument() override;
+    // Message 37940 with Yes, No and Cancel when the document is modified.
+    BOOL SaveModified() override;
+
+    // ---- Report printing -----------------------------------------------------------------------
+    // Every view of the test window prints through these with a report mode: 0 the whole report,
+    // 1 the table, 2..5 the charts 1..4, 7..9 the threshold charts. The report pages are drawn by
+    // the report printing; until it is given pages the report is one empty page.
+    virtual void BeginReport(CDC* pDC, CPrintInfo* pInfo, int mode);
+    virtual void PrintReportPage(CDC* pDC, CPrintInfo* pInfo, int mode) {}
+    virtual void EndReport(CDC* pDC, CPrintInfo* pInfo) {}
+    int GetReportMode() const { return m_nReportMode; }
+
+    // ---- The document's own operations --------------------------------------------------------
+    virtual CString GetPatientTitle() { return CString(); }
+    // Every chart view shows the setting "Scroll Range [sek.]" and repaints.
+    virtual void RedrawChartViews();
+    // The test data's gas calibration; FALSE when the test holds none.
+    virtual BOOL GetGasCalibration(double& o2Coef, double& co2Coef, COleDateTime& date);
+    virtual void ComputeTestResults() {}
+    // Called by the application after the hardware and test option dialogs.
+    virtual void OnSettingsChanged() {}
+    // Tells the main window that the document has its frame (201 new, 212 opened), then lays the
+    // frame out.
+    virtual void OnInitialFrameUpdate(CFrameWnd* pFrame);
+    // Called by the child frame when it closes.
+    virtual void OnFrameClose() {}
+    virtual void OnMeasurementAborted(void* pArg) {}
+    // Disables the frames of all views (the window and its tool tips) while a measurement runs.
+    virtual void StartMeasurement();
+    virtual void EndMeasurement();
+    // Clears the running flag and stops the measuring unit.
+    virtual void AbortMeasurement();
+    virtual void OnNewBreath() {}
+    virtual void OnPacket() {}
+    // Maximises the child frame, then the main splitter gets the table its share and every other
+    // registered splitter even rows and columns.
+    virtual void ArrangeViews();
+    virtual void EqualizeSplitter(CSplitterWnd* pSplitter);
+    virtual void ArrangeMainSplitter(CSplitterWnd* pSplitter);
+    virtual int GetPrintOption() { return 0; }
+    // The document's title is the patient's name.
+    virtual void UpdateTitle();
+    // "Gas O2 Coef" of the gas calibration settings.
+    virtual double GetGasO2Coef();
+    // "Ambient Pressure Calib Gases" / "Pressure", both in whole hPa.
+    virtual double GetPressureRatio();
+    // Called by the application right after it created a new document.
+    virtual void OnNewTest() {}
+    virtual void OnTestPrepared() {}
+
+    // ---- Splitter arithmetic (whole pixels) --------------------------------------------------
+    // The main splitter's rows: row 0 nothing, the last row total * tablePercent / 100, the rows
+    // between share the rest evenly. Fewer than two rows stay as they are.
+    static std::vector<int> MainSplitterSizes(const std::vector<int>& current, int tablePercent);
+    // Every row (or column) the integer mean of the current ones; one row stays as it is.
+    static std::vector<int> EqualSizes(const std::vector<int>& current);
+
+    // ---- Non-virtual operations -------------------------------------------------------------
+    // View n in the document's order, the last view when there are fewer, null without views.
+    CView* GetView(int n) const;
+    // Moves the frame of view 0 out of sight (5000, 5000), keeping its size and z-order.
+    void HideFrame();
+    // Appends a splitter of the child frame; its index.
+    int AddSplitter(CSplitterWnd* pSplitter);
+    int GetSplitterCount() const { return m_splitters.GetSize(); }
+    CSplitterWnd* GetSplitter(int i) const;
+    // The grid of the first table view, or null.
+    CMSFlexGrid* GetTableGrid() const;
+    // A new time stamp from a duration in milliseconds; the caller owns it.
+    static CSampleTime* MakeSampleTime(DWORD milliseconds);
+    // The phase durations the rows are averaged over: the real phases when the phase data asks for
+    // them and has some (else message 36013, the planned ones, and the choice cleared).
+    void ApplyPhaseAveraging();
+    const char* GetTestKindKey() const { return m_pszTestKind; }
+    // Every view, in the document's order.
+    std::vector<CView*> GetViews() const;
+    // Posts a private command to this document from any thread (a new row 997, the end of the
+    // test 208); it reaches this document, or nothing once the document has closed.
+    BOOL PostToDocument(UINT command) const;
+
+    // ---- The crash copy ----------------------------------------------------------------------
+    // Starts crash copies of this document ("C:\KELM\TORVI_TEMP.tmp"); message 36400 and FALSE
+    // when the folder cannot take the file.
+    BOOL OpenCrashFile();
+    // A new row: the crash copy is brought up to date by its writer, not here.
+    void WriteCrashFile();
+    // Stops the crash copies; the file stays (the test is not in its file yet).
+    void CloseCrashFile();
+    CCrashFile* GetCrashFile() const { return m_pCrashFile.get(); }
+    // The file the document was recovered from; it goes once the test is saved or discarded.
+    void SetRecoveredFrom(const CString& path) { m_strRecoveredFrom = path; }
+    // The four objects in test-file form, for a crash copy: taken under the shared lock.
+    std::vector<BYTE> StoreSnapshot();
+
+    // ---- Members ------------------------------------------------------------------------------
+    CPatientData* m_pPatient = nullptr;          // owned; null until created or loaded
+    CFullBreathMap* m_pFullBreathMap = nullptr;  // owned
+    CTestData* m_pTestData = nullptr;            // owned
+    CErgometer* m_pErgometerOld = nullptr;       // owned; only from a file of the old layout
+    CPhaseData* m_pPhaseData = nullptr;          // owned
+    int m_nTableRowsShown = 0;                   // result rows already in the table views
+    CPredictTorviParams m_predictParams;
+    double m_dBTPS = 1.0;
+    double m_dHalfBTPS = 1.0;
+    CErgospirometer* m_pErgospirometer = nullptr; // owned
+    CString m_strPatient = "TorviTest";
+    CWnd* m_pMainWnd = nullptr;
+    HWND m_hMainWnd = nullptr; // every private command of the document goes here
+    int m_bPatientEntered = 0;
+    BYTE m_bNewDocument = 0;
+    std::atomic<BYTE> m_bRunning{0};
+    std::atomic<BYTE> m_bPaused{0};
+    std::atomic<BYTE> m_bNewBreath{0};
+    BYTE m_bBreathDetection = 0;
+    std::atomic<BYTE> m_bStopping{0};
+    int m_nMeanVolumeBreaths = 0;
+    double m_dMeanExpVolume = 0.0;
+    double m_dMeanExpVolume2 = 0.0;
+    HANDLE m_hAcquisitionThread = nullptr;
+    CBreathMap* m_pBreathMap = nullptr; // owned; the breaths the acquisition detects
+    CSample m_sample;                   // the packet read last
+    int m_bThresholdMode = 0;
+    int m_nRestEnergyResult = 0;
+    int m_nExerciseEnergyResult = 0;
+
+protected:
+    // Reads the settings the document keeps (BTPS factors) and takes the main window.
+    explicit CVamberDoc(const char* testKindKey);
+    void DeleteContents() override {}
+    // A file in neither layout: message 36021; other failures name the file and the cause.
+    void ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving) override;
+    // Sends a private command to the main window (WM_COMMAND, lParam 0).
+    void SendToMainWindow(UINT command) const;
+    // Removes the crash copy and the recovered file: the test is in its file or was discarded.
+    void DropCrashCopies();
+
+    // Commands.
+    void OnPatient();
+    void OnTerminal() {}
+    void OnUpdateFileOpen(CCmdUI* pCmdUI);
+    void OnEcgParameters();
+    void OnBmrConfiguration();
+    void OnComment();
+    void OnFillingSystem() {}
+    void OnDefaultRangeX();
+    void OnUpdateDefaultRangeX(CCmdUI* pCmdUI);
+    void OnRemoveAT();
+    void OnUpdateRemoveAT(CCmdUI* pCmdUI);
+    void OnRemoveRCP();
+    void OnUpdateRemoveRCP(CCmdUI* pCmdUI);
+    void OnRemoveAeT();
+    void OnUpdateRemoveAeT(CCmdUI* pCmdUI);
+    virtual void OnFindingAtRcp() {}
+    void OnUpdateFindingAtRcp(CCmdUI* pCmdUI);
+    void OnNewRow();
+
+    const char* m_pszTestKind;
+
+private:
+    // One mark of the breath map (AT, RCP or AeT) cleared: modified, table refilled, views told.
+    void RemoveMark(DWORD& flag, LONG& index);
+    void LoadTestFile(CArchive& ar);
+    void StoreTestFile(CArchive& ar) const;
+
+    CObArray m_splitters; // not owned
+    std::unique_ptr<CCrashFile> m_pCrashFile;
+    std::unique_ptr<CDocMailbox> m_pMailbox;
+    CString m_strRecoveredFrom;
+    bool m_bWrongLayout = false; // the file read last fitted neither layout
+    int m_nReportMode = 0;
+};
