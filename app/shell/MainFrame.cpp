@@ -1,6 +1,9 @@
 #include "shell/MainFrame.h"
 
+#include "documents/VamberDoc.h"
+#include "measure/PhaseData.h"
 #include "patient/PatientData.h"
+#include "ui/MDIChildWnd.h"
 #include "shell/VamberApp.h"
 #include "ui/WmMacros.h"
 
@@ -30,7 +33,6 @@ IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_WM_CREATE()
     ON_WM_CLOSE()
-    ON_WM_SYSCOMMAND()
     ON_UPDATE_COMMAND_UI(ID_HELP_FINDER, OnUpdateHelpFinder)
     ON_COMMAND(ID_NOTIFY_FRAME_UPDATED, UpdateTitle)
     ON_COMMAND(ID_NOTIFY_PATIENT_CHANGED, UpdateTitle)
@@ -124,7 +126,11 @@ CToolBar& CMainFrame::GetToolBar(UINT nIDResource)
 
 CString CMainFrame::ActiveTestTitle()
 {
-    return CString();
+    CMDIChildWnd* child = MDIGetActive();
+    auto* doc = child ? dynamic_cast<CVamberDoc*>(child->GetActiveDocument()) : nullptr;
+    if (!doc || !doc->m_pPhaseData || doc->m_pPhaseData->GetProgramName().IsEmpty())
+        return CString();
+    return doc->GetPatientTitle() + kTitleSeparator + doc->m_pPhaseData->GetProgramName();
 }
 
 void CMainFrame::UpdateTitle()
@@ -202,13 +208,6 @@ void CMainFrame::OnClose()
     if (m_bLocked)
         return;
     CMDIFrameWnd::OnClose();
-}
-
-void CMainFrame::OnSysCommand(UINT nID, LPARAM lParam)
-{
-    if (m_bLocked && (nID & 0xFFF0) == SC_CLOSE)
-        return;
-    CWnd::OnSysCommand(nID, lParam);
 }
 
 // ------------------------------------------------------------------------------- bridges

@@ -57,7 +57,6 @@ protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
     void OnClose();
-    void OnSysCommand(UINT nID, LPARAM lParam);
     // Commands 180-182: one test tool bar instead of the main one.
     void OnShowTestToolBar(UINT nID);
     // Command 202: the main tool bar back and the title renewed.
