@@ -18,7 +18,8 @@ public:
     // to open.
     virtual void ParseParam(const char* param, BOOL isFlag, BOOL isLast);
 
-    // Calls ParseParam for each parameter of argv[1..argc-1].
+    // Calls ParseParam for each parameter of argv[1..argc-1]; a flag starts with '-', or with '/'
+    // when the rest holds no '/' and no '.' (so that an absolute path is a file, not a switch).
     void ParseArguments(int argc, const char* const* argv);
 
     BOOL m_bShowSplash = TRUE;
