@@ -7,6 +7,7 @@
 #include "ui/Gdi.h"
 #include "ui/MDIChildWnd.h"
 
+#include "../../../resources/Tolmar/resource.h"
 #include "../../../resources/Vamber/resource.h"
 
 #include <QImage>
@@ -314,6 +315,60 @@ TEST_F(MainFrameTest, TheWindowIsBuiltAsDescribed)
     const QImage shot = Frame()->GetWidget()->grab().toImage();
     EXPECT_FALSE(shot.isNull());
     shot.save(QString::fromStdString(std::string(VAMBER_TEST_OUTPUT_DIR) + "/shell-main-window.png"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, PatientDataWhileATestIsOpenIsRestrictedUnlessTheUserMayEditIt)
+{
+    SetCurrentPatient();
+    CVamberDoc* doc = NewTest(TEST_KIND_ONLINE);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(App().HasActiveChild());
+    const struct {
+        int userLevel;
+        bool everyField;
+    } cases[] = {{0, false}, {10, true}, {20, true}, {101, true}, {5, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.userLevel);
+        App().m_nUserLevel = c.userLevel;
+        ModalScript dialogs;
+        bool lastNameEditable = false;
+        dialogs.Then([&](CDialog&, DialogDriver& driver) {
+            lastNameEditable = driver.IsEnabled(IDC_PD_LAST_NAME);
+            driver.SetText(IDC_PD_FIRST_NAME, "Janusz");
+            driver.PressOk();
+        });
+        Frame()->SendMessage(WM_COMMAND, ID_PATIENT_DATA);
+        EXPECT_TRUE(dialogs.Done());
+        EXPECT_EQ(lastNameEditable, c.everyField);
+    }
+    // Without a test window the patient's every field is editable for anyone.
+    doc->OnCloseDocument();
+    EXPECT_FALSE(App().HasActiveChild());
+    App().m_nUserLevel = 0;
+    ModalScript dialogs;
+    bool lastNameEditable = false;
+    dialogs.Then([&](CDialog&, DialogDriver& driver) {
+        lastNameEditable = driver.IsEnabled(IDC_PD_LAST_NAME);
+        driver.PressCancel();
+    });
+    Frame()->SendMessage(WM_COMMAND, ID_PATIENT_DATA);
+    EXPECT_TRUE(lastNameEditable);
+}
+
+TEST_F(MainFrameTest, PatientDataWithoutAPatientEntersANewOne)
+{
+    ModalScript dialogs;
+    dialogs.Then([](CDialog&, DialogDriver& driver) {
+        driver.SetText(IDC_PD_LAST_NAME, "Nowak");
+        driver.PressCancel();
+    });
+    Frame()->SendMessage(WM_COMMAND, ID_PATIENT_DATA);
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_EQ(App().m_pPatient, nullptr);
 }
 
 } // namespace

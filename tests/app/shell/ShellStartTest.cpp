@@ -5,6 +5,7 @@
 #include "documents/DocOfflineTest.h"
 #include "documents/DocOnlineTest.h"
 #include "documents/VamberDoc.h"
+#include "core/Resources.h"
 #include "predict/Predict.h"
 
 #include "../../../resources/Vamber/resource.h"
@@ -236,6 +237,54 @@ TEST_F(ShellTest, SettingsAreStoredAtTheEndOnlyWhenTheyWereLoaded)
     CloseProgram();
     EXPECT_EQ(App().GetProfileInt("Settings", "TestViewStep", 0), 45u);
     EXPECT_EQ(App().GetProfileString("Settings", "TombelParams", ""), "101");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ShellTest, TheInterfaceLanguageComesFromTheSettings)
+{
+    const struct {
+        int setting;
+        Resources::Language language;
+    } cases[] = {{1, Resources::Polish}, {2, Resources::English}, {3, Resources::Hungarian}, {0, Resources::Hungarian}};
+    // 0 leaves the language as it is (here: the one of the case before).
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        SetUp();
+        SetSetting("Settings", "UILanguage", c.setting);
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(Resources::GetLanguage(), c.language);
+        m_closed = false;
+        TearDown();
+    }
+    Resources::SetLanguage(Resources::English);
+    SetUp();
+}
+
+TEST_F(ShellTest, TheQuenorBridgeIsFoundAndClosedByItsWindowClass)
+{
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(CMainFrame::IsQuenorRunning());
+    auto* quenor = new CWnd;
+    ASSERT_TRUE(quenor->CreateEx(0, "TfmQuenor", "Quenor", WS_OVERLAPPED, CRect(0, 0, 100, 100), nullptr, 0));
+    const HWND handle = quenor->GetSafeHwnd();
+    EXPECT_TRUE(CMainFrame::IsQuenorRunning());
+    CMainFrame::CloseQuenor();
+    EXPECT_TRUE(UiPump::RunUntil([&] { return !::IsWindow(handle); }));
+    EXPECT_FALSE(CMainFrame::IsQuenorRunning());
+    delete quenor;
+}
+
+TEST_F(ShellTest, TheBridgesMessagesAreRegisteredInTheirOrder)
+{
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(CMainFrame::s_nVentraMsg, RegisterWindowMessage("Zolk_Ventra"));
+    EXPECT_EQ(CMainFrame::s_nTombelMsg, RegisterWindowMessage("Zolk_Tombel_Import"));
+    EXPECT_EQ(CMainFrame::s_nWelchMsg, RegisterWindowMessage("Zolk_Welch_Import"));
+    EXPECT_EQ(CMainFrame::s_nSmartSoftMsg, RegisterWindowMessage("Zolk_SmartSoft_Import"));
+    EXPECT_NE(CMainFrame::s_nVentraMsg, 0u);
 }
 
 } // namespace
