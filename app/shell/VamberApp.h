@@ -214,7 +214,9 @@ public:
     std::atomic<BOOL> m_bHighO2Calibration{FALSE}; // the next gas calibration is the high-O2 one
     std::atomic<BOOL> m_bEcgTest{FALSE};           // "Test with ECG" until the recording ends
     BOOL m_bDatabaseInstalled = FALSE;             // the patient-database program is installed
-    BOOL m_bExportDone = FALSE;                    // the command line's export has run
+    // The command line's test file has opened for its export: the text export writes it while this
+    // is clear, so once per run although the start opens the file twice.
+    BOOL m_bExportDone = FALSE;
     BOOL m_bSettingsLoaded = FALSE;                // InitInstance loaded the settings
 
     // Live values: read and written only under m_csShared.

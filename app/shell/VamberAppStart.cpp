@@ -102,12 +102,9 @@ BOOL CVamberApp::InitInstance()
     m_bDatabaseInstalled = CDtbManager().IsInstalled() ? TRUE : FALSE;
 
     auto* frame = new CMainFrame;
-    if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW)) {
-        // A frame whose creation failed has no window to delete it with.
-        if (!frame->GetSafeHwnd())
-            delete frame;
+    // A frame whose window failed in its creation has deleted itself with the window.
+    if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW))
         return FALSE;
-    }
     if (m_nEnableSkipVentil == 0)
         if (CMenu* menu = frame->GetMenu())
             menu->DeleteMenu(ID_SKIP_VENTILATION, MF_BYCOMMAND);
