@@ -1,4 +1,5 @@
-// CDocOnlineTest: the laboratory (on-line) exercise test.
+// CDocOnlineTest: the laboratory test. The measuring unit stays connected during the whole test,
+// by cable or by radio ("Radio System"); the load comes from the phase programme or the ergometer.
 #pragma once
 
 #include "documents/DocTorviTest.h"
@@ -9,6 +10,17 @@ class CDocOnlineTest : public CDocTorviTest {
 public:
     CDocOnlineTest();
 
+    // Asks the main window for the test's tool bar (180) when the test is new.
+    void OnInitialFrameUpdate(CFrameWnd* pFrame) override;
+    // Stops and zeroes the unit and starts it with 11, 12, 33 or 34 (radio, long frames).
+    void StartMeasurement() override;
+    void PrepareAcquisition() override;
+    BOOL StopAcquisition() override;
+    // The unit's start command of this test: 11 by radio, 33 by cable, plus 1 for long frames.
+    BYTE GetStartCommand() const;
+
+    int m_bRadioTestStarted = 0;
+
 protected:
-    explicit CDocOnlineTest(const char* testKindKey);
+    void OnTestStart() override;
 };

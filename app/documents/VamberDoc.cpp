@@ -10,10 +10,15 @@
 #include "measure/PhaseData.h"
 #include "measure/TestData.h"
 #include "shell/VamberApp.h"
+#include "shell/DlgCardiologicParams.h"
+#include "shell/DlgComment.h"
+#include "shell/DlgConfigurationBMR.h"
 #include "views/TableView.h"
 #include "views/ViewChart.h"
 
 #include "core/Exceptions.h"
+#include "core/Handle.h"
+#include "core/Thread.h"
 #include "core/MemFile.h"
 #include "core/WinStyles.h"
 #include "patient/PatientData.h"
@@ -35,6 +40,9 @@ BEGIN_MESSAGE_MAP(CVamberDoc, CDocument)
     ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, OnUpdateFileOpen)
     ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateFileOpen)
     ON_COMMAND(ID_DOC_FILLING_SYSTEM, OnFillingSystem)
+    ON_COMMAND(ID_DOC_ECG_PARAMETERS, OnEcgParameters)
+    ON_COMMAND(ID_DOC_BMR_CONFIGURATION, OnBmrConfiguration)
+    ON_COMMAND(ID_DOC_COMMENT, OnComment)
     ON_COMMAND(ID_DOC_DEFAULT_RANGE_X, OnDefaultRangeX)
     ON_UPDATE_COMMAND_UI(ID_DOC_DEFAULT_RANGE_X, OnUpdateDefaultRangeX)
     ON_COMMAND(ID_DOC_REMOVE_AT, OnRemoveAT)
@@ -46,6 +54,9 @@ BEGIN_MESSAGE_MAP(CVamberDoc, CDocument)
     ON_COMMAND(ID_DOC_FINDING_AT_RCP, OnFindingAtRcp)
     ON_UPDATE_COMMAND_UI(ID_DOC_FINDING_AT_RCP, OnUpdateFindingAtRcp)
     ON_COMMAND(ID_DOC_NEW_ROW, OnNewRow)
+    ON_COMMAND(ID_DOC_TEST_START, OnTestStartCommand)
+    ON_COMMAND(ID_DOC_FINISH_TEST, OnFinishTest)
+    ON_COMMAND(ID_DOC_ACQUISITION_ABORTED, OnAcquisitionAborted)
 END_MESSAGE_MAP()
 
 namespace {
@@ -77,7 +88,13 @@ CVamberDoc::CVamberDoc(const char* testKindKey) : m_pszTestKind(testKindKey)
 
 CVamberDoc::~CVamberDoc()
 {
-    // The crash copy's writer reads the objects below: it ends first.
+    // A worker that still runs (a document closed by the program's end) stops before anything it
+    // uses goes; so does the crash copy's writer, which reads the objects below.
+    if (m_pAcquisitionThread) {
+        m_bRunning = 0;
+        WaitForSingleObject(m_hAcquisitionThread, INFINITE);
+        m_pAcquisitionThread.reset();
+    }
     m_pCrashFile.reset();
     m_pMailbox.reset();
     delete m_pPatient;
@@ -553,6 +570,33 @@ void CVamberDoc::OnPatient()
 }
 
 void CVamberDoc::OnUpdateFileOpen(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_bNewDocument); }
+
+void CVamberDoc::OnEcgParameters()
+{
+    CVamberApp& app = theApp();
+    CDlgCardiologicParams dialog;
+    dialog.SetSelection(app.m_strTombelParams);
+    if (dialog.DoModal() != IDOK)
+        return;
+    app.m_strTombelParams = dialog.GetSelection();
+    app.m_strTombelParamsOwn = app.m_strTombelParams;
+    app.RebuildEcgSelection();
+    // The table rebuilds its columns, the charts repaint.
+    UpdateAllViews(nullptr, HINT_SETTINGS);
+    app.SerialSettings(FALSE);
+}
+
+void CVamberDoc::OnBmrConfiguration() { CDlgConfigurationBMR().DoModal(); }
+
+void CVamberDoc::OnComment()
+{
+    CDlgComment dialog;
+    dialog.SetLines(m_pTestData->m_textLines);
+    if (dialog.DoModal() != IDOK)
+        return;
+    dialog.GetLines(m_pTestData->m_textLines);
+    SetModifiedFlag(TRUE);
+}
 
 void CVamberDoc::OnDefaultRangeX() { RedrawChartViews(); }
 

@@ -20,6 +20,8 @@
 #include "ui/Document.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 #include <vector>
 
@@ -27,6 +29,7 @@ class CBreathMap;
 class CDC;
 class CPrintInfo;
 class CCrashFile;
+class CWinThread;
 class CDocMailbox;
 class CErgometer;
 class CErgospirometer;
@@ -129,6 +132,37 @@ public:
     virtual void OnNewTest() {}
     virtual void OnTestPrepared() {}
 
+    // ---- Acquisition ----------------------------------------------------------------------------
+    // Opens the measuring unit, makes the worker (suspended), lets the kind of test start its
+    // measurement, and lets the worker run once the test prepared it (204); otherwise undoes it all
+    // (205). Command 32790 and the tests' start commands.
+    void StartAcquisition();
+    static UINT AcquisitionThreadProc(LPVOID pDoc);
+    // One pass of the worker; FALSE ends it.
+    virtual BOOL AcquisitionStep();
+    // One frame of the unit, then the breath step and the packet hook; FALSE when none came.
+    virtual BOOL ReadDevicePacket();
+    // Sets the run flags and empties the breath detector map; the StartMeasurement overrides end
+    // with it when all went well.
+    virtual void PrepareAcquisition();
+    // Stops the worker (waiting until it has ended), closes the unit and tells the main window
+    // (205). FALSE when it was stopped already.
+    virtual BOOL StopAcquisition();
+    // The end of a test: path and title from the patient and the test's start, modified, the unit
+    // released. The file is written by the save or the save prompt.
+    virtual void SaveTestResult();
+    // Ends the test from any thread: the worker stops after its pass and command 208 reaches this
+    // document, which stops and saves.
+    BOOL FinishTest();
+    // The breath detection on the current packet (worker).
+    void BreathStep();
+    BOOL IsAcquisitionThreadRunning() const { return m_pAcquisitionThread != nullptr; }
+    // Stops the worker reading before the interface thread uses the unit's port (a zeroing, a
+    // command during the test): returns once the worker has parked (FALSE when it did not within
+    // a few seconds). ResumePacketReading lets it read on.
+    BOOL PausePacketReading();
+    void ResumePacketReading();
+
     // ---- Splitter arithmetic (whole pixels) --------------------------------------------------
     // The main splitter's rows: row 0 nothing, the last row total * tablePercent / 100, the rows
     // between share the rest evenly. Fewer than two rows stay as they are.
@@ -197,7 +231,7 @@ public:
     int m_nMeanVolumeBreaths = 0;
     double m_dMeanExpVolume = 0.0;
     double m_dMeanExpVolume2 = 0.0;
-    HANDLE m_hAcquisitionThread = nullptr;
+    HANDLE m_hAcquisitionThread = nullptr; // the worker's handle while it exists
     CBreathMap* m_pBreathMap = nullptr; // owned; the breaths the acquisition detects
     CSample m_sample;                   // the packet read last
     int m_bThresholdMode = 0;
@@ -234,6 +268,9 @@ protected:
     virtual void OnFindingAtRcp() {}
     void OnUpdateFindingAtRcp(CCmdUI* pCmdUI);
     void OnNewRow();
+    void OnTestStartCommand() { StartAcquisition(); }
+    void OnFinishTest();
+    void OnAcquisitionAborted();
 
     const char* m_pszTestKind;
 
@@ -246,7 +283,12 @@ private:
     CObArray m_splitters; // not owned
     std::unique_ptr<CCrashFile> m_pCrashFile;
     std::unique_ptr<CDocMailbox> m_pMailbox;
+    std::unique_ptr<CWinThread> m_pAcquisitionThread; // joined by the stop
     CString m_strRecoveredFrom;
     bool m_bWrongLayout = false; // the file read last fitted neither layout
     int m_nReportMode = 0;
+    void SetParked(bool parked);
+    std::mutex m_parkLock;
+    std::condition_variable m_parkChanged;
+    bool m_bParked = false; // the worker saw the pause and does not read
 };

@@ -123,6 +123,12 @@ BOOL CErgospirometer::SendCommand(BYTE command, CSample* reply, const BYTE* para
 {
     if (!m_pPort)
         return FALSE;
+    // A start command sets the length of the frames that follow, its own reply included: the flag
+    // goes with it, so that the 16-byte reply to 12 or 34 is read whole.
+    if (command == UNIT_CMD_START_RADIO_LONG || command == UNIT_CMD_START_CABLE_LONG)
+        SetLongFrame(TRUE);
+    else if (command == UNIT_CMD_START_RADIO || command == UNIT_CMD_START_CABLE)
+        SetLongFrame(FALSE);
     // The unit listens for a command only after a pulse on DTR.
     Sleep(22);
     m_pPort->EscapeComm(SETDTR);

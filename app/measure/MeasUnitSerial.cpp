@@ -79,7 +79,7 @@ BOOL CMeasUnitSerial::InitDevice()
                       m_pPort->RequestAcknowledged(echo, kInitRequest) == CRS232::ErrNone &&
                       m_pPort->SetTimeouts(0, 0, DWORD(theApp().m_nTimeout.load()), 0, kWriteTimeout) ==
                           CRS232::ErrNone;
-    if (!done)
+    if (!done && m_bReportFailures)
         m_pPort->ReportError();
     return done;
 }

@@ -26,7 +26,10 @@ public:
     // Opens COM'port' at 'baud' with the default time-outs (read constant "Timeout");
     // with 'init' the device must also answer the initialisation check.
     BOOL Open(int port, BOOL init, DWORD baud);
+    // The initialisation check; a failure is reported to the user unless ReportFailures(FALSE).
     BOOL InitDevice();
+    // For callers that treat a silent device as no fault of the user's.
+    void ReportFailures(BOOL report) { m_bReportFailures = report; }
     void Close();
     // Sends 'byte' and expects it echoed.
     BOOL SendRequestByte(BYTE byte);
@@ -45,4 +48,5 @@ private:
     BOOL ReadStabil(bool special, double* oxygen, double* temperature, double* humidity);
 
     std::unique_ptr<CRS232> m_pPort;
+    BOOL m_bReportFailures = TRUE;
 };

@@ -25,6 +25,7 @@ enum UnitCommand : BYTE {
     UNIT_CMD_READ_RECORD = 19,      // 1 byte: record; two conditions frames, then the breaths (kind 19)
     UNIT_CMD_START_CABLE = 33,      // start a measurement by cable
     UNIT_CMD_START_CABLE_LONG = 34, // the same with 16-byte frames
+    UNIT_CMD_SPIROMETRY = 36,       // ready the unit for a spirometry test of the spirometry program
     UNIT_CMD_AMBIENT = 48,          // 4 bytes: temperature, humidity, pressure high and low (hPa)
     UNIT_CMD_DATE = 49,             // 3 bytes: year - 2000, month, day
     UNIT_CMD_GAS_CALIB_TIME = 50,   // 3 bytes: hour, minute, second of the gas calibration
@@ -55,6 +56,10 @@ constexpr int UnitCommandParamCount(BYTE command)
         return 0;
     }
 }
+
+// After a spirometry test the serial link (CMeasUnitSerial) sends this request, echoed, to give the
+// unit back to the program.
+constexpr BYTE UNIT_SPIROMETRY_END = 0x39;
 
 // Value of a record header's byte 8 when the record holds a test (either value).
 constexpr BYTE UNIT_RECORD_USED = 85;

@@ -21,7 +21,10 @@ END_MESSAGE_MAP()
 
 CDlgEventsEditor::CDlgEventsEditor(const CObArray& events, CWnd* parent) : CDialog(IDD_EVENTS_EDITOR, parent)
 {
-    m_events.Copy(events);
+    for (int i = 0; i < events.GetSize(); ++i) {
+        auto* marker = static_cast<CMarker*>(events[i]);
+        m_entries.push_back(Entry{marker, marker->m_strName, marker->m_strComment});
+    }
 }
 
 CDlgEventsEditor::~CDlgEventsEditor()
@@ -32,26 +35,31 @@ CDlgEventsEditor::~CDlgEventsEditor()
 
 void CDlgEventsEditor::GetMarkers(CObArray& markers)
 {
-    markers.Copy(m_events);
+    markers.RemoveAll();
+    for (const Entry& entry : m_entries) {
+        entry.event->m_strName = entry.name;
+        entry.event->m_strComment = entry.comment;
+        markers.Add(entry.event);
+    }
     // Events added and removed again stay with the editor, which deletes them.
     for (int i = m_added.GetSize() - 1; i >= 0; --i)
-        for (int k = 0; k < m_events.GetSize(); ++k)
-            if (m_events[k] == m_added[i]) {
+        for (const Entry& entry : m_entries)
+            if (entry.event == m_added[i]) {
                 m_added.RemoveAt(i);
                 break;
             }
 }
 
-CString CDlgEventsEditor::ListLine(const CMarker& marker)
+CString CDlgEventsEditor::ListLine(const CString& name, const COleDateTime& time)
 {
     // Minutes count the whole elapsed time: an event after the first hour must not read as one
     // within it (70:03, not 10:03).
-    CString time;
-    time.Format("%02d:%02d", marker.m_time.GetHour() * 60 + marker.m_time.GetMinute(), marker.m_time.GetSecond());
-    return marker.m_strName + "  -  " + time;
+    CString shown;
+    shown.Format("%02d:%02d", time.GetHour() * 60 + time.GetMinute(), time.GetSecond());
+    return name + "  -  " + shown;
 }
 
-CMarker* CDlgEventsEditor::Event(int index) const { return static_cast<CMarker*>(m_events[index]); }
+CString CDlgEventsEditor::ListLine(const Entry& entry) const { return ListLine(entry.name, entry.event->m_time); }
 
 CListBox* CDlgEventsEditor::List() const { return dynamic_cast<CListBox*>(GetDlgItem(IDC_EVENTS_LIST)); }
 
@@ -59,7 +67,7 @@ int CDlgEventsEditor::Selection() const
 {
     const CListBox* list = List();
     const int selected = list ? list->GetCurSel() : LB_ERR;
-    return selected >= 0 && selected < m_events.GetSize() ? selected : -1;
+    return selected >= 0 && selected < int(m_entries.size()) ? selected : -1;
 }
 
 void CDlgEventsEditor::Enable(int id, BOOL enable)
@@ -72,8 +80,8 @@ BOOL CDlgEventsEditor::OnInitDialog()
 {
     CDialog::OnInitDialog();
     if (CListBox* list = List())
-        for (int i = 0; i < m_events.GetSize(); ++i)
-            list->AddString(ListLine(*Event(i)));
+        for (const Entry& entry : m_entries)
+            list->AddString(ListLine(entry));
     Enable(IDC_EVENTS_REMOVE, FALSE);
     Enable(IDC_EVENTS_CHANGE, FALSE);
     return TRUE;
@@ -84,8 +92,8 @@ void CDlgEventsEditor::OnSelChange()
     const int selected = Selection();
     if (selected < 0)
         return;
-    SetDlgItemText(IDC_EVENT_COMMENT, Event(selected)->m_strComment);
-    SetDlgItemText(IDC_EVENTS_NAME, Event(selected)->m_strName);
+    SetDlgItemText(IDC_EVENT_COMMENT, m_entries[size_t(selected)].comment);
+    SetDlgItemText(IDC_EVENTS_NAME, m_entries[size_t(selected)].name);
     // After the fields were filled: filling them reports a change, yet nothing was edited.
     Enable(IDC_EVENTS_CHANGE, FALSE);
 }
@@ -99,15 +107,16 @@ void CDlgEventsEditor::OnAdd()
     CDlgEvent dialog(this);
     COleDateTime start;
     start.SetTime(0, 0, 0);
-    dialog.SetEvent(m_events.GetSize() + 1, start);
+    dialog.SetEvent(int(m_entries.size()) + 1, start);
     if (dialog.DoModal() != IDOK)
         return;
     auto marker = std::make_unique<CMarker>();
     dialog.GetMarker(*marker);
     m_added.Add(marker.get());
-    m_events.Add(marker.release());
+    m_entries.push_back(Entry{marker.get(), marker->m_strName, marker->m_strComment});
+    marker.release();
     if (CListBox* list = List())
-        list->AddString(ListLine(*Event(m_events.GetSize() - 1)));
+        list->AddString(ListLine(m_entries.back()));
 }
 
 void CDlgEventsEditor::OnRemove()
@@ -115,7 +124,7 @@ void CDlgEventsEditor::OnRemove()
     const int selected = Selection();
     if (selected < 0)
         return;
-    m_events.RemoveAt(selected);
+    m_entries.erase(m_entries.begin() + selected);
     List()->DeleteString(UINT(selected));
 }
 
@@ -124,12 +133,12 @@ void CDlgEventsEditor::OnChange()
     const int selected = Selection();
     if (selected < 0)
         return;
-    CMarker* marker = Event(selected);
-    GetDlgItemText(IDC_EVENT_COMMENT, marker->m_strComment);
-    GetDlgItemText(IDC_EVENTS_NAME, marker->m_strName);
+    Entry& entry = m_entries[size_t(selected)];
+    GetDlgItemText(IDC_EVENT_COMMENT, entry.comment);
+    GetDlgItemText(IDC_EVENTS_NAME, entry.name);
     CListBox* list = List();
     list->DeleteString(UINT(selected));
-    list->InsertString(selected, ListLine(*marker));
+    list->InsertString(selected, ListLine(entry));
     list->SetCurSel(selected);
     Enable(IDC_EVENTS_CHANGE, FALSE);
 }

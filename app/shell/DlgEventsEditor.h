@@ -1,15 +1,19 @@
 // CDlgEventsEditor: edits the list of events of a test (dialog "Events editor"): add, remove, and
 // change the name and comment of an event.
 //
-// The editor works on references to the caller's events. "Change" writes into the event itself,
-// so the edit stays even when the editor is cancelled; a removed event only leaves the editor's
-// list (the caller deletes it when it takes the edited list back); events added here belong to the
-// editor until GetMarkers hands them out and are deleted with it otherwise.
+// The editor works on references to the caller's events and changes none of them until the edited
+// list is taken back: "Change" edits the editor's copy of the name and comment, which GetMarkers
+// writes into the event, so Cancel leaves every event as it was. A removed event only leaves the
+// editor's list (the caller deletes it when it takes the edited list back); events added here
+// belong to the editor until GetMarkers hands them out and are deleted with it otherwise.
 #pragma once
 
 #include "core/Array.h"
+#include "core/DateTime.h"
 #include "core/String.h"
 #include "ui/Dialog.h"
+
+#include <vector>
 
 class CListBox;
 class CMarker;
@@ -20,11 +24,12 @@ public:
     explicit CDlgEventsEditor(const CObArray& events, CWnd* parent = nullptr);
     ~CDlgEventsEditor() override;
 
-    // The edited list, in list order; the events added in the editor now belong to the caller.
+    // The edited list, in list order, with the changes written into the events; the events added
+    // in the editor now belong to the caller.
     void GetMarkers(CObArray& markers);
 
     // An event's line in the list: name, separator, minutes and seconds of its time.
-    static CString ListLine(const CMarker& marker);
+    static CString ListLine(const CString& name, const COleDateTime& time);
 
     BOOL OnInitDialog() override;
 
@@ -39,12 +44,18 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CMarker* Event(int index) const;
+    // An event of the list with its name and comment as edited here.
+    struct Entry {
+        CMarker* event;
+        CString name;
+        CString comment;
+    };
+    CString ListLine(const Entry& entry) const;
     CListBox* List() const;
     // The selected line, -1 when none.
     int Selection() const;
     void Enable(int id, BOOL enable);
 
-    CObArray m_events; // CMarker, in list order
-    CObArray m_added;  // CMarker made here and not yet handed out
+    std::vector<Entry> m_entries; // in list order
+    CObArray m_added;             // CMarker made here and not yet handed out
 };

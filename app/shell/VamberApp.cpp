@@ -5,6 +5,7 @@
 #include "framework/KelmApp2.h"
 #include "measure/TestData.h"
 #include "patient/PatientData.h"
+#include "spirometry/BrevanLink.h"
 #include "ui/Wnd.h"
 #include "utilities/StringList.h"
 
@@ -52,7 +53,7 @@ CVamberApp::CVamberApp() : CKelmApp("Vamber")
 CVamberApp::~CVamberApp()
 {
     delete m_pPatient;
-    // m_pSpiroLink: deleted here once the spirometry link class exists in this program.
+    delete m_pSpiroLink;
 }
 
 int CVamberApp::FindTestKind(LPCTSTR key)

@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextLayout>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -32,6 +34,8 @@ QWidget* CEdit::CreateWidget(QWidget* parent, const CREATESTRUCT& cs)
     if (style & ES_MULTILINE) {
         auto* edit = new QPlainTextEdit(text, parent);
         edit->setLineWrapMode((style & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+        // As the system control: the scroll bar is there with WS_VSCROLL, else never.
+        edit->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
         edit->setReadOnly(style & ES_READONLY);
         edit->setTabChangesFocus(true);
         QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] { Changed(); });
@@ -258,56 +262,78 @@ void CEdit::Paste()
         Text()->paste();
 }
 
-int CEdit::GetLineCount() const
+std::vector<CEdit::LineSpan> CEdit::DisplayedLines() const
+{
+    QPlainTextEdit* edit = Text();
+    if (!edit)
+        return {LineSpan{0, Length()}};
+    std::vector<LineSpan> lines;
+    const bool wrap = edit->lineWrapMode() != QPlainTextEdit::NoWrap;
+    // The width the text wraps at: the area inside the frame and beside the scroll bar, less the
+    // document's margins.
+    int width = edit->contentsRect().width() - 2 * int(edit->document()->documentMargin());
+    if (edit->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+        width -= edit->verticalScrollBar()->sizeHint().width();
+    QTextOption option = edit->document()->defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
+        const size_t first = lines.size();
+        if (wrap && width > 0 && !block.text().isEmpty()) {
+            QTextLayout layout(block.text(), edit->font());
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width);
+                lines.push_back(LineSpan{block.position() + line.textStart(), line.textLength()});
+            }
+            layout.endLayout();
+        }
+        if (lines.size() == first)
+            lines.push_back(LineSpan{block.position(), block.length() - 1});
+    }
+    return lines;
+}
+
+int CEdit::DisplayedLineOf(int index) const
+{
+    const std::vector<LineSpan> lines = DisplayedLines();
+    int line = 0;
+    while (line + 1 < int(lines.size()) && lines[size_t(line) + 1].start <= index)
+        ++line;
+    return line;
+}
+
+int CEdit::Caret() const
 {
     if (QPlainTextEdit* edit = Text())
-        return edit->document()->blockCount();
-    return 1;
+        return edit->textCursor().selectionStart();
+    return Line() ? Line()->cursorPosition() : 0;
 }
+
+int CEdit::GetLineCount() const { return int(DisplayedLines().size()); }
 
 int CEdit::LineIndex(int line) const
 {
-    if (QPlainTextEdit* edit = Text()) {
-        if (line < 0)
-            line = LineFromChar(-1);
-        QTextBlock block = edit->document()->findBlockByNumber(line);
-        return block.isValid() ? block.position() : -1;
-    }
-    return line <= 0 ? 0 : -1;
+    if (line < 0)
+        line = LineFromChar(-1);
+    const std::vector<LineSpan> lines = DisplayedLines();
+    return line < int(lines.size()) ? lines[size_t(line)].start : -1;
 }
 
-int CEdit::LineFromChar(int index) const
-{
-    if (QPlainTextEdit* edit = Text()) {
-        if (index < 0)
-            index = edit->textCursor().selectionStart();
-        return edit->document()->findBlock(index).blockNumber();
-    }
-    return 0;
-}
+int CEdit::LineFromChar(int index) const { return DisplayedLineOf(index < 0 ? Caret() : index); }
 
 int CEdit::LineLength(int index) const
 {
-    if (QPlainTextEdit* edit = Text()) {
-        if (index < 0)
-            index = edit->textCursor().selectionStart();
-        QTextBlock block = edit->document()->findBlock(index);
-        return block.isValid() ? block.length() - 1 : 0;
-    }
-    return Length();
+    const std::vector<LineSpan> lines = DisplayedLines();
+    return lines[size_t(DisplayedLineOf(index < 0 ? Caret() : index))].length;
 }
 
 int CEdit::GetLine(int line, LPTSTR buffer, int maxLength) const
 {
-    QString text;
-    if (QPlainTextEdit* edit = Text()) {
-        QTextBlock block = edit->document()->findBlockByNumber(line);
-        if (!block.isValid())
-            return 0;
-        text = block.text();
-    } else if (line == 0) {
-        text = Contents();
-    }
+    const std::vector<LineSpan> lines = DisplayedLines();
+    if (line < 0 || line >= int(lines.size()))
+        return 0;
+    const QString text = Contents().mid(lines[size_t(line)].start, lines[size_t(line)].length);
     // As the system control: the line is copied without a terminating zero.
     CString bytes = Controls::FromQt(text);
     const int n = std::min(maxLength, bytes.GetLength());

@@ -3,10 +3,14 @@
 // what is not a digit, ES_UPPERCASE/ES_LOWERCASE convert, the text limit holds. Changes report
 // EN_UPDATE then EN_CHANGE (also for SetWindowText, as the system control does); focus reports
 // EN_SETFOCUS/EN_KILLFOCUS. Multi-line text reads back with CR LF line ends; character positions
-// count one per character of the text without the CRs.
+// count one per character of the text without the CRs. The lines that GetLineCount, LineIndex,
+// LineFromChar, LineLength and GetLine count are the lines shown: a wrapping edit counts each
+// wrapped piece of a paragraph as a line of its own, as the system control does.
 #pragma once
 
 #include "ui/Wnd.h"
+
+#include <vector>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -47,6 +51,13 @@ protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    struct LineSpan {
+        int start;  // character position of the line's first character
+        int length; // characters, without the line break
+    };
+    std::vector<LineSpan> DisplayedLines() const;
+    int DisplayedLineOf(int index) const;
+    int Caret() const;
     QLineEdit* Line() const;
     QPlainTextEdit* Text() const;
     QString Contents() const;

@@ -1,7 +1,9 @@
 #include "ui/Gdi.h"
 
 #include "ui/DC.h"
+#include "ui/FontFaces.h"
 
+#include <QFontDatabase>
 #include <QHash>
 
 #include <cstring>
@@ -340,6 +342,11 @@ QString HostFontFamily(const char* faceName)
     if (it != faces.end())
         return it.value();
     return face.isEmpty() ? QStringLiteral("Liberation Sans") : face;
+}
+
+BOOL IsFontFaceInstalled(const char* faceName)
+{
+    return QFontDatabase::hasFamily(HostFontFamily(faceName));
 }
 
 QString SymbolFaceText(const CString& text)

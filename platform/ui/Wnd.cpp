@@ -14,12 +14,17 @@
 #include "ui/WaitCursor.h"
 #include "ui/WndWidget.h"
 
+#include <QMdiSubWindow>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+<<<<<<< HEAD
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
+=======
+#include <QFontInfo>
+>>>>>>> main
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -36,6 +41,15 @@
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
 namespace {
+
+// What WM_GETFONT hands out for a window without a font of its own (the font it shows), by window
+// object; interface thread only.
+std::unordered_map<const CWnd*, std::unique_ptr<CFont>>& ShownFonts()
+{
+    // Never destroyed: static window objects go after it at exit.
+    static auto* fonts = new std::unordered_map<const CWnd*, std::unique_ptr<CFont>>;
+    return *fonts;
+}
 
 std::unordered_map<DWORD, CWnd*>& Permanent()
 {
@@ -136,6 +150,7 @@ CWnd::~CWnd()
     // A window object that goes while its window lives takes the window with it.
     if (m_widget)
         DestroyWindow();
+    ShownFonts().erase(this);
 }
 
 // ---------------------------------------------------------------------------------------- handles
@@ -486,7 +501,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFONT:
         m_font = reinterpret_cast<CFont*>(wParam);
         if (m_font && m_widget) {
-            QFont font(QString::fromStdString(CodePage::ToUtf8(m_font->m_lf.lfFaceName)));
+            QFont font(HostFontFamily(m_font->m_lf.lfFaceName));
             if (m_font->m_lf.lfHeight != 0)
                 font.setPixelSize(std::abs(int(m_font->m_lf.lfHeight)));
             font.setBold(m_font->m_lf.lfWeight >= 600);
@@ -497,6 +512,21 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             Invalidate();
         return 0;
     case WM_GETFONT:
+        if (!m_font && m_widget) {
+            // A control shows its dialog's font, and answers with it as the system does.
+            std::unique_ptr<CFont>& held = ShownFonts()[this];
+            if (!held)
+                held = std::make_unique<CFont>();
+            const QFont shown = m_widget->font();
+            LOGFONT& lf = held->m_lf;
+            lf = LOGFONT{};
+            lf.lfHeight = -(shown.pixelSize() > 0 ? shown.pixelSize() : QFontInfo(shown).pixelSize());
+            lf.lfWeight = shown.bold() ? FW_BOLD : FW_NORMAL;
+            lf.lfItalic = shown.italic() ? 1 : 0;
+            const std::string face = CodePage::FromUtf8(shown.family().toStdString());
+            std::strncpy(lf.lfFaceName, face.c_str(), sizeof(lf.lfFaceName) - 1);
+            return reinterpret_cast<LRESULT>(held.get());
+        }
         return reinterpret_cast<LRESULT>(m_font);
     case WM_ERASEBKGND: {
         auto* dc = reinterpret_cast<CDC*>(wParam);
@@ -776,6 +806,19 @@ void CWnd::NoteSize()
     CallWindowProc(WM_SIZE, type, MAKELPARAM(WORD(size.cx), WORD(size.cy)));
 }
 
+namespace {
+
+// The widget that stands for the window among its siblings: an MDI child frame's sub-window (with
+// its caption and border), which is what the window's position and size are of; else the widget.
+QWidget* PlacedWidget(QWidget* widget)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(widget->parentWidget()))
+        return sub;
+    return widget;
+}
+
+} // namespace
+
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
 {
     if (!m_widget)
@@ -790,7 +833,7 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
         m_widget->move(x, y);
         m_widget->resize(std::max(1, width), std::max(1, height));
     } else {
-        m_widget->setGeometry(x, y, std::max(0, width), std::max(0, height));
+        PlacedWidget(m_widget)->setGeometry(x, y, std::max(0, width), std::max(0, height));
     }
     NoteSize();
     if (repaint)
@@ -809,9 +852,10 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
     if (flags & SWP_HIDEWINDOW)
         ShowWindow(SW_HIDE);
     if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) {
-        QPoint at = m_widget->isWindow() ? m_widget->frameGeometry().topLeft() : m_widget->pos();
+        QWidget* placed = m_widget->isWindow() ? m_widget : PlacedWidget(m_widget);
+        QPoint at = m_widget->isWindow() ? m_widget->frameGeometry().topLeft() : placed->pos();
         MoveWindow((flags & SWP_NOMOVE) ? at.x() : x, (flags & SWP_NOMOVE) ? at.y() : y,
-                   (flags & SWP_NOSIZE) ? m_widget->width() : cx, (flags & SWP_NOSIZE) ? m_widget->height() : cy,
+                   (flags & SWP_NOSIZE) ? placed->width() : cx, (flags & SWP_NOSIZE) ? placed->height() : cy,
                    !(flags & SWP_NOREDRAW));
     }
     if (!(flags & SWP_NOZORDER) && insertAfter) {
@@ -844,8 +888,9 @@ void CWnd::GetWindowRect(LPRECT rect) const
         *rect = {};
         return;
     }
+    QWidget* placed = PlacedWidget(m_widget);
     QRect r = m_widget->isWindow() ? m_widget->frameGeometry()
-                                   : QRect(m_widget->mapToGlobal(QPoint(0, 0)), m_widget->size());
+                                   : QRect(placed->mapToGlobal(QPoint(0, 0)), placed->size());
     *rect = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 

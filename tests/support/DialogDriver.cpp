@@ -2,8 +2,12 @@
 
 #include "core/WinStyles.h"
 #include "ui/Dialog.h"
+#include "ui/ListBox.h"
 #include "ui/MessageBox.h"
 #include "ui/WinMessages.h"
+
+#include <QItemSelectionModel>
+#include <QListWidget>
 
 #include <cstring>
 #include <stdexcept>
@@ -73,6 +77,18 @@ void DialogDriver::Select(int id, int index)
 int DialogDriver::Selection(int id) const
 {
     return int(Item(id).SendMessage(IsCombo(id) ? CB_GETCURSEL : LB_GETCURSEL));
+}
+
+void DialogDriver::ClickItem(int id, int index)
+{
+    auto& list = dynamic_cast<CListBox&>(Item(id));
+    // What a click does in a multiple-selection list.
+    list.List()->setCurrentRow(index, QItemSelectionModel::Toggle);
+}
+
+bool DialogDriver::IsItemSelected(int id, int index) const
+{
+    return dynamic_cast<CListBox&>(Item(id)).GetSel(index) > 0;
 }
 
 bool DialogDriver::IsEnabled(int id) const { return Item(id).IsWindowEnabled(); }

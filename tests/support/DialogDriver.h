@@ -54,6 +54,10 @@ public:
     // Picks item 'index' of a combo or list box and notifies the dialog (CBN_/LBN_SELCHANGE).
     void Select(int id, int index);
     int Selection(int id) const;
+    // A click on item 'index' of a multiple-selection list box: its selection toggles, the caret
+    // moves to it and the dialog hears LBN_SELCHANGE.
+    void ClickItem(int id, int index);
+    bool IsItemSelected(int id, int index) const;
     bool IsEnabled(int id) const;
     bool IsVisible(int id) const;
     bool HasFocus(int id) const;

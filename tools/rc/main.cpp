@@ -1,5 +1,6 @@
-// The resource compiler: turns a deliverable's resource scripts (one per language) into one C++
-// source of constant tables that registers itself with the resource chain.
+// The resource compiler: turns a deliverable's resource scripts into one C++ source of constant
+// tables that registers itself with the resource chain. Scripts of one language (the LANGUAGE
+// statement of each) are joined into one table; a resource that two of them define is a fault.
 //
 //   vamber_rc --module <name> --kind program|library --output <file.cpp> [--depfile <file.d>] <script.rc>...
 //
@@ -57,27 +58,25 @@ std::string DepfileEscape(const std::string& path)
     return out;
 }
 
-// Adds a second script of the same language: a module's resources may be split over several
-// scripts per language, one per area of the program. An id given twice is an error.
-template <class Map>
-void MergeResources(Map& into, Map& from, const char* kind, const Script::Script& other, const std::string& path)
+// Moves the entries of 'from' into 'into'; an id that both hold is a fault.
+template <typename Map>
+void Join(Map& into, Map& from, const char* what, const Script::Script& a, const Script::Script& b)
 {
     for (auto& [id, value] : from)
         if (!into.emplace(id, std::move(value)).second)
-            throw CompileError(path, 0, std::string(kind) + " " + std::to_string(id) + " is also in " + other.path);
+            throw CompileError(b.path, 0, std::string(what) + " " + std::to_string(id) + " is also defined in " + a.path);
 }
 
-void MergeScript(Script::Script& into, Script::Script& from)
+void Join(Script::Script& into, Script::Script& from)
 {
-    MergeResources(into.strings, from.strings, "string", into, from.path);
-    MergeResources(into.dialogs, from.dialogs, "dialog", into, from.path);
-    MergeResources(into.menus, from.menus, "menu", into, from.path);
-    MergeResources(into.accelerators, from.accelerators, "accelerator table", into, from.path);
-    MergeResources(into.toolbars, from.toolbars, "tool bar", into, from.path);
-    MergeResources(into.bitmaps, from.bitmaps, "bitmap", into, from.path);
-    MergeResources(into.icons, from.icons, "icon", into, from.path);
+    Join(into.strings, from.strings, "string", into, from);
+    Join(into.dialogs, from.dialogs, "dialog", into, from);
+    Join(into.menus, from.menus, "menu", into, from);
+    Join(into.accelerators, from.accelerators, "accelerator table", into, from);
+    Join(into.toolbars, from.toolbars, "toolbar", into, from);
+    Join(into.bitmaps, from.bitmaps, "bitmap", into, from);
+    Join(into.icons, from.icons, "icon", into, from);
     into.dependencies.insert(from.dependencies.begin(), from.dependencies.end());
-    into.dependencies.insert(from.path);
 }
 
 } // namespace
@@ -110,7 +109,7 @@ int main(int argc, char** argv)
             auto same = std::find_if(scripts.begin(), scripts.end(),
                                      [&](const Script::Script& other) { return other.language == script.language; });
             if (same != scripts.end())
-                MergeScript(*same, script);
+                Join(*same, script);
             else
                 scripts.push_back(std::move(script));
         }

@@ -46,6 +46,12 @@ std::vector<std::uint8_t> CMeasuringUnitDevice::Commands() const
     return m_commands;
 }
 
+std::vector<std::uint8_t> CMeasuringUnitDevice::LinkRequests() const
+{
+    std::lock_guard lock(m_lock);
+    return m_linkRequests;
+}
+
 std::vector<std::uint8_t> CMeasuringUnitDevice::Frame(std::uint8_t counter, std::uint8_t kind, const Body& body,
                                                       bool isLong, std::uint8_t endTidalCo2)
 {
@@ -89,6 +95,17 @@ void CMeasuringUnitDevice::Reply(ISimLink& link, std::uint8_t command, const Bod
 void CMeasuringUnitDevice::OnReceived(const std::uint8_t* data, size_t size, ISimLink& link)
 {
     for (size_t i = 0; i < size; ++i) {
+        if (m_spirometry) {
+            // The one-byte requests of the serial link are echoed; its end request gives the unit
+            // back to the commands.
+            {
+                std::lock_guard lock(m_lock);
+                m_linkRequests.push_back(data[i]);
+            }
+            link.Reply({data[i]}, m_options.replyDelayMs);
+            m_spirometry = data[i] != UNIT_SPIROMETRY_END;
+            continue;
+        }
         if (m_pending == 0) {
             std::uint8_t command = data[i];
             {
@@ -131,6 +148,7 @@ void CMeasuringUnitDevice::OnCommand(std::uint8_t command, const std::vector<std
         break;
     case UNIT_CMD_ZERO_CHECK:
         StopStream();
+        m_zeroChecked = true;
         Reply(link, command);
         StreamZeroCheck(link, m_generation);
         break;
@@ -170,6 +188,9 @@ void CMeasuringUnitDevice::OnCommand(std::uint8_t command, const std::vector<std
         StopStream();
         m_long = command == UNIT_CMD_START_RADIO_LONG || command == UNIT_CMD_START_CABLE_LONG;
         Reply(link, command);
+        if (m_options.breathingAfterZeroing && !m_zeroChecked)
+            break;
+        m_zeroChecked = false;
         StartBreaths(link, command);
         break;
     case UNIT_CMD_DETACH: {
@@ -274,6 +295,11 @@ void CMeasuringUnitDevice::OnCommand(std::uint8_t command, const std::vector<std
         Send(link, command, second, m_options.replyDelayMs + 50);
         break;
     }
+    case UNIT_CMD_SPIROMETRY:
+        StopStream();
+        Reply(link, command);
+        m_spirometry = true;
+        break;
     case UNIT_CMD_VENTILATE:
     case UNIT_CMD_TEST_START:
     case UNIT_CMD_OPEN_DIRECTORY:
@@ -374,7 +400,7 @@ void CMeasuringUnitDevice::NextBreath(ISimLink& link, std::uint64_t generation)
     if (!m_breaths || !m_breaths->Next(breath))
         return;
     breath.durationMs = std::max(breath.durationMs, 1);
-    link.Schedule(breath.durationMs, [this, &link, generation, breath] {
+    link.Schedule(std::max(breath.durationMs / std::max(m_options.breathSpeedUp, 1), 1), [this, &link, generation, breath] {
         if (generation != m_generation)
             return;
         Body body = BreathBody(breath, m_breathStartMs - m_clockStartMs);

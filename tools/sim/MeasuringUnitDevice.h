@@ -4,7 +4,8 @@
 // stop. After 3 it streams zero-check frames; after a start command one breath frame per breath
 // from its breath source; after 6 and 7 the readings of a gas calibration; it keeps ten memory
 // records for the directory (16, 18), read-back (19) and erase (17) commands and the test
-// conditions (48..54). Faults: a wrong kind or a short frame on the next replies (silence and
+// conditions (48..54). After 36 (spirometry) it echoes the one-byte requests of the serial link
+// until the end request 0x39. Faults: a wrong kind or a short frame on the next replies (silence and
 // noise come from the host's faults).
 #pragma once
 
@@ -35,6 +36,12 @@ public:
         bool oldAmbientSensor = false; // a sensor frame after every breath frame
         std::uint16_t ambientTemperature = 6500; // the sensor's raw values
         std::uint16_t ambientHumidity = 1500;
+        // Breaths come this many times faster than they were breathed; their stamps on the unit's
+        // clock stay those of the breathing, so a long test runs in a short time.
+        int breathSpeedUp = 1;
+        // Nobody breathes into the sensor while it is zeroed: a start command is followed by breaths
+        // only once a zero-point check (3) has run since the last breathing began.
+        bool breathingAfterZeroing = false;
     };
 
     explicit CMeasuringUnitDevice(std::shared_ptr<IBreathSource> breaths, Options options);
@@ -50,6 +57,8 @@ public:
     bool RecordUsed(int index) const;
     // Commands received, in order (parameter bytes not included).
     std::vector<std::uint8_t> Commands() const;
+    // The one-byte requests received after command 36, in order.
+    std::vector<std::uint8_t> LinkRequests() const;
 
     void OnReceived(const std::uint8_t* data, size_t size, ISimLink& link) override;
 
@@ -83,13 +92,16 @@ private:
     std::deque<Fault> m_faults;
     std::array<Record, kRecords> m_records;
     std::vector<std::uint8_t> m_commands;
+    std::vector<std::uint8_t> m_linkRequests;
 
     // Simulator thread only.
     std::uint8_t m_pending = 0;  // command waiting for its parameter bytes
     std::vector<std::uint8_t> m_params;
     bool m_long = false;
     bool m_zeroed = false;
+    bool m_zeroChecked = false; // a zero-point check ran since the breathing last began
     bool m_detached = false;
+    bool m_spirometry = false;   // after 36: echoing the serial link's requests
     int m_recording = -1;        // record filled while detached
     std::uint64_t m_generation = 0; // a stop ends the streams of the run it stops
     std::uint8_t m_counter = 0;

@@ -3,6 +3,7 @@
 #include "measure/TimeBase.h"
 
 #include "LoadObject.h"
+#include "MeasureBytes.h"
 #include "MeasureApp.h"
 
 #include <gtest/gtest.h>
@@ -12,23 +13,7 @@
 
 namespace {
 
-// A breath of 'seconds' to 'seconds' + 2 on the unit's clock.
-CSample Breath(int seconds, int counts = 256, double hr = 100)
-{
-    double record[48] = {};
-    record[CSample::VolumeLow] = counts & 255;
-    record[CSample::VolumeHigh] = counts >> 8;
-    record[CSample::HeartRate] = hr;
-    record[CSample::O2] = 80;
-    record[CSample::CO2] = 70;
-    record[CSample::StartHour] = seconds / 3600;
-    record[CSample::StartMinute] = seconds % 3600 / 60;
-    record[CSample::StartSecond] = seconds % 60;
-    record[CSample::EndMinute] = (seconds + 2) % 3600 / 60;
-    record[CSample::EndSecond] = (seconds + 2) % 60;
-    record[CSample::EndTidalCO2] = 100;
-    return CSample(record);
-}
+using namespace MeasureBytes;
 
 // Breaths every 3 s from 1 s to 205 s.
 void AddRegularBreaths(CFullBreathMap& map)
@@ -253,57 +238,6 @@ TEST_F(FullBreathMapTest, InterpolateAndRestoreBreath)
 
 namespace {
 
-constexpr int BreathCount = 6;
-
-// Breath k of the fixtures: 5 s apart, breath 4 an outlier the user removed.
-Bytes BreathValues(Bytes b, int k)
-{
-    CSample s = Breath(10 + 5 * k, 200 + 10 * k, k == 4 ? 90 : 100 + k);
-    b.u16(48);
-    for (int v = 0; v < 48; ++v)
-        b.f64(s.GetValues()[v]);
-    return b;
-}
-
-// The working map as an object whose class records follow those before it ('classes' of them).
-Bytes WorkingMap(Bytes b, int count, unsigned sampleClass)
-{
-    b.newClass(1, "CBreathMap").u16(unsigned(count));
-    for (int k = 0; k < count; ++k)
-        b = BreathValues(k == 0 ? b.newClass(7, "CSample") : b.u16(0x8000 | sampleClass), k);
-    return b.u32(0).u32(0);
-}
-
-Bytes Loads(Bytes b, int count, unsigned load)
-{
-    b.u16(unsigned(count));
-    for (int k = 0; k < count; ++k)
-        b.u16(load);
-    return b;
-}
-
-std::string Selection()
-{
-    return "01" + std::string(130, '0');
-}
-
-Bytes Schema10()
-{
-    Bytes b;
-    b.newClass(10, "CFullBreathMap").u32(30).u16(760).u16(21).f64(70.0);
-    b = WorkingMap(b, BreathCount, 5);
-    b.str(Selection());
-    b.u32(1).i32(1);          // AT
-    b.u16(170);               // height
-    b.u32(1);                 // consider phases
-    b.i32(0);                 // rebreathing phase
-    b.u32(0).i32(-1);         // RCP
-    b.u32(1).i32(2);          // AeT
-    b.u16(1).u32(5);          // removed breaths
-    b.u16(1).i32(3).i32(9);   // rebreathing phases
-    return Loads(b, BreathCount, 50);
-}
-
 Bytes Schema1()
 {
     Bytes b;
@@ -317,7 +251,7 @@ Bytes Schema1()
 TEST_F(FullBreathMapTest, LoadsSchema10AndStoresItBack)
 {
     m_app.app.m_strTombelParams = "11111111" + CString('0', 124);
-    std::unique_ptr<CFullBreathMap> map = LoadObject<CFullBreathMap>(Schema10());
+    std::unique_ptr<CFullBreathMap> map = LoadObject<CFullBreathMap>(FullBreathMapSchema10());
     ASSERT_TRUE(map);
     WORD pb;
     SHORT t, h;
@@ -362,7 +296,7 @@ TEST_F(FullBreathMapTest, LoadsSchema10AndStoresItBack)
 
     // Stored again: the same bytes (the breaths as measured); in memory breath 5 stays interpolated.
     CFullBreathMap* stored = map.get();
-    EXPECT_EQ(StoreWith([&](CArchive& ar) { ar << stored; }), Schema10().data());
+    EXPECT_EQ(StoreWith([&](CArchive& ar) { ar << stored; }), FullBreathMapSchema10().data());
     EXPECT_EQ(map->GetWorkingMap().GetSample(4)->GetVolumeCounts(), 240);
     EXPECT_EQ(map->GetInterval(), 30);
 }

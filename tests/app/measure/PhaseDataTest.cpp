@@ -2,6 +2,7 @@
 #include "measure/PhaseFile.h"
 
 #include "MeasureApp.h"
+#include "MeasureBytes.h"
 
 #include "core/Exceptions.h"
 #include "core/File.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using MeasureBytes::PhaseBody;
 
 CPhase Phase(int seconds, int startLoad, int endLoad, const char* name = "", double g0 = 0, double g1 = 0,
              double s0 = 0, double s1 = 0)
@@ -26,26 +29,6 @@ CPhase Phase(int seconds, int startLoad, int endLoad, const char* name = "", dou
     p.m_dStartSpeed = s0;
     p.m_dEndSpeed = s1;
     return p;
-}
-
-// The body of a phase of schema 4 as the archive holds it after its tag.
-Bytes PhaseBody(int flags, int seconds, int startLoad, int hr, int distance, const char* name, double g0, double s0,
-                int endLoad, double g1, double s1)
-{
-    return Bytes()
-        .i32(flags)
-        .u32(0)
-        .f64(seconds / 86400.0)
-        .i32(startLoad)
-        .i32(hr)
-        .i32(distance)
-        .str(name)
-        .i32(0)
-        .f64(g0)
-        .f64(s0)
-        .i32(endLoad)
-        .f64(g1)
-        .f64(s1);
 }
 
 // The head of an older phase record: items 1 to 7.

@@ -95,7 +95,7 @@ TEST_F(TestDataEventsTest, InsertEventAppendsWhatWasEnteredAndCancelAddsNothing)
     EXPECT_EQ(m_data.GetMarker(1)->m_time, Elapsed(6, 0));
 }
 
-TEST_F(TestDataEventsTest, CancelledEditorKeepsEveryEventButTheChangedOnesChanged)
+TEST_F(TestDataEventsTest, CancelledEditorKeepsEveryEventAsItWas)
 {
     EnterThree();
     const std::vector<CMarker*> before = Markers();
@@ -112,9 +112,9 @@ TEST_F(TestDataEventsTest, CancelledEditorKeepsEveryEventButTheChangedOnesChange
         .Then(EnterEvent("Extra", "", 3));
     EXPECT_FALSE(m_data.EditEvents());
     EXPECT_TRUE(script.Done());
-    // Same events, same objects; the added one went with the editor.
+    // Same events, same objects, unchanged; the added one went with the editor.
     EXPECT_EQ(Markers(), before);
-    EXPECT_EQ(Names(), (NameList{"Warm-up", "Load on", "Stop"}));
+    EXPECT_EQ(Names(), (NameList{"Warm-up", "Start", "Stop"}));
 }
 
 TEST_F(TestDataEventsTest, AcceptedEditorReplacesTheEvents)
@@ -129,13 +129,16 @@ TEST_F(TestDataEventsTest, AcceptedEditorReplacesTheEvents)
               driver.Select(IDC_EVENTS_LIST, 2);
               driver.Command(IDC_EVENTS_REMOVE);
               driver.Click(IDC_EVENTS_ADD);
+              driver.Select(IDC_EVENTS_LIST, 1);
+              driver.SetText(IDC_EVENTS_NAME, "End");
+              driver.Click(IDC_EVENTS_CHANGE);
               driver.PressOk();
           })
         .Then(EnterEvent("Mistake", "", 3))
         .Then(EnterEvent("Recovery", "easy", 3));
     EXPECT_TRUE(m_data.EditEvents());
     EXPECT_TRUE(script.Done());
-    EXPECT_EQ(Names(), (NameList{"Warm-up", "Stop", "Recovery"}));
+    EXPECT_EQ(Names(), (NameList{"Warm-up", "End", "Recovery"}));
     EXPECT_EQ(m_data.GetMarker(1), stop);
     EXPECT_EQ(m_data.GetMarker(2)->m_time, Elapsed(0, 0));
 }

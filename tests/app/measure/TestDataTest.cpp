@@ -1,6 +1,7 @@
 #include "measure/TestData.h"
 
 #include "LoadObject.h"
+#include "MeasureBytes.h"
 #include "parameters/SingleParam.h"
 
 #include <gtest/gtest.h>
@@ -9,60 +10,7 @@
 
 namespace {
 
-// Day counts from 1899-12-30.
-constexpr double Unset = 36861.0;      // 2000-12-01 00:00
-constexpr double TestDay = 45356.4375; // 2024-03-05 10:30
-constexpr double AmbientDay = 45356.25;
-constexpr double SpiroDay = 45350.0;
-constexpr double GasDay = 45351.5;
-
-Bytes& Date(Bytes& b, double day)
-{
-    return b.u32(0).f64(day);
-}
-
-// Items 1 to 5 of the layout: ambient values and date, calibrations with their dates, test date.
-Bytes& Conditions(Bytes& b, int temperature)
-{
-    b.u16(unsigned(temperature) & 0xFFFF).u16(1013).u16(45);
-    Date(b, AmbientDay).f64(1.02);
-    Date(b, SpiroDay).f64(0.98).f64(1.01);
-    Date(b, GasDay);
-    return Date(b, TestDay);
-}
-
-// The markers: one marker, as the first object after the test data's own class record.
-Bytes& Markers(Bytes& b)
-{
-    b.u16(1).newClass(1, "CMarker").str("Start").str("line 1\r\nline 2");
-    return Date(b, 0.5);
-}
-
-// The named values: one value from the spirometry program, after the marker's objects.
-Bytes& NamedValues(Bytes& b)
-{
-    b.u16(1).str("FEV1").newClass(1, "CSingleParam").str("FEV1").f64(3.5);
-    return Date(b, 45356.0);
-}
-
-Bytes& TextLines(Bytes& b)
-{
-    return b.u16(2).str("first").str("second");
-}
-
-Bytes Schema(int schema)
-{
-    Bytes b;
-    b.newClass(unsigned(schema), "CTestData");
-    switch (schema) {
-    case 1: return b.u32(1).u32(2).u32(3).u32(4);
-    case 2: return Conditions(b, 21);
-    case 3: return Markers(Conditions(b, 21));
-    case 4: return NamedValues(Markers(Conditions(b, 21)));
-    case 5: return TextLines(NamedValues(Markers(Conditions(b, 21).u32(1))));
-    default: return TextLines(NamedValues(Markers(Conditions(b, -5).u32(1).str("Fatigue"))));
-    }
-}
+using namespace MeasureBytes;
 
 } // namespace
 
@@ -145,9 +93,9 @@ TEST(CTestDataTest, StoresSchemaSixWithASignedTemperature)
 
     CTestData* pData = &data;
     const std::vector<BYTE> stored = StoreWith([&](CArchive& ar) { ar << pData; });
-    EXPECT_EQ(stored, Schema(6).data());
+    EXPECT_EQ(stored, TestDataSchema(6).data());
 
-    std::unique_ptr<CTestData> loaded = LoadObject<CTestData>(Schema(6));
+    std::unique_ptr<CTestData> loaded = LoadObject<CTestData>(TestDataSchema(6));
     ASSERT_TRUE(loaded);
     int t = 0, p = 0, h = 0;
     double a = 0, b = 0;
@@ -177,7 +125,7 @@ TEST(CTestDataTest, LoadsEverySchemaWithTheDefaultsOfWhatItLacks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.schema);
-        std::unique_ptr<CTestData> data = LoadObject<CTestData>(Schema(c.schema));
+        std::unique_ptr<CTestData> data = LoadObject<CTestData>(TestDataSchema(c.schema));
         ASSERT_TRUE(data);
         int t = 0, p = 0, h = 0;
         double o2 = 0, co2 = 0, spiro = 0;

@@ -109,12 +109,8 @@ TEST_F(EventDialogsTest, ListLineIsNameSeparatorMinutesAndSeconds)
         {"Stop", 59, 59, "Stop  -  59:59"},
         {"Rest", 70, 3, "Rest  -  70:03"}, // after the first hour the minutes go on counting
     };
-    for (const Case& c : cases) {
-        CMarker marker;
-        marker.m_strName = c.name;
-        marker.m_time = Elapsed(c.minutes, c.seconds);
-        EXPECT_EQ(CDlgEventsEditor::ListLine(marker), CString(c.line)) << c.name;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(CDlgEventsEditor::ListLine(c.name, Elapsed(c.minutes, c.seconds)), CString(c.line)) << c.name;
 }
 
 TEST_F(EventDialogsTest, EditorListsTheEventsWithTheFocusInTheListAndChangeNotOffered)
@@ -164,29 +160,44 @@ TEST_F(EventDialogsTest, SelectingShowsTheEventAndEditingOffersChange)
     EXPECT_EQ(EventAt(1).m_strComment, CString("load on\r\n50 W")) << "no Change pressed";
 }
 
-TEST_F(EventDialogsTest, ChangeWritesIntoTheEventAndReplacesItsLine)
+TEST_F(EventDialogsTest, ChangeReplacesTheLineAndReachesTheEventOnlyWithOk)
 {
-    AddEvent("Warm-up", "", 0, 30);
-    AddEvent("Start", "", 1, 5);
-    AddEvent("Stop", "", 9, 0);
-    ModalScript script;
-    script.Then([](CDialog& dialog, DialogDriver& driver) {
-        driver.Select(IDC_EVENTS_LIST, 1);
-        driver.SetText(IDC_EVENTS_NAME, "Load on");
-        driver.SetText(IDC_EVENT_COMMENT, "50 W");
-        driver.Click(IDC_EVENTS_CHANGE);
-        EXPECT_EQ(Lines(dialog), (LineList{"Warm-up  -  00:30", "Load on  -  01:05", "Stop  -  09:00"}));
-        EXPECT_EQ(driver.Selection(IDC_EVENTS_LIST), 1);
-        EXPECT_FALSE(driver.IsEnabled(IDC_EVENTS_CHANGE));
-        driver.PressCancel();
-    });
-    CDlgEventsEditor editor(m_events);
-    EXPECT_EQ(editor.DoModal(), IDCANCEL);
-    EXPECT_TRUE(script.Done());
-    // The event itself was changed, so the change outlives the cancelled editor.
-    EXPECT_EQ(EventAt(1).m_strName, CString("Load on"));
-    EXPECT_EQ(EventAt(1).m_strComment, CString("50 W"));
-    EXPECT_EQ(EventAt(1).m_time, Elapsed(1, 5));
+    for (const int button : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(button == IDOK ? "OK" : "Cancel");
+        m_events.RemoveAll();
+        AddEvent("Warm-up", "", 0, 30);
+        AddEvent("Start", "load", 1, 5);
+        AddEvent("Stop", "", 9, 0);
+        ModalScript script;
+        script.Then([button](CDialog& dialog, DialogDriver& driver) {
+            driver.Select(IDC_EVENTS_LIST, 1);
+            driver.SetText(IDC_EVENTS_NAME, "Load on");
+            driver.SetText(IDC_EVENT_COMMENT, "50 W");
+            driver.Click(IDC_EVENTS_CHANGE);
+            EXPECT_EQ(Lines(dialog), (LineList{"Warm-up  -  00:30", "Load on  -  01:05", "Stop  -  09:00"}));
+            EXPECT_EQ(driver.Selection(IDC_EVENTS_LIST), 1);
+            EXPECT_FALSE(driver.IsEnabled(IDC_EVENTS_CHANGE));
+            // The edit is the editor's until it closes: shown again when the event is selected again.
+            driver.Select(IDC_EVENTS_LIST, 0);
+            driver.Select(IDC_EVENTS_LIST, 1);
+            EXPECT_EQ(driver.Text(IDC_EVENTS_NAME), CString("Load on"));
+            driver.Command(button);
+        });
+        CDlgEventsEditor editor(m_events);
+        ASSERT_EQ(editor.DoModal(), button);
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(EventAt(1).m_strName, CString("Start")) << "nothing changes before the list is taken back";
+        if (button == IDOK) {
+            CObArray edited;
+            editor.GetMarkers(edited);
+            ASSERT_EQ(edited.GetSize(), 3);
+            EXPECT_EQ(edited[1], m_events[1]);
+        }
+        const bool changed = button == IDOK;
+        EXPECT_EQ(EventAt(1).m_strName, CString(changed ? "Load on" : "Start"));
+        EXPECT_EQ(EventAt(1).m_strComment, CString(changed ? "50 W" : "load"));
+        EXPECT_EQ(EventAt(1).m_time, Elapsed(1, 5));
+    }
 }
 
 TEST_F(EventDialogsTest, RemoveAndChangeWithoutSelectionDoNothing)

@@ -242,6 +242,40 @@ TEST_F(ControlsTest, EditSelectionReplaceUndoAndLines)
     EXPECT_EQ(single->GetWindowTextLength(), 1);
 }
 
+TEST_F(ControlsTest, WrappingEditCountsItsLinesAsShown)
+{
+    // A paragraph that wraps counts as the lines it is shown in; without wrapping it is one line.
+    const CString paragraph = "one two three four five six seven eight nine ten eleven twelve";
+    CEdit* wrapping = dynamic_cast<CEdit*>(
+        parent.Add("EDIT", 412, ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL, CRect(0, 0, 160, 120)));
+    CEdit* scrolling =
+        dynamic_cast<CEdit*>(parent.Add("EDIT", 413, ES_MULTILINE | ES_AUTOHSCROLL, CRect(0, 130, 160, 250)));
+    ASSERT_NE(wrapping, nullptr);
+    ASSERT_NE(scrolling, nullptr);
+    wrapping->SetWindowText(paragraph + "\r\nlast");
+    scrolling->SetWindowText(paragraph + "\r\nlast");
+    EXPECT_EQ(scrolling->GetLineCount(), 2);
+
+    const int count = wrapping->GetLineCount();
+    ASSERT_GT(count, 3) << "the paragraph wraps";
+    CString joined;
+    for (int i = 0; i < count; ++i) {
+        char line[100] = {};
+        const int length = wrapping->GetLine(i, line, 99);
+        EXPECT_EQ(length, wrapping->LineLength(wrapping->LineIndex(i))) << i;
+        EXPECT_EQ(wrapping->LineFromChar(wrapping->LineIndex(i)), i);
+        EXPECT_GT(length, 0) << i;
+        if (i < count - 1)
+            joined += CString(line, length);
+    }
+    // The pieces are the paragraph, broken between words; the next paragraph starts a line.
+    EXPECT_EQ(joined, paragraph);
+    char last[8] = {};
+    EXPECT_EQ(wrapping->GetLine(count - 1, last, 7), 4);
+    EXPECT_STREQ(last, "last");
+    EXPECT_EQ(wrapping->GetLine(count, last, 7), 0);
+}
+
 TEST_F(ControlsTest, SpinStepsWithWrapUpdatesItsBuddyAndHonoursACancel)
 {
     CWnd* buddy = parent.Add("EDIT", 500, ES_NUMBER, CRect(10, 10, 110, 30));

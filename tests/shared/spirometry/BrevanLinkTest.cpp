@@ -3,7 +3,6 @@
 #include "spirometry/BrevanLink.h"
 
 #include "core/Clock.h"
-#include "core/Paths.h"
 #include "core/WinApp.h"
 #include "framework/TolmarInit.h"
 #include "ipc/ProcessApi.h"
@@ -14,6 +13,7 @@
 #include "ui/WaitCursor.h"
 
 #include "support/DialogDriver.h"
+#include "support/FakeBrevan.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 #include "support/UiPump.h"
@@ -78,10 +78,7 @@ protected:
         EnsureQtApplication();
         CMessageLoop::Instance();
         // The link starts "C:\Kelm\Brevan.exe": here the stand-in.
-        std::filesystem::path program = Paths::ToHost("C:\\Kelm\\Brevan");
-        std::filesystem::create_directories(program.parent_path());
-        std::filesystem::remove(program);
-        std::filesystem::create_symlink(FAKE_SPIROMETRY, program);
+        InstallFakeBrevan(FAKE_SPIROMETRY);
         ASSERT_TRUE(m_observer.CreateEx(0, "Observer", "Observer", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
         // The clipboard exchange needs the program's main window.
         m_app.m_pMainWnd = &m_observer;

@@ -1,0 +1,257 @@
+// The acquisition of CVamberDoc: the start, the worker that reads the measuring unit packet by
+// packet, the stop and the end of a test.
+//
+// The worker touches no window and shows nothing: it posts commands to its own document (208, 997)
+// and to the main window (226). What it shares with the interface thread (the run flags, the
+// current packet and the breath maps, the application's live values) is read and written under the
+// application's m_csShared, which the worker holds from the end of a frame read through the breath
+// step and the packet hook, and never while it waits for the unit or sleeps.
+#include "documents/VamberDoc.h"
+
+#include "../../resources/Vamber/resource.h"
+#include "measure/BreathMap.h"
+#include "measure/Ergospirometer.h"
+#include "measure/TestData.h"
+#include "shell/VamberApp.h"
+#include "views/ViewChartOnLine.h"
+
+#include "core/Clock.h"
+#include "core/Handle.h"
+#include "core/Thread.h"
+#include "ui/MessageBox.h"
+#include "ui/WaitCursor.h"
+#include "utilities/Files.h"
+#include "utilities/Interface.h"
+
+namespace {
+
+constexpr DWORD FrameTimeoutMs = 100;
+constexpr DWORD PausedSleepMs = 100;
+constexpr DWORD StopWaitMs = 3000;
+constexpr int StopWaits = 4;
+constexpr DWORD FinishDelayMs = 300;
+
+// The named mutex the auxiliary device threads take around each pass; made once, kept open for the
+// program's life so that they can open it by name.
+void CreateThreadProgressMutex()
+{
+    static HANDLE mutex = [] {
+        HANDLE h = CreateMutex(nullptr, TRUE, "THREAD_PROGRESS");
+        if (h)
+            ReleaseMutex(h);
+        return h;
+    }();
+    (void)mutex;
+}
+
+} // namespace
+
+void CVamberDoc::StartAcquisition()
+{
+    CVamberApp& app = theApp();
+    {
+        CSingleLock lock(&app.m_csShared, TRUE);
+        app.m_dHRTick = app.m_dSpO2Tick = double(GetTickCount());
+    }
+    if (!m_pErgospirometer || !m_pErgospirometer->Open()) {
+        MsgBox(IDS_INIT_PORT_FAILED, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    std::unique_ptr<CWinThread> thread(
+        AfxBeginThread(AcquisitionThreadProc, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED));
+    if (!thread) {
+        m_pErgospirometer->Close();
+        return;
+    }
+    thread->m_bAutoDelete = FALSE; // joined and deleted by the stop
+    m_hAcquisitionThread = thread->m_hThread;
+    m_pAcquisitionThread = std::move(thread);
+    CreateThreadProgressMutex();
+
+    CWaitCursor wait;
+    m_bStopping = 0;
+    StartMeasurement();
+    if (m_bRunning) {
+        m_pAcquisitionThread->ResumeThread();
+        SendToMainWindow(ID_MAIN_ACQUISITION_STARTED);
+        return;
+    }
+    EndMeasurement();
+    SendToMainWindow(ID_MAIN_ACQUISITION_STOPPED);
+    AbortMeasurement();
+    // The worker finds the running flag clear and ends at once.
+    m_pAcquisitionThread->ResumeThread();
+    WaitForSingleObject(m_hAcquisitionThread, INFINITE);
+    m_pAcquisitionThread.reset();
+    m_hAcquisitionThread = nullptr;
+    m_pErgospirometer->Close();
+}
+
+UINT CVamberDoc::AcquisitionThreadProc(LPVOID pDoc)
+{
+    auto* doc = static_cast<CVamberDoc*>(pDoc);
+    if (doc->m_bRunning)
+        while (doc->AcquisitionStep()) {
+        }
+    doc->SetParked(false);
+    return 0;
+}
+
+BOOL CVamberDoc::AcquisitionStep()
+{
+    if (m_bPaused) {
+        // Parked: the interface thread may use the unit's port until the pause ends.
+        SetParked(true);
+        Sleep(PausedSleepMs);
+        return m_bRunning;
+    }
+    SetParked(false);
+    CVamberApp& app = theApp();
+    {
+        CSingleLock lock(&app.m_csShared, TRUE);
+        const double now = double(GetTickCount());
+        if (now - app.m_dHRTick > app.m_dIdleTimeHr && app.m_nSourceHr != 6)
+            app.m_dHR = 0.0;
+        if (now - app.m_dSpO2Tick > app.m_dIdleTimeSpO2)
+            app.m_dSpO2 = 0.0;
+    }
+    ReadDevicePacket();
+    return m_bRunning;
+}
+
+BOOL CVamberDoc::ReadDevicePacket()
+{
+    CSample packet;
+    if (!m_pErgospirometer->ReadFrame(&packet, FrameTimeoutMs, TRUE, FALSE))
+        return FALSE;
+    CSingleLock lock(&theApp().m_csShared, TRUE);
+    m_sample = packet;
+    BreathStep();
+    OnPacket();
+    return TRUE;
+}
+
+void CVamberDoc::BreathStep()
+{
+    m_bNewBreath = 0;
+    if (!m_bBreathDetection || !m_pBreathMap->AcceptSample(m_sample))
+        return;
+    m_bNewBreath = 1;
+    m_pBreathMap->AddCopy(m_sample);
+    m_dMeanExpVolume = m_pBreathMap->GetMeanVolume(m_nMeanVolumeBreaths);
+    OnNewBreath();
+}
+
+void CVamberDoc::SetParked(bool parked)
+{
+    {
+        std::lock_guard guard(m_parkLock);
+        m_bParked = parked;
+    }
+    m_parkChanged.notify_all();
+}
+
+BOOL CVamberDoc::PausePacketReading()
+{
+    m_bPaused = 1;
+    if (!m_pAcquisitionThread)
+        return TRUE;
+    // The worker parks within one frame time-out and never waits for this thread; the bound only
+    // keeps a broken port from holding the interface.
+    std::unique_lock guard(m_parkLock);
+    return m_parkChanged.wait_for(guard, std::chrono::seconds(5), [this] { return m_bParked || !m_bRunning; });
+}
+
+void CVamberDoc::ResumePacketReading() { m_bPaused = 0; }
+
+void CVamberDoc::PrepareAcquisition()
+{
+    m_bRunning = 1;
+    m_bStopping = 0;
+    theApp().m_nState |= VS_ACQUISITION;
+    m_pBreathMap->DeleteAll();
+    m_dMeanExpVolume = 0.0;
+    m_dMeanExpVolume2 = 0.0;
+}
+
+BOOL CVamberDoc::FinishTest()
+{
+    m_bRunning = 0;
+    CVamberApp& app = theApp();
+    app.m_nState &= ~(VS_ACQUISITION | VS_CONTROL_PHASE);
+    app.m_nState |= VS_RESULTS;
+    return PostToDocument(ID_DOC_FINISH_TEST);
+}
+
+void CVamberDoc::OnFinishTest()
+{
+    Sleep(FinishDelayMs);
+    if (StopAcquisition())
+        SaveTestResult();
+}
+
+void CVamberDoc::OnAcquisitionAborted()
+{
+    if (StopAcquisition())
+        OnMeasurementAborted(nullptr);
+}
+
+BOOL CVamberDoc::StopAcquisition()
+{
+    if (m_bStopping && !m_pAcquisitionThread)
+        return FALSE;
+    CVamberApp& app = theApp();
+    if (!(app.m_nState & VS_FIELD_TEST) && m_pErgospirometer)
+        m_pErgospirometer->StopMeasurement();
+    m_bRunning = 0;
+    m_bStopping = 1;
+    app.m_nState &= ~(VS_ACQUISITION | VS_CONTROL_PHASE);
+
+    CWaitCursor wait;
+    if (m_pAcquisitionThread) {
+        bool ended = false;
+        for (int i = 0; i < StopWaits && !ended; ++i) {
+            ended = WaitForSingleObject(m_hAcquisitionThread, StopWaitMs) == WAIT_OBJECT_0;
+            if (!ended)
+                wait.Restore();
+        }
+        // The worker waits only on bounded frame reads: it ends. Nothing it uses goes before.
+        if (!ended)
+            WaitForSingleObject(m_hAcquisitionThread, INFINITE);
+        m_pAcquisitionThread.reset();
+        m_hAcquisitionThread = nullptr;
+    }
+    if (m_pErgospirometer)
+        m_pErgospirometer->Close();
+    EndMeasurement();
+    SendToMainWindow(ID_MAIN_ACQUISITION_STOPPED);
+    return TRUE;
+}
+
+void CVamberDoc::SaveTestResult()
+{
+    MessageBeep(MB_OK);
+    SetModifiedFlag(TRUE);
+    CVamberApp& app = theApp();
+    const CString folder = app.GetTestFolder(m_pPatient);
+    // Without a patient's folder the save asks where the test goes.
+    if (!folder.IsEmpty()) {
+        CreateDir(folder);
+        COleDateTime start;
+        if (!m_pTestData->GetTestDate(start))
+            start = COleDateTime::GetCurrentTime();
+        SetPathName(folder + GetTestFileName(start), FALSE);
+    }
+    CString title;
+    title.LoadString(IDS_TEST_TITLE);
+    SetTitle(title);
+    ComputeTestResults();
+    if (!(app.m_nState & VS_FIELD_TEST) && m_pErgospirometer) {
+        m_pErgospirometer->Close();
+        delete m_pErgospirometer;
+        m_pErgospirometer = nullptr;
+    }
+    for (CView* view : GetViews())
+        if (auto* online = dynamic_cast<CViewChartOnLine*>(view))
+            online->Invalidate();
+}

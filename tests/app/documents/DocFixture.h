@@ -1,0 +1,114 @@
+// The program as far as the test documents need it: the application object on a settings store
+// and a drive C: of the test's own, a main window, and the nine templates in template order, each
+// with the test window's child frame and base view.
+#pragma once
+
+#include "documents/DocBigTorviTest.h"
+#include "documents/DocCOTest.h"
+#include "documents/DocCalibGas.h"
+#include "documents/DocCalibGasBigTorvi.h"
+#include "documents/DocCalibSpiro.h"
+#include "documents/DocOfflineTest.h"
+#include "documents/DocOnlineTest.h"
+#include "documents/DocStabilO2AirTest.h"
+#include "documents/DocTestFromDevice.h"
+#include "documents/TorviDocTemplate.h"
+#include "documents/VamberDoc.h"
+#include "views/BaseFlowView.h"
+#include "views/ChildFrame.h"
+
+#include "../measure/MeasureApp.h"
+#include "core/Registry.h"
+#include "patient/PatientData.h"
+#include "support/DialogDriver.h"
+#include "support/QtApp.h"
+#include "support/TempDir.h"
+#include "ui/DocManager.h"
+#include "ui/MDIFrameWnd.h"
+#include "ui/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+// Records what the documents send the main window.
+class CDocTestMainFrame : public CMDIFrameWnd {
+public:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (lParam == 0)
+            m_commands.push_back(LOWORD(wParam));
+        return CMDIFrameWnd::OnCommand(wParam, lParam);
+    }
+    std::vector<UINT> m_commands;
+};
+
+class DocFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("VAMBER_DRIVE_C", m_drive.path().c_str(), 1);
+        setenv("VAMBER_SETTINGS", m_drive.file("settings.db").c_str(), 1);
+        Registry::Close();
+        EnsureQtApplication();
+        m_app = std::make_unique<MeasureApp>();
+        m_app->app.SetRegistryKey("Kelm");
+        // The current patient, whom a new exercise test copies.
+        auto* patient = new CPatientData;
+        patient->m_strLastName = "Nowak";
+        patient->m_strFirstName = "Anna";
+        patient->m_dateOfBirth = COleDateTime(1970, 3, 4, 0, 0, 0);
+        patient->m_nHeight = 170;
+        patient->m_dWeight = 70.0;
+        patient->SetFemale(1);
+        m_app->app.SetPatient(patient);
+        m_main = new CDocTestMainFrame;
+        ASSERT_TRUE(m_main->LoadFrame(128));
+        m_main->ShowWindow(SW_SHOW);
+        m_app->app.m_pMainWnd = m_main;
+        m_mainHandle = m_main->GetSafeHwnd();
+        static CRuntimeClass* const docs[] = {
+            RUNTIME_CLASS(CDocOnlineTest),    RUNTIME_CLASS(CDocOfflineTest),     RUNTIME_CLASS(CDocCalibSpiro),
+            RUNTIME_CLASS(CDocCalibGas),      RUNTIME_CLASS(CDocBigTorviTest),    RUNTIME_CLASS(CDocCalibGasBigTorvi),
+            RUNTIME_CLASS(CDocTestFromDevice), RUNTIME_CLASS(CDocStabilO2AirTest), RUNTIME_CLASS(CDocCOTest),
+        };
+        for (int i = 0; i < 9; ++i) {
+            const UINT resource = i == 4 || i == 5 || i == 7 || i == 8 ? 133 : 129;
+            auto* t = new CTorviDocTemplate(resource, docs[i], RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CBaseFlowView));
+            AfxGetDocManager()->AddDocTemplate(t);
+            m_templates.push_back(t);
+        }
+    }
+    void TearDown() override
+    {
+        m_answers.reset();
+        AfxGetDocManager()->CloseAllDocuments(FALSE);
+        m_app->app.m_pMainWnd = nullptr;
+        if (CWnd* wnd = CWnd::FromHandlePermanent(m_mainHandle))
+            wnd->DestroyWindow();
+        CMessageLoop::Instance().ResetQuit();
+        AfxGetDocManager()->RemoveAllDocTemplates();
+        m_app.reset();
+        Registry::Close();
+        unsetenv("VAMBER_SETTINGS");
+        unsetenv("VAMBER_DRIVE_C");
+    }
+
+    CVamberApp& App() { return m_app->app; }
+    CVamberDoc* New(int kind) { return dynamic_cast<CVamberDoc*>(m_templates[size_t(kind)]->OpenDocumentFile(nullptr)); }
+    CVamberDoc* Open(int kind, const CString& path)
+    {
+        return dynamic_cast<CVamberDoc*>(m_templates[size_t(kind)]->OpenDocumentFile(path));
+    }
+    // The host path of a file on the test's drive C:.
+    std::string Host(const std::string& name) const { return m_drive.file(name); }
+
+    TempDir m_drive{"vamber-docs"};
+    std::unique_ptr<MeasureApp> m_app;
+    CDocTestMainFrame* m_main = nullptr;
+    HWND m_mainHandle = nullptr;
+    std::vector<CDocTemplate*> m_templates;
+    std::unique_ptr<MessageBoxRecorder> m_answers = std::make_unique<MessageBoxRecorder>();
+};
