@@ -18,13 +18,10 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
-<<<<<<< HEAD
 #include <QDropEvent>
+#include <QFontInfo>
 #include <QMimeData>
 #include <QUrl>
-=======
-#include <QFontInfo>
->>>>>>> main
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
