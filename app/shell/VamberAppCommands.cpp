@@ -130,7 +130,12 @@ CDocument* CVamberApp::NewTestDocument(int templateIndex)
     }
     if (auto* test = dynamic_cast<CVamberDoc*>(doc))
         test->OnNewTest();
-    return doc;
+    // A test that cannot start (no calibration) closes itself in OnNewTest.
+    POSITION pos = tmpl->GetFirstDocPosition();
+    while (pos)
+        if (tmpl->GetNextDoc(pos) == doc)
+            return doc;
+    return nullptr;
 }
 
 // ------------------------------------------------------------------------------- status and links

@@ -515,13 +515,14 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             if (!held)
                 held = std::make_unique<CFont>();
             const QFont shown = m_widget->font();
-            LOGFONT& lf = held->m_lf;
-            lf = LOGFONT{};
+            LOGFONT lf{};
             lf.lfHeight = -(shown.pixelSize() > 0 ? shown.pixelSize() : QFontInfo(shown).pixelSize());
             lf.lfWeight = shown.bold() ? FW_BOLD : FW_NORMAL;
             lf.lfItalic = shown.italic() ? 1 : 0;
             const std::string face = CodePage::FromUtf8(shown.family().toStdString());
             std::strncpy(lf.lfFaceName, face.c_str(), sizeof(lf.lfFaceName) - 1);
+            // A made font, so that GetLogFont answers (a bold copy of a bar's font starts from it).
+            held->CreateFontIndirect(&lf);
             return reinterpret_cast<LRESULT>(held.get());
         }
         return reinterpret_cast<LRESULT>(m_font);

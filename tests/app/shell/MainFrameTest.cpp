@@ -64,6 +64,7 @@ protected:
     bool InMenu(UINT id) { return PopupOf(Frame()->GetMenu(), id) != nullptr; }
     CVamberDoc* NewTest(int kind)
     {
+        Calibrate();
         return dynamic_cast<CVamberDoc*>(App().NewTestDocument(kind));
     }
 };
@@ -315,6 +316,14 @@ TEST_F(MainFrameTest, TheWindowIsBuiltAsDescribed)
     const QImage shot = Frame()->GetWidget()->grab().toImage();
     EXPECT_FALSE(shot.isNull());
     shot.save(QString::fromStdString(std::string(VAMBER_TEST_OUTPUT_DIR) + "/shell-main-window.png"));
+
+    // And with a patient's laboratory test open.
+    SetCurrentPatient();
+    ASSERT_NE(NewTest(TEST_KIND_ONLINE), nullptr);
+    Frame()->SendMessage(WM_COMMAND, ID_SHOW_TOOLBAR_137);
+    UiPump::Pump();
+    Frame()->GetWidget()->grab().toImage().save(
+        QString::fromStdString(std::string(VAMBER_TEST_OUTPUT_DIR) + "/shell-test-window.png"));
 }
 
 } // namespace

@@ -130,6 +130,17 @@ protected:
         patient.m_dWeight = 82.0;
         return patient;
     }
+    // Calibrations of volume and gases made now, stored as the settings (a new test checks them).
+    void Calibrate()
+    {
+        App().m_dVolumeCoefEx = 1.0;
+        App().m_dVolumeCoefIn = 1.0;
+        App().m_dGasO2Coef = 1.0;
+        App().m_dGasCO2Coef = 1.0;
+        App().m_dateCalibSpiro = COleDateTime::GetCurrentTime();
+        App().m_dateCalibGas = COleDateTime::GetCurrentTime();
+        App().SerialSettings(FALSE);
+    }
     // The current patient: a valid record.
     void SetCurrentPatient()
     {

@@ -91,6 +91,7 @@ TEST_F(ShellTest, AFileThatDoesNotOpenEndsTheStart)
 
 TEST_F(ShellTest, ThePelvarBridgesPatientStartsALaboratoryTestOnceConfirmed)
 {
+    Calibrate(); // stores every setting: before the SmartSoft ones
     EnableSmartSoft(App());
     WriteSmartFile(kSmartFile);
     ModalScript dialogs;
@@ -237,6 +238,19 @@ TEST_F(ShellTest, SettingsAreStoredAtTheEndOnlyWhenTheyWereLoaded)
     CloseProgram();
     EXPECT_EQ(App().GetProfileInt("Settings", "TestViewStep", 0), 45u);
     EXPECT_EQ(App().GetProfileString("Settings", "TombelParams", ""), "101");
+}
+
+TEST_F(ShellTest, APelvarStartWithoutCalibrationsOpensNoTestAndStartsNothing)
+{
+    EnableSmartSoft(App());
+    WriteSmartFile(kSmartFile);
+    ModalScript dialogs;
+    dialogs.Then([](CDialog&, DialogDriver& driver) { driver.PressOk(); });
+    ASSERT_TRUE(Start({"-SmartSoft"}));
+    // The patient is taken; the laboratory test refused itself (no volume calibration).
+    ASSERT_NE(App().m_pPatient, nullptr);
+    EXPECT_EQ(OpenDocuments(), 0);
+    EXPECT_FALSE(m_boxes.Boxes().empty());
 }
 
 } // namespace
