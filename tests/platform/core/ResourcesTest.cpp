@@ -473,7 +473,7 @@ TEST(ResourceCompiler, ScriptsOfOneLanguageMakeOneTableAndMayNotShareAnId)
     std::ofstream(second, std::ios::trunc) << "STRINGTABLE\nBEGIN\n  7 \"again\"\nEND\n";
     const CompilerRun clash = Compile({first, second}, dir.file("Clash.cpp"));
     EXPECT_EQ(clash.status, 1);
-    EXPECT_NE(clash.errors.find("string 7 is also in " + first), std::string::npos) << clash.errors;
+    EXPECT_NE(clash.errors.find("string 7 is also defined in " + first), std::string::npos) << clash.errors;
 }
 
 } // namespace
