@@ -2,6 +2,8 @@
 // status pane and the enabling of the application's commands, and its structure as a whole.
 #include "ShellFixture.h"
 
+#include "documents/DocOfflineTest.h"
+#include "documents/DocOnlineTest.h"
 #include "documents/VamberDoc.h"
 #include "ui/FileDialog.h"
 #include "ui/Gdi.h"
@@ -378,6 +380,35 @@ TEST_F(MainFrameTest, PatientDataWithoutAPatientEntersANewOne)
     Frame()->SendMessage(WM_COMMAND, ID_PATIENT_DATA);
     EXPECT_TRUE(dialogs.Done());
     EXPECT_EQ(App().m_pPatient, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, TheTestCommandsOpenTheirKindOfTestForTheCurrentPatient)
+{
+    const struct {
+        UINT command;
+        CRuntimeClass* kind;
+    } cases[] = {{ID_TEST_LABORATORY, RUNTIME_CLASS(CDocOnlineTest)}, {ID_TEST_FIELD, RUNTIME_CLASS(CDocOfflineTest)}};
+    // Without a patient the commands are refused.
+    Frame()->SendMessage(WM_COMMAND, ID_TEST_LABORATORY);
+    EXPECT_EQ(OpenDocuments(), 0);
+    SetCurrentPatient();
+    Calibrate();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        Frame()->SendMessage(WM_COMMAND, c.command);
+        ASSERT_EQ(OpenDocuments(), 1);
+        CDocument* doc = Frame()->GetActiveDocument();
+        ASSERT_NE(doc, nullptr);
+        EXPECT_TRUE(doc->IsKindOf(c.kind));
+        // A second test is refused while one is open.
+        Frame()->SendMessage(WM_COMMAND, ID_TEST_LABORATORY);
+        EXPECT_EQ(OpenDocuments(), 1);
+        doc->OnCloseDocument();
+    }
 }
 
 } // namespace
