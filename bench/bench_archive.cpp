@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <vector>
 
 class CBenchBreath : public CObject {
@@ -97,5 +98,44 @@ void BM_LoadObjects(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
 BENCHMARK(BM_LoadObjects)->Unit(benchmark::kMillisecond);
+
+// The floor under BM_LoadObjects: the same bytes read plainly, field by field with memcpy and the
+// object tags skipped by their known length, into preallocated structs. The archive's figure reads
+// as a ratio to this one.
+void BM_PlainReadOfTheSameBytes(benchmark::State& state)
+{
+    CBenchBreaths source;
+    Fill(source);
+    std::vector<BYTE> bytes = Stored(source);
+    struct Plain {
+        LONG time;
+        double volume, o2;
+    };
+    std::vector<Plain> plain(kObjects);
+    constexpr size_t kFields = sizeof(LONG) + 2 * sizeof(double);
+    constexpr size_t kTag = 2; // the back-reference tag of every object after the first
+    auto read = [&](size_t i, size_t at) {
+        std::memcpy(&plain[i].time, &bytes[at], sizeof(LONG));
+        std::memcpy(&plain[i].volume, &bytes[at + sizeof(LONG)], sizeof(double));
+        std::memcpy(&plain[i].o2, &bytes[at + sizeof(LONG) + sizeof(double)], sizeof(double));
+    };
+    // The objects end the archive; the first one's tag carries the class name, every later one is a
+    // two-byte class reference.
+    const size_t first = bytes.size() - size_t(kObjects - 1) * (kTag + kFields) - kFields;
+    for (auto _ : state) {
+        read(0, first);
+        size_t at = first + kFields;
+        for (size_t i = 1; i < size_t(kObjects); ++i) {
+            read(i, at + kTag);
+            at += kTag + kFields;
+        }
+        benchmark::DoNotOptimize(plain.data());
+    }
+    if (plain.front().time != 0 || plain.back().time != kObjects - 1)
+        state.SkipWithError("the archive's layout is not the one the plain read assumes");
+    state.SetItemsProcessed(state.iterations() * kObjects);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_PlainReadOfTheSameBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -105,6 +107,39 @@ void BM_SendRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_SendRoundTrip)->Unit(benchmark::kMicrosecond);
 
+// The floor under BM_SendRoundTrip: one byte there and back over a plain Unix-domain socket pair
+// to a child process that echoes it. The bus's round trip reads as a ratio to this one.
+void BM_RawSocketRoundTrip(benchmark::State& state)
+{
+    int fds[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) {
+        state.SkipWithError("no socket pair");
+        return;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        close(fds[0]);
+        char byte;
+        while (read(fds[1], &byte, 1) == 1 && write(fds[1], &byte, 1) == 1) {
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    char byte = 1;
+    for (auto _ : state) {
+        if (write(fds[0], &byte, 1) != 1 || read(fds[0], &byte, 1) != 1) {
+            state.SkipWithError("the echo broke off");
+            break;
+        }
+    }
+    close(fds[0]); // the child's read ends, and so does the child
+    waitpid(pid, nullptr, 0);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RawSocketRoundTrip)->Unit(benchmark::kMicrosecond);
+
+// A child window's handle (a dialog's control): taken from the program's reserved block.
 void BM_WindowHandleCreateAndDestroy(benchmark::State& state)
 {
     Peer();
@@ -114,5 +149,16 @@ void BM_WindowHandleCreateAndDestroy(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WindowHandleCreateAndDestroy)->Unit(benchmark::kMicrosecond);
+
+// A top-level window's handle: an entry of the shared table that other programs search.
+void BM_TopLevelWindowHandleCreateAndDestroy(benchmark::State& state)
+{
+    Peer();
+    for (auto _ : state) {
+        HWND h = CBus::Instance().CreateWindowHandle("BenchTop", "", WindowEntry::TopLevel);
+        CBus::Instance().DestroyWindowHandle(h);
+    }
+}
+BENCHMARK(BM_TopLevelWindowHandleCreateAndDestroy)->Unit(benchmark::kMicrosecond);
 
 } // namespace

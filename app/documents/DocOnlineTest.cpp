@@ -41,7 +41,8 @@ void CDocOnlineTest::StartMeasurement()
 {
     CVamberApp& app = theApp();
     StopDevice();
-    // PENDING-D if (app.m_nRadioSystem && !SendTestConditions()) return;
+    if (app.m_nRadioSystem && !SendTestConditions())
+        return;
     CDocTorviTest::StartMeasurement();
     if (!m_pPhaseData->EnableControl())
         return;

@@ -21,6 +21,10 @@ public:
 
     int m_bRadioTestStarted = 0;
 
+    // The test conditions into the measuring unit's first free memory record ("FieldTestFlashRecord");
+    // FALSE after message 36123 (memory full), 36003 (no answer) or 37500 (wrong echo).
+    BOOL SendTestConditions();
+
 protected:
     void OnTestStart() override;
 };

@@ -84,7 +84,8 @@ CDocTorviTest::CDocTorviTest(const char* testKindKey)
 
 CDocTorviTest::~CDocTorviTest()
 {
-    // PENDING-D if (m_pBloodPressureThread || m_pBloodManometer) StopBloodPressure();
+    if (m_pBloodPressureThread || m_pBloodManometer)
+        StopBloodPressure();
     CVamberApp& app = theApp();
     delete app.m_pOximetryServer;
     app.m_pOximetryServer = nullptr;
@@ -228,7 +229,8 @@ void CDocTorviTest::PrepareAcquisition()
     m_pFullBreathMap->SetConditions(SHORT(app.m_nPressure), SHORT(app.m_nTemperature),
                                     m_pPatient ? m_pPatient->m_dWeight : 0.0,
                                     SHORT(m_pPatient ? m_pPatient->m_nHeight : 0));
-    // PENDING-D if (app.m_nReadBloodPress && !StartBloodPressure()) StopBloodPressure();
+    if (app.m_nReadBloodPress && !StartBloodPressure())
+        StopBloodPressure();
 }
 
 void CDocTorviTest::SetExpectedFrameKind(BYTE kind)
@@ -299,12 +301,14 @@ BOOL CDocTorviTest::StopAcquisition()
 
 void CDocTorviTest::SaveTestResult()
 {
-    // PENDING-D if (m_pBloodManometer) StopBloodPressure();
+    if (m_pBloodManometer)
+        StopBloodPressure();
     CVamberDoc::SaveTestResult();
     CVamberApp& app = theApp();
     if ((app.m_nLoadSource & 0x5) == 0x5 && app.m_nErgometrCooperationMode == 3)
         OnTestPhases();
-    // PENDING-D else MakePhasesFromParams(FALSE);
+    else
+        MakePhasesFromParams(FALSE);
     if (app.m_nShowFinishTestReason)
         OnFinishTestReason();
     m_pTestData->m_dwIndirectCalorimetry = DWORD(app.m_nIndirectCalorymetry);
@@ -515,7 +519,8 @@ void CDocTorviTest::OnTestPhases()
         edit = (((source & 0x2) && !(state & VS_RESULTS)) || ((source & 0x4) && (state & VS_RESULTS))) &&
                (editable || (state & VS_RESULTS));
     m_pPhaseData->DoCommand(edit ? CPhaseData::CMD_EDIT_OR_CLEAR : CPhaseData::CMD_EDIT);
-    // PENDING-D if (edit && mode == 3 && (source & 0x5) == 0x5) ApplyPhaseLoads();
+    if (edit && mode == 3 && (source & 0x5) == 0x5)
+        ApplyPhaseLoads();
 }
 
 void CDocTorviTest::OnUpdateTestPhases(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_bRunning); }
@@ -577,7 +582,7 @@ void CDocTorviTest::OnEditEvents()
 
 void CDocTorviTest::OnUpdateResults(CCmdUI* pCmdUI) { pCmdUI->Enable(theApp().m_nState & VS_RESULTS); }
 
-void CDocTorviTest::OnMakePhases() { /* PENDING-D MakePhasesFromParams(TRUE); */ }
+void CDocTorviTest::OnMakePhases() { MakePhasesFromParams(TRUE); }
 
 int CDocTorviTest::AskAveraging()
 {

@@ -100,6 +100,14 @@ public:
     HANDLE m_hBloodPressureThread = nullptr;
     CBloodManometer* m_pBloodManometer = nullptr; // owned
 
+    // ---- Device memory and the blood-pressure thread's stop -----------------------------------
+    // The first free record 0..9 of the measuring unit's test memory; -1 when every record holds
+    // a test (or one cannot be read), -2 when the unit does not answer. The directory read always
+    // ends with command 2.
+    int FindFreeDeviceRecord();
+    // Set by StopBloodPressure: the blood-pressure thread ends after its pass, running or not.
+    std::atomic<bool> m_bStopBloodPressure{false};
+
 protected:
     explicit CDocTorviTest(const char* testKindKey);
 

@@ -10,10 +10,10 @@ public:
 
     BOOL Open() override;
     void Close() override;
-    BOOL SetSlope(double grade) override { return TRUE; }
-    BOOL SetSpeed(double speed) override { return TRUE; }
+    BOOL SetSlope(double) override { return FALSE; }
+    BOOL SetSpeed(double) override { return FALSE; }
     BOOL GetSpeed(double* value, BOOL query) override;
-    BOOL GetSlope(double* value, BOOL query) override { return TRUE; }
+    BOOL GetSlope(double*, BOOL) override { return FALSE; }
     BOOL GetHeartRate(double* value, BOOL query) override;
     BOOL SetLoad(double watts) override;
     // The load the bicycle reports; when it does not answer, the last load it reported (0 before

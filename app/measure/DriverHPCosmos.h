@@ -17,7 +17,7 @@ public:
     BOOL GetSpeed(double* value, BOOL query) override;
     BOOL GetSlope(double* value, BOOL query) override;
     BOOL GetHeartRate(double* value, BOOL query) override;
-    BOOL SetLoad(double watts) override { return TRUE; }
+    BOOL SetLoad(double) override { return FALSE; }
     virtual BOOL QueryV00(double* value);
 
     // SOH, the code, the value as "%4.1f" when it is not -1, the byte sum of both mod 100 in two

@@ -9,11 +9,11 @@ public:
     explicit CDriverKTR90(const ErgometerSetup& setup);
 
     BOOL Open() override;
-    BOOL SetSlope(double grade) override { return TRUE; }
-    BOOL SetSpeed(double speed) override { return TRUE; }
-    BOOL GetSpeed(double* value, BOOL query) override { return TRUE; }
-    BOOL GetSlope(double* value, BOOL query) override { return TRUE; }
-    BOOL GetHeartRate(double* value, BOOL query) override { return Cached(value, 0.0); }
+    BOOL SetSlope(double) override { return FALSE; }
+    BOOL SetSpeed(double) override { return FALSE; }
+    BOOL GetSpeed(double*, BOOL) override { return FALSE; }
+    BOOL GetSlope(double*, BOOL) override { return FALSE; }
+    BOOL GetHeartRate(double*, BOOL) override { return FALSE; }
     BOOL SetLoad(double watts) override;
     virtual BOOL GetLoad(double* value, BOOL query);
 

@@ -11,11 +11,11 @@ public:
     explicit CDriverMonark839(const ErgometerSetup& setup);
 
     BOOL Open() override;
-    BOOL SetSlope(double grade) override { return TRUE; }
-    BOOL SetSpeed(double speed) override { return TRUE; }
+    BOOL SetSlope(double) override { return FALSE; }
+    BOOL SetSpeed(double) override { return FALSE; }
     // The pedal rate.
     BOOL GetSpeed(double* value, BOOL query) override;
-    BOOL GetSlope(double* value, BOOL query) override { return TRUE; }
+    BOOL GetSlope(double*, BOOL) override { return FALSE; }
     BOOL GetHeartRate(double* value, BOOL query) override;
     BOOL SetLoad(double watts) override;
 

@@ -13,13 +13,14 @@ public:
     BOOL SetSpeed(double speed) override;
     BOOL GetSpeed(double* value, BOOL query) override { return !query && Cached(value, m_dSpeed); }
     BOOL GetSlope(double* value, BOOL query) override { return !query && Cached(value, m_dSlope); }
-    BOOL GetHeartRate(double* value, BOOL query) override { return FALSE; }
-    BOOL SetLoad(double watts) override { return FALSE; }
+    BOOL GetHeartRate(double*, BOOL) override { return FALSE; }
+    BOOL SetLoad(double) override { return FALSE; }
 
     // 0xA3 (kind 0: speed) or 0xA4 (any other kind: grade), then the digits.
     virtual BOOL SendCommand(const CString& digits, int kind);
     virtual BOOL ReadReply(CString& text, int count) { return ReadBytes(text, count); }
-    virtual BOOL ReadValue(double* value) { return FALSE; }
+    // The treadmill reports no values.
+    virtual BOOL ReadValue(double* /*value*/) { return FALSE; }
     // One byte within three tries 100 ms apart.
     virtual BOOL ReadByte(char* byte);
     // Resets the treadmill, then commands speed and grade 0; TRUE when the reset byte went out.

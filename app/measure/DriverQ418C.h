@@ -13,7 +13,7 @@ public:
     BOOL SetSpeed(double speed) override;
     BOOL GetSpeed(double* value, BOOL query) override;
     BOOL GetSlope(double* value, BOOL query) override;
-    BOOL GetHeartRate(double* value, BOOL query) override { return Cached(value, 0.0); }
+    BOOL GetHeartRate(double*, BOOL) override { return FALSE; }
     BOOL SetLoad(double watts) override;
     virtual BOOL GetLoad(double* value, BOOL query);
 

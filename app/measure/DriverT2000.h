@@ -11,10 +11,10 @@ public:
     BOOL Open() override;
     BOOL SetSlope(double grade) override;
     BOOL SetSpeed(double speed) override;
-    BOOL GetSpeed(double* value, BOOL query) override { return Cached(value, m_dSpeed); }
-    BOOL GetSlope(double* value, BOOL query) override { return Cached(value, m_dSlope); }
-    BOOL GetHeartRate(double* value, BOOL query) override { return Cached(value, 0.0); }
-    BOOL SetLoad(double watts) override { return TRUE; }
+    BOOL GetSpeed(double* value, BOOL) override { return Cached(value, m_dSpeed); }
+    BOOL GetSlope(double* value, BOOL) override { return Cached(value, m_dSlope); }
+    BOOL GetHeartRate(double*, BOOL) override { return FALSE; }
+    BOOL SetLoad(double) override { return FALSE; }
 
     // cmd and the value in at least four digits (none when negative), CR. Speeds go in tenths of a
     // mile per hour: the last digit of an "S" command is always 0. A value beyond four digits goes

@@ -11,7 +11,8 @@ constexpr int kSyncReads = 10;
 
 CDriverVLT100::CDriverVLT100(const ErgometerSetup& setup) : CErgometerDriver(ERGO_VLT100, setup) {}
 
-BOOL CDriverVLT100::SendCommand(const CString& text, double value, BOOL wantReply)
+// The value is not transmitted: how this bicycle encodes one is not known.
+BOOL CDriverVLT100::SendCommand(const CString& text, double, BOOL wantReply)
 {
     BOOL sent = SendText(text);
     if (wantReply)
@@ -76,7 +77,10 @@ void CDriverVLT100::Close()
 BOOL CDriverVLT100::SetLoad(double watts)
 {
     Wait(100);
-    // How the bicycle takes a load value is not known; the command goes as the bicycle's load
-    // command word alone, and only its acknowledgement counts as success.
-    return SendCommand("W", watts, FALSE) && ReadAck() == Ack::Taken;
+    // How the bicycle takes a load value is not known: the load command word goes alone and its
+    // acknowledgement is read (a bicycle that cannot hold its power says so), but the load itself
+    // never reached the bicycle, so this is never a success.
+    if (SendCommand("W", watts, FALSE))
+        ReadAck();
+    return FALSE;
 }

@@ -19,15 +19,16 @@ public:
     // TRUE when the bicycle acknowledged at least one of the ten synchronisation reads.
     BOOL Open() override;
     void Close() override;
-    BOOL SetSlope(double grade) override { return TRUE; }
-    BOOL SetSpeed(double speed) override { return TRUE; }
-    BOOL GetSpeed(double* value, BOOL query) override { return TRUE; }
-    BOOL GetSlope(double* value, BOOL query) override { return TRUE; }
-    BOOL GetHeartRate(double* value, BOOL query) override { return TRUE; }
-    // Sends the load command; TRUE only when the bicycle acknowledged it.
+    BOOL SetSlope(double) override { return FALSE; }
+    BOOL SetSpeed(double) override { return FALSE; }
+    BOOL GetSpeed(double*, BOOL) override { return FALSE; }
+    BOOL GetSlope(double*, BOOL) override { return FALSE; }
+    BOOL GetHeartRate(double*, BOOL) override { return FALSE; }
+    // Sends the load command word without the load (its encoding is not known); always FALSE.
     BOOL SetLoad(double watts) override;
 
-    // The text as it is, without terminator; with wantReply the acknowledgement is read.
+    // The text as it is, without terminator (the value is not sent); with wantReply the
+    // acknowledgement is read.
     virtual BOOL SendCommand(const CString& text, double value, BOOL wantReply);
     // After a 500 ms pause, the bicycle's answer; failures show their message.
     Ack ReadAck();

@@ -2,6 +2,9 @@
 // model's serial protocol behind the same operations. Units at this interface, for every model:
 // speed km/h (pedal rate 1/min on bicycles), grade %, load W, heart rate 1/min.
 //
+// A quantity that a model neither takes nor reports gives FALSE and leaves the caller's value as
+// it was, so that no value the device never gave enters the test.
+//
 // A driver is used by one thread at a time (the phase control thread or a service dialog); the
 // fixed pause before every command paces the line.
 #pragma once

@@ -95,9 +95,10 @@ public:
     BOOL IsLongFrame() const { return m_bLongFrame; }
 
     // Settings hooks of the documents; the measuring unit takes none of them.
-    virtual void SetGasCorrection(double pressureRatio, double o2Coef, double co2Coef, double, double, double) {}
-    virtual void SetAnalyserMode(int mode) {}
-    virtual void SetO2Divider(double divider, double) {}
+    virtual void SetGasCorrection(double /*pressureRatio*/, double /*o2Coef*/, double /*co2Coef*/, double, double,
+                                  double) {}
+    virtual void SetAnalyserMode(int /*mode*/) {}
+    virtual void SetO2Divider(double /*divider*/, double) {}
 
     // Sensor raw values to degrees C and % relative humidity (SHT1x formulas; RH kept in 0.1..100).
     static void ConvertTempHumid(WORD rawTemperature, WORD rawHumidity, double& temperature, double& humidity);

@@ -30,22 +30,22 @@ constexpr double kRawStep = 0.009765625;
 // Gas words span 20 times their step in percent.
 constexpr double kGasScale = 20.0;
 
-// Channels of unit 0 and, were there one, unit 1.
+// Channels of unit 0, the only unit a system makes.
 struct UnitChannels {
     int flow, volume, phaseVolume;
 };
 constexpr UnitChannels kUnit0 = {1, 3, 2};
-constexpr UnitChannels kUnit1 = {4, 2, 1};
-constexpr double kUnit1FlowThreshold = 0.0015;
-constexpr double kUnit1VolumeThreshold = 0.0005;
 
 // Valve lines of AllValvesOff; the optional ones follow.
 constexpr int kValveLines[] = {1, 4, 8, 9, 10, 11};
 constexpr int kOptionalValveLines[] = {6, 7};
 
+// The commands DoCommand passes on: those Execute performs, CmdStop aside. The unit's zero check
+// (3), radio start (11) and memory erase (17) have nothing on the card to do and give 0.
 bool IsDoCommand(int command)
 {
-    for (int c : {3, 5, 6, 9, 10, 11, 17, 33})
+    for (int c : {CMeasSystem::CmdZeroGas, CMeasSystem::CmdGasCalibration, CMeasSystem::CmdZeroSpiro,
+                  CMeasSystem::CmdTestStart, CMeasSystem::CmdStartCable})
         if (c == command)
             return true;
     return false;
@@ -106,15 +106,13 @@ BOOL CMeasSystem::CreateUnits(int mask, int)
     }
     for (int i = 0; i < GetSize(); ++i) {
         CMeasUnit* unit = GetUnit(i);
-        if (!unit || unit->GetIndex() > 1)
+        if (!unit || unit->GetIndex() != 0)
             continue;
-        const bool first = unit->GetIndex() == 0;
-        const UnitChannels& channels = first ? kUnit0 : kUnit1;
-        unit->SetFlowChannel(channels.flow);
-        unit->SetVolumeChannel(channels.volume);
-        unit->SetPhaseVolumeChannel(channels.phaseVolume);
-        unit->SetFlowThreshold(first ? m_dFlowThreshold : kUnit1FlowThreshold);
-        unit->SetVolumeThreshold(first ? m_dVolumeThreshold : kUnit1VolumeThreshold);
+        unit->SetFlowChannel(kUnit0.flow);
+        unit->SetVolumeChannel(kUnit0.volume);
+        unit->SetPhaseVolumeChannel(kUnit0.phaseVolume);
+        unit->SetFlowThreshold(m_dFlowThreshold);
+        unit->SetVolumeThreshold(m_dVolumeThreshold);
     }
     return TRUE;
 }
@@ -149,11 +147,7 @@ BOOL CMeasSystem::InitUnits(int init)
 BOOL CMeasSystem::InitUnit(CMeasUnit* unit, int)
 {
     KelmComSwitchPort(WORD(unit->GetIndex() + 1));
-    if (unit->GetIndex() == 0 && !unit->ReadPort())
-        return FALSE;
-    if (unit->GetIndex() == 1 && !KelmComZero(FALSE, kZeroSetup))
-        return FALSE;
-    return TRUE;
+    return unit->GetIndex() != 0 || unit->ReadPort();
 }
 
 BOOL CMeasSystem::AccessCard()
@@ -215,15 +209,8 @@ BOOL CMeasSystem::ProcessFrames()
         unit->GetValues()[0] += ticks / (unit->HasPerformanceCounter() ? 1000.0 : 512.0);
         if (unit->GetIndex() == 0)
             ConvertUnitFrame(unit);
-        else if (unit->GetIndex() == 1 && !ConvertAuxUnitFrame(unit))
-            return FALSE;
         unit->DetectPhase();
     }
-    return TRUE;
-}
-
-BOOL CMeasSystem::ConvertAuxUnitFrame(CMeasUnit*)
-{
     return TRUE;
 }
 
@@ -307,9 +294,9 @@ int CMeasSystem::Execute(int command, int, int, int, int)
     case CmdZeroGas:
     case CmdZeroSpiro:
         return KelmComZero(TRUE, kZeroSetup);
-    case 6:
-    case 10:
-    case 33:
+    case CmdGasCalibration:
+    case CmdTestStart:
+    case CmdStartCable:
         return 1;
     default:
         return 0;

@@ -20,11 +20,14 @@ class CPortControl;
 
 class CMeasSystem : public CObArray {
 public:
-    // Commands of DoCommand and Execute.
+    // Commands of DoCommand and Execute, numbered as the measuring unit's commands they stand for.
     enum Command {
-        CmdStop = 2,
-        CmdZeroGas = 5,
-        CmdZeroSpiro = 9,
+        CmdStop = 2,           // valves off, gas pumps off (StopAll)
+        CmdZeroGas = 5,        // zero the card's gas channels
+        CmdGasCalibration = 6, // nothing to do on the card
+        CmdZeroSpiro = 9,      // zero the card's flow channel
+        CmdTestStart = 10,     // nothing to do on the card
+        CmdStartCable = 33,    // nothing to do on the card
     };
 
     CMeasSystem();
@@ -39,7 +42,8 @@ public:
     virtual BOOL CreateUnits(int mask, int unused = 0);
     // Unit i, null when there is none.
     virtual CMeasUnit* GetUnit(int i) const;
-    // Commands 3, 5, 6, 9, 10, 11, 17 and 33 under the wait cursor; others give 0.
+    // Execute under the wait cursor for the commands it performs (all but CmdStop, which is
+    // StopAll's); others give 0.
     virtual int DoCommand(int command);
     virtual int Execute(int command, int arg1, int arg2, int arg3, int flag);
     virtual void StopAll();
@@ -83,8 +87,6 @@ public:
     virtual BOOL InitUnit(CMeasUnit* unit, int init);
     virtual void DeleteUnits();
     virtual void ConvertUnitFrame(CMeasUnit* unit);
-    // A unit with index 1 has no conversion of its own here.
-    virtual BOOL ConvertAuxUnitFrame(CMeasUnit* unit);
     virtual BOOL ProcessFrames();
 
     // Takes the control outputs the valve lines switch (none by default).

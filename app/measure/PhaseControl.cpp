@@ -2,9 +2,11 @@
 // the phase logic, the current values for the breath data and the control panel).
 #include "measure/PhaseData.h"
 
+#include "measure/AuxiliaryThreadJoin.h"
 #include "measure/ControlMode.h"
 #include "measure/ErgometerDriver.h"
 #include "measure/LoadReader.h"
+#include "measure/ProgressTurn.h"
 #include "shell/VamberApp.h"
 
 #include "../../resources/Vamber/resource.h"
@@ -20,38 +22,9 @@ namespace {
 
 constexpr DWORD kPassMs = 1000;
 constexpr DWORD kPauseMs = 200;
-constexpr DWORD kMutexWaitMs = 500;
-constexpr DWORD kJoinWaitMs = 5000;
-constexpr int kJoinWaits = 3;
 constexpr DWORD kKTR90ResendMs = 30000;
 constexpr int kMinRealPhaseGap = 6; // a boundary within 6 s of the last one is ignored
 enum { SPEED = 0, GRADE = 1, LOAD = 2 };
-
-// One pass at a time among the test's device threads: the pass goes on without the mutex when it
-// is missing or not free within the bound.
-class ProgressTurn {
-public:
-    ProgressTurn() : m_handle(OpenMutex(SYNCHRONIZE, FALSE, "THREAD_PROGRESS"))
-    {
-        if (m_handle) {
-            const DWORD wait = WaitForSingleObject(m_handle, kMutexWaitMs);
-            m_owned = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
-        }
-    }
-    ~ProgressTurn()
-    {
-        if (m_owned)
-            ReleaseMutex(m_handle);
-        if (m_handle)
-            CloseHandle(m_handle);
-    }
-    ProgressTurn(const ProgressTurn&) = delete;
-    ProgressTurn& operator=(const ProgressTurn&) = delete;
-
-private:
-    HANDLE m_handle;
-    bool m_owned = false;
-};
 
 CString PhaseName(int counter)
 {
@@ -160,23 +133,16 @@ BOOL CPhaseData::StopTimedThread()
     return StopThread(false, FALSE);
 }
 
-BOOL CPhaseData::StopThread(bool driven, BOOL closeDriver)
+BOOL CPhaseData::StopThread(bool driven, BOOL closeDriver, bool tellUser)
 {
     if (!m_pThread || m_bDrivenThread != driven)
         return TRUE;
     m_bRun = FALSE;
     CWaitCursor wait;
-    bool ended = false;
-    for (int i = 0; i < kJoinWaits && !ended; ++i) {
-        ended = WaitForSingleObject(m_pThread->m_hThread, kJoinWaitMs) == WAIT_OBJECT_0;
-        if (!ended) {
-            AfxMessageBox(IDS_THREAD_FINISH_FAILED, MB_OK | MB_ICONEXCLAMATION);
-            wait.Restore();
-        }
-    }
-    // The thread only waits on bounded device calls and never on this thread, so it ends; nothing
-    // it uses is deleted before it has.
-    if (!ended)
+    // From a destructor nothing is shown: the thread is waited for until it has ended.
+    if (tellUser)
+        JoinAuxiliaryThread(m_pThread->m_hThread);
+    else
         WaitForSingleObject(m_pThread->m_hThread, INFINITE);
     m_pThread.reset();
     if (closeDriver && m_pDriver)
@@ -240,7 +206,7 @@ void CPhaseData::ControlPass()
 {
     if (m_bPause)
         return;
-    ProgressTurn turn;
+    CProgressTurn turn; // one pass at a time among the test's device threads
     CVamberApp& app = theApp();
     const int now = NowSeconds();
     {

@@ -14,7 +14,10 @@
 #include "core/Exceptions.h"
 #include "ipc/Bus.h"
 #include "ui/MessageBox.h"
+#include "ui/MessageLoop.h"
 #include "ui/WinMessages.h"
+
+#include <cassert>
 
 IMPLEMENT_SERIAL(CPhaseData, CObject, VERSIONABLE_SCHEMA | CPhaseData::SchemaCurrent)
 
@@ -61,7 +64,7 @@ CPhaseData::~CPhaseData()
 {
     if (m_pThread) {
         m_bRun = FALSE;
-        StopThread(m_bDrivenThread, TRUE);
+        StopThread(m_bDrivenThread, TRUE, false); // no message box from a destructor
     }
     m_projected.clear();
     m_real.clear();
@@ -71,8 +74,15 @@ CPhaseData::~CPhaseData()
     m_pDriver.reset();
 }
 
+void CPhaseData::AssertNoControl() const
+{
+    assert(!m_pThread && "the programme and the devices do not change under a running control");
+    assert(CMessageLoop::IsInterfaceThreadOrNone() && "interface thread only");
+}
+
 void CPhaseData::SetDriver(std::unique_ptr<CErgometerDriver> driver)
 {
+    AssertNoControl();
     m_pDriver = std::move(driver);
 }
 
@@ -145,6 +155,7 @@ std::vector<CPhase> CPhaseData::GetRealPhases() const
 
 void CPhaseData::SetProjectedPhases(std::vector<CPhase> phases)
 {
+    AssertNoControl();
     m_projected = std::move(phases);
 }
 
@@ -426,6 +437,7 @@ void CPhaseData::AddRealPhase(const CString& name, int duration, int flags, doub
 
 BOOL CPhaseData::EditPhases(int mask)
 {
+    AssertNoControl();
     CVamberApp& app = theApp();
     CTestPhasesDlg dialog(app.m_pMainWnd);
     dialog.SetControlMask(mask);
@@ -449,6 +461,7 @@ BOOL CPhaseData::EditPhases(int mask)
 
 void CPhaseData::ClearPhases()
 {
+    AssertNoControl();
     m_projected.clear();
     EditPhases(kMaskNoRealView);
 }

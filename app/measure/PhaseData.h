@@ -3,8 +3,9 @@
 // needs (the ergometer driver or the load reader by the control mode, the control panel and the
 // control thread) and runs that control once a second while the test acquires.
 //
-// Threads. The lists of projected phases change only on the interface thread (editor, files,
-// loading), and only while no control runs. The real phases, the current values, the programme
+// Threads. The lists of projected phases and the driver change only on the interface thread
+// (editor, files, loading), and only while no control thread runs (asserted), so the control thread
+// reads them without the lock. The real phases, the current values, the programme
 // clock and the status text are shared between the control thread and the interface and
 // acquisition threads: they are read and written under the phase data's lock. The control thread
 // never touches a window: it exchanges state with the panel under the panel's lock and posts
@@ -144,7 +145,11 @@ private:
     static int Total(const std::vector<CPhase>& list);
     static int EndTime(const std::vector<CPhase>& list, int i);
     static int NowSeconds();
-    BOOL StopThread(bool driven, BOOL closeDriver);
+    // Ends the control thread and waits for it; with 'tellUser' a wait that runs long is reported
+    // by a message box each time (never from a destructor).
+    BOOL StopThread(bool driven, BOOL closeDriver, bool tellUser = true);
+    // The programme and the devices may change: on the interface thread, no control thread running.
+    void AssertNoControl() const;
     // The whole run of a control thread: set-up, a pass a second while the run flag is set, end.
     void RunControl(BOOL driven);
     void JumpTo(bool last, int t, int n);
@@ -181,7 +186,7 @@ private:
     double m_dReadSpeed = 0;
     double m_dReadGrade = 0;
     double m_dReadLoad = 0;
-    int m_nTreadmillWay = 0;
+    std::atomic<int> m_nTreadmillWay{0}; // read by the acquisition thread's GetCurrentValues
     CString m_strProgramName;
     std::vector<CPhase> m_projected;
     std::vector<CPhase> m_real;

@@ -1,5 +1,7 @@
 #include "measure/SerialLoadReader.h"
 
+#include "measure/ProgressTurn.h"
+
 #include "core/Handle.h"
 
 #include <algorithm>
@@ -34,7 +36,7 @@ CSerialLoadReader::CSerialLoadReader(DWORD port, DWORD timeout, std::function<vo
 
 CSerialLoadReader::~CSerialLoadReader()
 {
-    Stop();
+    StopWorker(false); // no message box from a destructor
 }
 
 BOOL CSerialLoadReader::Start()
@@ -61,13 +63,18 @@ BOOL CSerialLoadReader::Start()
 
 BOOL CSerialLoadReader::Stop()
 {
+    return StopWorker(true);
+}
+
+BOOL CSerialLoadReader::StopWorker(bool tellUser)
+{
     m_bRun = 0;
     BOOL ended = TRUE;
     if (m_pThread) {
         ended = FALSE;
         for (int i = 0; i < kStopWaits && !ended; ++i) {
             ended = WaitForSingleObject(m_pThread->m_hThread, kStopWait) == WAIT_OBJECT_0;
-            if (!ended && m_showMessage)
+            if (!ended && tellUser && m_showMessage)
                 m_showMessage(IDS_THREAD_FINISH_FAILED);
         }
         if (!ended) {
@@ -91,22 +98,11 @@ UINT CSerialLoadReader::Run(LPVOID reader)
 
 void CSerialLoadReader::ReadOnce()
 {
-    // One pass at a time among the test's device threads; the pass goes on without the mutex when
-    // it is not there or not free in time.
-    HANDLE progress = OpenMutex(SYNCHRONIZE, FALSE, "THREAD_PROGRESS");
-    bool owned = false;
-    if (progress) {
-        DWORD wait = WaitForSingleObject(progress, kMutexWait);
-        owned = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
-    }
+    CProgressTurn turn(kMutexWait); // one pass at a time among the test's device threads
     BYTE byte = 0;
     DWORD got = 0;
     if (m_pPort->Read(&byte, 1, &got) && got == 1)
         Take(byte);
-    if (owned)
-        ReleaseMutex(progress);
-    if (progress)
-        CloseHandle(progress);
 }
 
 void CSerialLoadReader::Take(BYTE byte)

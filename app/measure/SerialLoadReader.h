@@ -30,6 +30,8 @@ public:
 
 private:
     static UINT Run(LPVOID reader);
+    // Stop, with or without the messages about a worker that is slow to end.
+    BOOL StopWorker(bool tellUser);
     void ReadOnce();
     // Takes one received byte; a frame is recognised by its start byte and checksum wherever it
     // begins, so a lost or stray byte costs at most the frames it touched.

@@ -61,10 +61,10 @@ int CStabilMeasSystem::Execute(int command, int arg1, int arg2, int arg3, int fl
     case CmdStop:
         return CMeasSystem::Execute(command, arg1, arg2, arg3, flag);
     case CmdZeroGas:
-    case 6:
+    case CmdGasCalibration:
     case CmdZeroSpiro:
-    case 10:
-    case 33:
+    case CmdTestStart:
+    case CmdStartCable:
         return 1; // nothing on the card to zero
     default:
         return 0;

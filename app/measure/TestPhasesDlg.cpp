@@ -309,15 +309,13 @@ void CTestPhasesDlg::ComputeLoads(CPhase& phase) const
     phase.m_nEndLoad = app.CalcTreadmillLoad(phase.m_dEndGrade, phase.m_dEndSpeed, m_nWay);
 }
 
-void CTestPhasesDlg::OnAdd()
+bool CTestPhasesDlg::PhaseFromFields(CPhase& phase) const
 {
-    if (!IsEditable() || !UpdateData(TRUE))
-        return;
     const bool byTime = Checked(IDC_PHASES_TIME_CHECK) && GetSecondsOfDay(m_time) != 0;
     const bool byDistance = Checked(IDC_PHASES_DISTANCE_CHECK) && m_nDistance != 0;
     if (!byTime && !byDistance) {
         AfxMessageBox(IDS_NO_X_PARAMETER);
-        return;
+        return false;
     }
     const bool load = Checked(IDC_PHASES_LOAD_CHECK);
     const bool hr = Checked(IDC_PHASES_HR_CHECK);
@@ -325,10 +323,9 @@ void CTestPhasesDlg::OnAdd()
     const bool speed = Checked(IDC_PHASES_SPEED_CHECK);
     if (!load && !(hr && m_nHR != 0) && !grade && !speed) {
         AfxMessageBox(IDS_NO_Y_PARAMETER);
-        return;
+        return false;
     }
-    ++m_nCount;
-    CPhase phase;
+    // The flags restore the check boxes when the phase is shown again, so they are the boxes.
     phase.m_nParamFlags = (speed ? PHASE_SPEED : 0) | (grade ? PHASE_GRADE : 0) | (load ? PHASE_LOAD : 0) |
                           (hr ? PHASE_HR : 0) | (Checked(IDC_PHASES_DISTANCE_CHECK) ? PHASE_BY_DISTANCE : PHASE_BY_TIME);
     phase.m_nDistance = int(m_nDistance);
@@ -339,12 +336,22 @@ void CTestPhasesDlg::OnAdd()
     phase.m_dStartSpeed = m_dSpeed;
     phase.m_dEndSpeed = m_dMaxSpeed;
     phase.m_strName = m_strName;
-    if (!ControlMode::IsDrivenTreadmill() && m_nLoad > 0 && m_nMaxLoad > 0 && load) {
+    // The loads are computed exactly where a change of the counting way recomputes them.
+    if (ControlMode::IsComputedLoad()) {
+        ComputeLoads(phase);
+    } else {
         phase.m_nStartLoad = int(m_nLoad);
         phase.m_nEndLoad = int(m_nMaxLoad);
-    } else {
-        ComputeLoads(phase);
     }
+    return true;
+}
+
+void CTestPhasesDlg::OnAdd()
+{
+    CPhase phase;
+    if (!IsEditable() || !UpdateData(TRUE) || !PhaseFromFields(phase))
+        return;
+    ++m_nCount;
     m_shown.push_back(phase);
     m_projected.push_back(phase);
     m_nSelected = int(m_shown.size()) - 1;
@@ -367,24 +374,8 @@ void CTestPhasesDlg::OnChange()
     if (!IsEditable() || m_nSelected < 0 || m_nSelected >= int(m_shown.size()) || !UpdateData(TRUE))
         return;
     CPhase& phase = m_shown[size_t(m_nSelected)];
-    phase.m_nParamFlags = (m_nHR != 0 ? PHASE_HR : 0) | (m_nDistance != 0 ? PHASE_BY_DISTANCE : PHASE_BY_TIME) |
-                          (m_dSpeed != 0 && m_dMaxSpeed != 0 ? PHASE_SPEED : 0) |
-                          (m_dGrade != 0 && m_dMaxGrade != 0 ? PHASE_GRADE : 0) |
-                          (m_nLoad != 0 && m_nMaxLoad != 0 ? PHASE_LOAD : 0);
-    phase.m_nDistance = int(m_nDistance);
-    phase.m_duration = m_time;
-    phase.m_nHR = int(m_nHR);
-    phase.m_dStartGrade = m_dGrade;
-    phase.m_dEndGrade = m_dMaxGrade;
-    phase.m_dStartSpeed = m_dSpeed;
-    phase.m_dEndSpeed = m_dMaxSpeed;
-    phase.m_strName = m_strName;
-    if (!ControlMode::IsDrivenTreadmill() && theApp().m_nLoadType != 0) {
-        phase.m_nStartLoad = int(m_nLoad);
-        phase.m_nEndLoad = int(m_nMaxLoad);
-    } else {
-        ComputeLoads(phase);
-    }
+    if (!PhaseFromFields(phase))
+        return;
     if (m_nSelected < int(m_projected.size()))
         m_projected[size_t(m_nSelected)] = phase;
     SetRow(m_nSelected, phase, false);

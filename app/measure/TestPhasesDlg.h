@@ -80,6 +80,9 @@ private:
     void SetRow(int row, const CPhase& phase, bool insert);
     void RebuildRows();
     void ComputeLoads(CPhase& phase) const;
+    // The phase the fields describe, for Add and Change alike; false, after its message, when
+    // the fields give no length (X parameter) or nothing to control (Y parameter).
+    bool PhaseFromFields(CPhase& phase) const;
     void CalcLoads();
     // The members into the fields. Writing a field notifies its change like typing does; those
     // notifications must not read the fields back while the others still hold their old values.

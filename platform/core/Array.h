@@ -20,7 +20,7 @@ public:
     BOOL IsEmpty() const { return m_data.empty(); }
     int GetUpperBound() const { return int(m_data.size()) - 1; }
     // New elements are zero (value-initialised); nGrowBy is accepted for the framework's callers.
-    void SetSize(int nNewSize, int nGrowBy = -1)
+    void SetSize(int nNewSize, int /*nGrowBy: std::vector grows by itself*/ = -1)
     {
         if (nNewSize < 0)
             AfxThrowNotSupportedException();

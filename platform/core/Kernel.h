@@ -41,12 +41,12 @@ public:
     virtual DWORD TryAcquire(DWORD threadId) = 0;
     // Gives back what the last TryAcquire for 'threadId' took (a wait for all objects that could
     // not get them all).
-    virtual void Unacquire(DWORD threadId) {}
+    virtual void Unacquire(DWORD /*threadId*/) {}
     // True while the object can become signalled without a StateChanged in this process (a mutex
     // held by another process): its waiters then look again every few milliseconds.
     virtual bool ChangesOutside() const { return false; }
     // The thread 'threadId', recorded as an owner with Kernel::NoteOwner, has ended.
-    virtual void OwnerEnded(DWORD threadId) {}
+    virtual void OwnerEnded(DWORD /*threadId*/) {}
 
     // Runs without the kernel lock when the last handle of the object has been closed. Calls that
     // took the object from a handle before may still be running on it (a port ends its reads here).

@@ -12,7 +12,7 @@ class CList : public CObject {
     };
 
 public:
-    explicit CList(int nBlockSize = 10) {}
+    explicit CList(int /*nBlockSize: no blocks here*/ = 10) {}
     ~CList() override { RemoveAll(); }
     CList(const CList&) = delete;
     CList& operator=(const CList&) = delete;

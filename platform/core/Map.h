@@ -16,7 +16,7 @@ class CMap : public CObject {
     };
 
 public:
-    explicit CMap(int nBlockSize = 10) {}
+    explicit CMap(int /*nBlockSize: no blocks here*/ = 10) {}
     ~CMap() override { RemoveAll(); }
     CMap(const CMap&) = delete;
     CMap& operator=(const CMap&) = delete;

@@ -152,15 +152,18 @@ BYTE* CSharedFile::Alloc(size_t nBytes)
     return static_cast<BYTE*>(GlobalLock(h));
 }
 
-BYTE* CSharedFile::Realloc(BYTE* lpMem, size_t nBytes)
+// The block is the global memory's: the pointer the file passes is its locked address.
+BYTE* CSharedFile::Realloc(BYTE* /*lpMem*/, size_t nBytes)
 {
     GlobalUnlock(m_hGlobalMemory);
     HGLOBAL h = GlobalReAlloc(m_hGlobalMemory, nBytes, m_nAllocFlags);
+    if (h)
+        m_hGlobalMemory = h;
     BYTE* data = static_cast<BYTE*>(GlobalLock(m_hGlobalMemory));
     return h ? data : nullptr;
 }
 
-void CSharedFile::Free(BYTE* lpMem)
+void CSharedFile::Free(BYTE* /*lpMem*/)
 {
     GlobalUnlock(m_hGlobalMemory);
     GlobalFree(m_hGlobalMemory);

@@ -21,7 +21,8 @@ public:
         return true;
     }
 
-    bool SetTimeouts(DWORD readMs, DWORD writeMs) override
+    // A simulated write never blocks, so it has no time-out.
+    bool SetTimeouts(DWORD readMs, DWORD /*writeMs*/) override
     {
         std::lock_guard lock(m_backend.m_lock);
         Self().readTimeout = readMs;

@@ -126,6 +126,7 @@ struct CBus::State {
     std::deque<Incoming> queue;
     size_t queuedBytes = 0;
     std::set<DWORD> own;
+    std::set<DWORD> children; // own handles of child windows, from the table's child blocks
     std::map<pid_t, std::shared_ptr<Connection>> outgoing;
     std::vector<std::shared_ptr<Connection>> connections;
     std::map<ULONGLONG, std::pair<std::shared_ptr<Pending>, Connection*>> pending;
@@ -598,14 +599,27 @@ HWND CBus::CreateWindowHandle(const CString& className, const CString& title, DW
     e.title = title;
     e.flags = flags;
     std::lock_guard lock(m_state->mutex);
-    HWND hwnd = WindowTable::Allocate(e);
+    const bool child = !(flags & WindowEntry::TopLevel);
+    HWND hwnd = child ? WindowTable::AllocateChild() : WindowTable::Allocate(e);
     if (hwnd)
         m_state->own.insert(HandleValue(hwnd));
+    if (hwnd && child)
+        m_state->children.insert(HandleValue(hwnd));
     return hwnd;
 }
 
 bool CBus::SetWindowInfo(HWND hwnd, const CString& className, const CString& title, DWORD flags)
 {
+    {
+        // A child is found by its handle alone: its class, title and state are nobody's business
+        // but its program's. One that becomes a top-level window gets its entry filled in.
+        std::lock_guard lock(m_state->mutex);
+        if (m_state->children.count(HandleValue(hwnd))) {
+            if (!(flags & WindowEntry::TopLevel))
+                return true;
+            m_state->children.erase(HandleValue(hwnd));
+        }
+    }
     WindowEntry e;
     e.hwnd = hwnd;
     e.className = className;
@@ -617,7 +631,11 @@ bool CBus::SetWindowInfo(HWND hwnd, const CString& className, const CString& tit
 void CBus::DestroyWindowHandle(HWND hwnd)
 {
     std::lock_guard lock(m_state->mutex);
-    if (m_state->own.erase(HandleValue(hwnd)))
+    if (!m_state->own.erase(HandleValue(hwnd)))
+        return;
+    if (m_state->children.erase(HandleValue(hwnd)))
+        WindowTable::ReleaseChild(hwnd);
+    else
         WindowTable::Release(hwnd);
 }
 

@@ -1,5 +1,6 @@
 #include "ipc/Process.h"
 
+#include "core/Clock.h"
 #include "core/CodePage.h"
 #include "core/Paths.h"
 
@@ -62,6 +63,30 @@ std::vector<char*> Pointers(std::vector<std::string>& strings)
 
 // Waits for 'fd' to become readable within 'ms' (INFINITE: no limit); poll's time-out is an
 // int, so long waits go in steps against a monotonic deadline.
+bool Readable(int fd, DWORD ms);
+
+// Readable, with the time-out measured on the platform clock: under a virtual clock the program's
+// readiness still comes in real time, so the descriptor is polled briefly, again and again, until
+// it is readable or the virtual time has run out (a clock that advances itself moves on between
+// polls; otherwise the test moves it).
+bool ReadableOnPlatformClock(int fd, DWORD ms)
+{
+    if (!Clock::IsVirtual() || ms == INFINITE)
+        return Readable(fd, ms);
+    constexpr DWORD kPollMs = 1;
+    constexpr DWORD kStepMs = 100;
+    const ULONGLONG deadline = GetTickCount64() + ms;
+    for (;;) {
+        if (Readable(fd, kPollMs))
+            return true;
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline)
+            return false;
+        if (Clock::AdvancesItself())
+            Sleep(DWORD(std::min<ULONGLONG>(kStepMs, deadline - now)));
+    }
+}
+
 bool Readable(int fd, DWORD ms)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -218,7 +243,7 @@ CProcess::Idle CProcess::WaitForInputIdle(DWORD ms)
         return Idle::Ready;
     if (m_readyFd < 0)
         return Idle::Failed;
-    if (!Readable(m_readyFd, ms))
+    if (!ReadableOnPlatformClock(m_readyFd, ms))
         return Idle::Timeout;
     char byte;
     ssize_t n;

@@ -33,6 +33,12 @@ constexpr int kMaxTitle = 1024;
 // filled in here); null when the table is full or cannot be written. Child windows get their
 // handles here too, without the TopLevel flag.
 HWND Allocate(const WindowEntry& entry);
+// A handle for a child window of this program. Children are addressed by handle alone, never
+// found by class or title, so they are handed out from blocks that the program reserves in the
+// table, one change of the table per block; a freed one goes back to the program, which gives it
+// out again only after many others (a late message must not reach a new window).
+HWND AllocateChild();
+void ReleaseChild(HWND hwnd);
 // Changes the class, title and flags of a window of this program.
 bool Update(const WindowEntry& entry);
 // Frees the handle of a window of this program.

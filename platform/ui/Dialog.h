@@ -55,7 +55,7 @@ public:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
-    virtual void DoDataExchange(CDataExchange* pDX) {}
+    virtual void DoDataExchange(CDataExchange* /*pDX*/) {}
     virtual void OnOK();
     virtual void OnCancel();
     // Makes the window and its controls (owner or parent 'parent'); a dialog without a template

@@ -72,7 +72,7 @@ public:
     // (one made by a template), the object is deleted.
     virtual void OnCloseDocument();
     virtual void DeleteContents() {}
-    void Serialize(CArchive& ar) override {}
+    void Serialize(CArchive& /*ar*/) override {}
 
     // Saving as the file commands do. DoSave with a null or empty name asks for one (Save As);
     // bReplace makes the new name the document's path.

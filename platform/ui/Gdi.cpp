@@ -199,7 +199,8 @@ int CFont::GetLogFont(LOGFONT* lf) const
     return int(sizeof(LOGFONT));
 }
 
-BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height)
+// Every DC here draws 32-bit colour, so the bitmap does not depend on the DC.
+BOOL CBitmap::CreateCompatibleBitmap(CDC* /*dc*/, int width, int height)
 {
     if (width <= 0 || height <= 0)
         return FALSE;

@@ -17,7 +17,8 @@
 
 namespace {
 
-CMessageLoop* g_loop = nullptr;
+// Made by the interface thread, read by workers (IsInterfaceThread).
+std::atomic<CMessageLoop*> g_loop{nullptr};
 constexpr UINT kMinimumElapse = 10; // as the system's timers
 
 // The application's interface part (see CWinApp::InterfaceHooks).
@@ -69,12 +70,22 @@ CMessageLoop& CMessageLoop::Instance()
     // Never destroyed: the bus may call the sink until the program ends.
     if (!g_loop)
         g_loop = new CMessageLoop;
-    return *g_loop;
+    return *g_loop.load();
 }
 
 bool CMessageLoop::Exists() { return g_loop != nullptr; }
 
-bool CMessageLoop::IsInterfaceThread() { return g_loop && g_loop->m_threadId == GetCurrentThreadId(); }
+bool CMessageLoop::IsInterfaceThread()
+{
+    const CMessageLoop* loop = g_loop;
+    return loop && loop->m_threadId == GetCurrentThreadId();
+}
+
+bool CMessageLoop::IsInterfaceThreadOrNone()
+{
+    const CMessageLoop* loop = g_loop;
+    return !loop || loop->m_threadId == GetCurrentThreadId();
+}
 
 CMessageLoop::CMessageLoop()
 {

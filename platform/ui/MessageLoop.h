@@ -42,6 +42,8 @@ public:
     static bool Exists();
     // True on the thread that owns the windows.
     static bool IsInterfaceThread();
+    // The same, or true on any thread while there is no loop yet (a program without windows).
+    static bool IsInterfaceThreadOrNone();
 
     void Wake() override;
     LRESULT Deliver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -31,6 +31,7 @@
 #include "core/CodePage.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -48,20 +49,29 @@ std::unordered_map<const CWnd*, std::unique_ptr<CFont>>& ShownFonts()
     return *fonts;
 }
 
+// The window maps belong to the interface thread: a worker posts or sends a message instead.
+void AssertInterfaceThread()
+{
+    assert(CMessageLoop::IsInterfaceThreadOrNone() && "the window maps are the interface thread's");
+}
+
 std::unordered_map<DWORD, CWnd*>& Permanent()
 {
+    AssertInterfaceThread();
     static auto* map = new std::unordered_map<DWORD, CWnd*>;
     return *map;
 }
 
 std::unordered_map<DWORD, std::unique_ptr<CWnd>>& Temporary()
 {
+    AssertInterfaceThread();
     static auto* map = new std::unordered_map<DWORD, std::unique_ptr<CWnd>>;
     return *map;
 }
 
 std::unordered_map<const QWidget*, CWnd*>& ByWidget()
 {
+    AssertInterfaceThread();
     static auto* map = new std::unordered_map<const QWidget*, CWnd*>;
     return *map;
 }
@@ -401,10 +411,15 @@ LRESULT CWnd::CallWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     msg.wParam = wParam;
     msg.lParam = lParam;
     msg.time = GetTickCount();
-    CurrentMessages().push_back(msg);
-    LRESULT r = WindowProc(message, wParam, lParam);
-    CurrentMessages().pop_back();
-    return r;
+    // Popped however the handler ends: an exception that a caller catches must not leave this
+    // message as the current one of whatever runs next.
+    struct Current {
+        explicit Current(const MSG& m) { CurrentMessages().push_back(m); }
+        ~Current() { CurrentMessages().pop_back(); }
+        Current(const Current&) = delete;
+        Current& operator=(const Current&) = delete;
+    } current(msg);
+    return WindowProc(message, wParam, lParam);
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)

@@ -322,3 +322,8 @@
 #define IDS_CURVE_VOLUME                36087
 #define IDS_CURVE_FO2                   36088
 #define IDS_CURVE_FCO2                  36089
+
+// Exercise-test document: phases from the recorded values, test conditions in the measuring unit
+#define IDS_NO_FREE_FLASH_RECORD        36123
+#define IDS_SAVE_CONDITIONS_FAILED      37500
+#define IDS_ASK_REMOVE_REAL_PHASES      37750

@@ -40,8 +40,7 @@ BOOL CKelmApp::InitInstance()
 
     DestroySharedObjects();
     try {
-        m_pPredict = new CAppPredict;
-        LoadPredictConfig(*m_pPredict);
+        m_pPredict = new CAppPredict; // reads the stored author configuration itself
     } catch (CException* e) {
         e->Delete();
         delete m_pPredict;
@@ -61,12 +60,6 @@ int CKelmApp::ExitInstance()
 {
     DestroySharedObjects();
     return CWinApp::ExitInstance();
-}
-
-void CKelmApp::LoadPredictConfig(CPredict&)
-{
-    // The author configuration's storage (section "Predict Config") is added with the predicted-value
-    // settings; until then the engine keeps its built-in order and switches.
 }
 
 void CKelmApp::DestroySharedObjects()

@@ -47,10 +47,6 @@ protected:
     // The kind of application (1 for the main program); it picks the test templates. Set before
     // InitInstance.
     void SetAppType(UINT kind) { m_nAppType = kind; }
-    // Reads the user's reference-author configuration (order and switches) into the new engine.
-    // Called by InitInstance once the maker's registry key is set, so that the configuration is
-    // read from where the program later stores it.
-    virtual void LoadPredictConfig(CPredict& predict);
 
 private:
     void DestroySharedObjects();

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Exceptions.h"
 #include "core/File.h"
+#include "core/Kernel.h"
 #include "core/MemFile.h"
 #include "core/Paths.h"
 #include "parameters/TestInfo.h"
@@ -105,8 +106,10 @@ int CKelmDatabase::TryToOpen(const std::function<int()>& read)
 int CKelmDatabase::RunChange(const std::function<int()>& change)
 {
     for (int attempt = 0; attempt < m_nChangeAttempts; ++attempt) {
+        // The pause runs on the platform clock; an interface thread goes on serving the messages
+        // sent to it meanwhile.
         if (attempt > 0)
-            Sleep(m_nChangePause);
+            Kernel::Wait({}, false, m_nChangePause);
         int rc = CSqlStatement::Execute(m_db, "BEGIN IMMEDIATE");
         if (IsBusy(rc))
             continue;
@@ -181,20 +184,22 @@ int CKelmDatabase::SavePatient(CPatientData* patient)
         return kdbInvalidArgument;
     if (!IsOpen())
         return kdbNotOpen;
-    const int has = HasPatient(patient);
-    if (has == kdbExists)
-        return kdbAlreadyExists;
-    if (has != kdbNotExist)
-        return has;
+    // The check and the insert run in one write transaction, so two programs saving the same
+    // patient at once save one.
     CPatientSet set(m_db);
-    set.FromPatient(*patient);
-    if (RunChange([&] { return set.Add(); }) != SQLITE_DONE)
+    bool exists = false;
+    const int rc = RunChange([&] {
+        const int found = set.Seek(*patient);
+        exists = found == SQLITE_ROW;
+        if (found != SQLITE_DONE)
+            return exists ? SQLITE_DONE : found;
+        set.FromPatient(*patient);
+        return set.Add();
+    });
+    if (rc != SQLITE_DONE)
         return kdbError;
-    long id = 0;
-    if (GetPatientID(patient, id) != kdbDone)
-        return kdbError;
-    patient->m_lPatientID = id;
-    return kdbDone;
+    patient->m_lPatientID = set.m_PatientID;
+    return exists ? kdbAlreadyExists : kdbDone;
 }
 
 int CKelmDatabase::UpdatePatient(CPatientData* patient)
@@ -432,15 +437,22 @@ int CKelmDatabase::RegisterTestKind(const char* kind, const char* application)
         return kdbInvalidArgument;
     if (!IsOpen())
         return kdbNotOpen;
-    const int registered = IsTestKindRegistered(kind);
-    if (registered == kdbExists)
-        return kdbAlreadyExists;
-    if (registered != kdbNotExist)
-        return registered;
+    // The check and the insert run in one write transaction, so two programs registering the same
+    // kind at once register it once.
     CTestKindSet set(m_db);
-    set.m_TestKind = kind;
-    set.m_Application = application;
-    return RunChange([&] { return set.Add(); }) == SQLITE_DONE ? kdbDone : kdbError;
+    bool exists = false;
+    const int rc = RunChange([&] {
+        const int found = set.Find(kind);
+        exists = found == SQLITE_ROW;
+        if (found != SQLITE_DONE)
+            return exists ? SQLITE_DONE : found;
+        set.m_TestKind = kind;
+        set.m_Application = application;
+        return set.Add();
+    });
+    if (rc != SQLITE_DONE)
+        return kdbError;
+    return exists ? kdbAlreadyExists : kdbDone;
 }
 
 int CKelmDatabase::UnregisterTestKind(const char* kind)

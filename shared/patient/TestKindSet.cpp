@@ -6,11 +6,24 @@
 
 int CTestKindSet::Create(sqlite3* db)
 {
-    return CSqlStatement::Execute(db,
+    int rc = CSqlStatement::Execute(db,
         "CREATE TABLE IF NOT EXISTS [TestKinds] ("
         "[ID] INTEGER PRIMARY KEY AUTOINCREMENT,"
         "[Application] TEXT CHECK (length(CAST([Application] AS BLOB)) <= 255),"
         "[Test Kind] TEXT NOT NULL CHECK (length(CAST([Test Kind] AS BLOB)) <= 255));");
+    if (rc != SQLITE_OK)
+        return rc;
+    // The index keeps a kind from being registered twice. Once it exists, opening writes nothing.
+    CSqlStatement index(db, "SELECT 1 FROM sqlite_master WHERE [type] = 'index' AND [name] = 'TestKindKey'");
+    rc = index.Step();
+    if (rc == SQLITE_ROW)
+        return SQLITE_OK;
+    if (rc != SQLITE_DONE)
+        return rc;
+    // A database from before the index may hold a kind twice: the first registration stays.
+    return CSqlStatement::Execute(db,
+        "DELETE FROM [TestKinds] WHERE [ID] NOT IN (SELECT MIN([ID]) FROM [TestKinds] GROUP BY [Test Kind]);"
+        "CREATE UNIQUE INDEX IF NOT EXISTS [TestKindKey] ON [TestKinds] ([Test Kind]);");
 }
 
 int CTestKindSet::Find(const CString& kind)

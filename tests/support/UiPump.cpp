@@ -22,11 +22,14 @@ bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds bound
     QTimer guard;
     guard.setSingleShot(true);
     guard.start(int(bound.count()));
+    // What a worker thread changes is no event for this loop: it looks again every few ms.
+    QTimer look;
+    look.start(5);
     QEventLoop loop;
     while (!done()) {
         if (!guard.isActive())
             return done();
-        // Blocks until something arrives: a bus wake-up, a Qt event, or the guard at the bound.
+        // Blocks until something arrives: a bus wake-up, a Qt event, the next look, or the guard.
         loop.processEvents(QEventLoop::WaitForMoreEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -19,7 +19,7 @@ protected:
     // A whole line without its terminator.
     virtual void OnLine(const std::string& line, ISimLink& link) = 0;
     // A byte the device takes outside lines (true when taken, so it does not go into the line).
-    virtual bool OnByte(std::uint8_t byte, ISimLink& link) { return false; }
+    virtual bool OnByte(std::uint8_t /*byte*/, ISimLink& /*link*/) { return false; }
 
 private:
     static constexpr size_t kMaxLine = 128;

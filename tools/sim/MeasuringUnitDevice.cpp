@@ -19,7 +19,10 @@ CMeasuringUnitDevice::CMeasuringUnitDevice(std::shared_ptr<IBreathSource> breath
 void CMeasuringUnitDevice::InjectFault(Fault fault)
 {
     std::lock_guard lock(m_lock);
-    m_faults.push_back(fault);
+    if (fault == Fault::WrongEcho)
+        ++m_wrongEchoes;
+    else
+        m_faults.push_back(fault);
 }
 
 void CMeasuringUnitDevice::StoreRecord(int index, std::vector<UnitBreath> breaths)
@@ -287,6 +290,10 @@ void CMeasuringUnitDevice::OnCommand(std::uint8_t command, const std::vector<std
         // No reply of its own: the two frames of what is stored.
         std::unique_lock lock(m_lock);
         Body first = ConditionsFrame(0);
+        if (m_wrongEchoes > 0) {
+            --m_wrongEchoes;
+            ++first[1]; // the humidity, as if the unit had kept another value
+        }
         Body second{};
         second[0] = m_volumeTime[2];
         std::copy(m_volumeCoefficient.begin(), m_volumeCoefficient.end(), second.begin() + 1);

@@ -5,8 +5,8 @@
 // from its breath source; after 6 and 7 the readings of a gas calibration; it keeps ten memory
 // records for the directory (16, 18), read-back (19) and erase (17) commands and the test
 // conditions (48..54). After 36 (spirometry) it echoes the one-byte requests of the serial link
-// until the end request 0x39. Faults: a wrong kind or a short frame on the next replies (silence and
-// noise come from the host's faults).
+// until the end request 0x39. Faults: a wrong kind or a short frame on the next replies, a humidity
+// one off in the next echo of the stored conditions (silence and noise come from the host's faults).
 #pragma once
 
 #include "BreathSource.h"
@@ -24,7 +24,7 @@ public:
     // Bytes 1..12 of a short frame (fields 1..12 of a sample).
     using Body = std::array<std::uint8_t, 12>;
 
-    enum class Fault { WrongKind, ShortFrame };
+    enum class Fault { WrongKind, ShortFrame, WrongEcho };
 
     struct Options {
         int replyDelayMs = 5;
@@ -89,7 +89,8 @@ private:
     Options m_options;
 
     mutable std::mutex m_lock; // guards the fields below (tests reach them from their thread)
-    std::deque<Fault> m_faults;
+    std::deque<Fault> m_faults; // on the next frames
+    int m_wrongEchoes = 0;      // echoes of the stored conditions still to be wrong
     std::array<Record, kRecords> m_records;
     std::vector<std::uint8_t> m_commands;
     std::vector<std::uint8_t> m_linkRequests;

@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 
-void CQ418ADevice::OnReceived(const std::uint8_t* data, size_t size, ISimLink& link)
+// The treadmill never answers.
+void CQ418ADevice::OnReceived(const std::uint8_t* data, size_t size, ISimLink& /*link*/)
 {
     for (size_t i = 0; i < size; ++i) {
         std::uint8_t byte = data[i];

@@ -20,6 +20,6 @@ public:
 class ISimDevice {
 public:
     virtual ~ISimDevice() = default;
-    virtual void OnStart(ISimLink& link) {}
+    virtual void OnStart(ISimLink& /*link*/) {}
     virtual void OnReceived(const std::uint8_t* data, size_t size, ISimLink& link) = 0;
 };

@@ -185,7 +185,8 @@ const CommandCase kCommands[] = {
     {"KTR90Load", 55, [](auto& d) { return d.SetLoad(85); }, "W085\r", TRUE},
     {"KTR90LoadBeyondField", 55, [](auto& d) { return d.SetLoad(1234); }, "W999\r", FALSE},
     {"KTR90AskLoad", 55, [](auto& d) { double v; return static_cast<CDriverKTR90&>(d).GetLoad(&v, TRUE); }, "m\r", TRUE},
-    {"VLT100Load", 54, [](auto& d) { return d.SetLoad(100); }, "W", TRUE},
+    // The load value has no known encoding: the command word goes alone and is no success.
+    {"VLT100Load", 54, [](auto& d) { return d.SetLoad(100); }, "W", FALSE},
     {"Monark839Load", 51, [](auto& d) { return d.SetLoad(50); }, "power 50.0\r\n", TRUE},
     {"Monark839PedalRate", 51, [](auto& d) { return Query(d, &CErgometerDriver::GetSpeed); }, "pedal\r\n", TRUE},
     {"Monark839Pulse", 51, [](auto& d) { return Query(d, &CErgometerDriver::GetHeartRate); }, "pulse\r\n", TRUE},
@@ -193,6 +194,17 @@ const CommandCase kCommands[] = {
     {"Monark829Confirm", 52, [](auto& d) { return d.Confirm(); }, "B2\r", TRUE},
     {"Monark829Pulse", 52, [](auto& d) { return Query(d, &CErgometerDriver::GetHeartRate); }, "?0H\r", TRUE},
     {"Monark829F", 52, [](auto& d) { return static_cast<CDriverMonark829&>(d).SetF(3); }, "F3\r", TRUE},
+    // What a model neither takes nor reports is no success and never touches the line.
+    {"VLT100NoHeartRate", 54, [](auto& d) { return Query(d, &CErgometerDriver::GetHeartRate); }, "", FALSE},
+    {"VLT100NoSpeed", 54, [](auto& d) { return Query(d, &CErgometerDriver::GetSpeed); }, "", FALSE},
+    {"KTR90NoHeartRate", 55, [](auto& d) { return Query(d, &CErgometerDriver::GetHeartRate); }, "", FALSE},
+    {"KTR90NoSlope", 55, [](auto& d) { return d.SetSlope(5); }, "", FALSE},
+    {"P10NoSlope", 53, [](auto& d) { return Query(d, &CErgometerDriver::GetSlope); }, "", FALSE},
+    {"Monark839NoSlope", 51, [](auto& d) { return Query(d, &CErgometerDriver::GetSlope); }, "", FALSE},
+    {"Monark839NoSpeedSetting", 51, [](auto& d) { return d.SetSpeed(60); }, "", FALSE},
+    {"HPCosmosNoLoad", 1, [](auto& d) { return d.SetLoad(100); }, "", FALSE},
+    {"T2000NoHeartRate", 2, [](auto& d) { return Query(d, &CErgometerDriver::GetHeartRate); }, "", FALSE},
+    {"Q418CNoHeartRate", 3, [](auto& d) { return Query(d, &CErgometerDriver::GetHeartRate); }, "", FALSE},
 };
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DriverCommandTest, testing::ValuesIn(kCommands),
@@ -313,6 +325,7 @@ struct PauseCase {
     int type;
     Call call;
     ULONGLONG ms; // virtual time the call waits
+    BOOL result = TRUE;
 };
 
 TEST(ErgometerDriverTest, DriversPauseBeforeTheirCommands)
@@ -325,7 +338,7 @@ TEST(ErgometerDriverTest, DriversPauseBeforeTheirCommands)
         {51, [](auto& d) { return Query(d, &CErgometerDriver::GetSpeed); }, 600},
         {52, [](auto& d) { return d.Confirm(); }, 100},
         {53, [](auto& d) { return Query(d, &CErgometerDriver::GetHeartRate); }, 600},
-        {54, [](auto& d) { return d.SetLoad(50); }, 600},
+        {54, [](auto& d) { return d.SetLoad(50); }, 600, FALSE}, // the load itself cannot be sent
         {55, [](auto& d) { return d.SetLoad(50); }, 100},
     };
     for (const PauseCase& c : cases) {
@@ -333,7 +346,7 @@ TEST(ErgometerDriverTest, DriversPauseBeforeTheirCommands)
         DriverBench bench(c.type);
         ASSERT_TRUE(bench.Open());
         ULONGLONG start = GetTickCount64();
-        EXPECT_TRUE(c.call(bench.Driver()));
+        EXPECT_EQ(c.result, c.call(bench.Driver()));
         EXPECT_EQ(c.ms, GetTickCount64() - start);
     }
 }

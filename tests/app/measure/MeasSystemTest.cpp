@@ -281,7 +281,8 @@ TEST_F(CardSystemTest, CommandsAndTheirResults)
         EXPECT_EQ(cardSystem.DoCommand(c.command), c.doCard) << c.command;
         EXPECT_EQ(stabil.DoCommand(c.command), c.doStabil) << c.command;
     }
-    const std::vector<int> forwarded{3, 5, 6, 9, 10, 11, 17, 33};
+    // Only what Execute performs reaches it.
+    const std::vector<int> forwarded{5, 6, 9, 10, 33};
     EXPECT_EQ(cardSystem.executed, forwarded);
     EXPECT_EQ(stabil.executed, forwarded);
     size_t zeroed = card.ZeroCommands().size();

@@ -1,3 +1,4 @@
+#include "measure/DriverVLT100.h"
 #include "measure/ErgometerDriver.h"
 #include "measure/PhaseData.h"
 
@@ -89,6 +90,57 @@ TEST_F(PhaseControlTest, AStepProgrammeIsSentAtPhaseChangesOnlyAndRestsAtTheEnd)
     EXPECT_TRUE(log.empty());
     EXPECT_TRUE(data->GetAverageReal());
     EXPECT_GE(data->GetRealCount(), 1);
+}
+
+namespace {
+
+// A driver that reports the heart rate it is given (none when negative) and takes every command.
+class PulseDriver : public CErgometerDriver {
+public:
+    explicit PulseDriver(double hr) : CErgometerDriver(ERGO_MONARK839, ErgometerSetup{}), m_hr(hr) {}
+    BOOL Open() override { return TRUE; }
+    BOOL SetSlope(double) override { return TRUE; }
+    BOOL SetSpeed(double) override { return TRUE; }
+    BOOL SetLoad(double) override { return TRUE; }
+    BOOL GetSpeed(double*, BOOL) override { return FALSE; }
+    BOOL GetSlope(double*, BOOL) override { return FALSE; }
+    BOOL GetHeartRate(double* value, BOOL) override
+    {
+        if (m_hr < 0)
+            return FALSE;
+        *value = m_hr;
+        return TRUE;
+    }
+
+private:
+    double m_hr;
+};
+
+} // namespace
+
+TEST_F(PhaseControlTest, TheHeartRateComesOnlyFromAReadingOfTheErgometer)
+{
+    struct Case {
+        const char* name;
+        std::unique_ptr<CErgometerDriver> driver;
+        double expected;
+    };
+    Case cases[] = {
+        // The VLT-100 has no pulse: the heart rate of another source stays.
+        {"VLT-100", std::make_unique<CDriverVLT100>(ErgometerSetup{}), 72},
+        {"no reading", std::make_unique<PulseDriver>(-1), 72},
+        {"a reading", std::make_unique<PulseDriver>(131), 131},
+    };
+    app.app.m_nSourceHr = 1;
+    for (Case& c : cases) {
+        data->SetDriver(std::move(c.driver));
+        data->SetProjectedPhases({Phase(60, 0, 0, 0, 0)});
+        app.app.SetHeartRate(72);
+        data->BeginControlRun(TRUE);
+        Run(2);
+        CSingleLock lock(&app.app.m_csShared, TRUE);
+        EXPECT_EQ(c.expected, app.app.m_dHR) << c.name;
+    }
 }
 
 TEST_F(PhaseControlTest, ARampIsSentEverySecondAndNegativeValuesNever)
@@ -240,9 +292,8 @@ TEST_F(PanelControlTest, ManualStepsAreSentAndStopSetsTheErgometerToZero)
     log.clear();
     Run(1);
     // The panel started from the programme's values (3 km/h, 1 %); a treadmill panel computes the load.
-    const int load = CVamberApp::CalcTreadmillLoad(2.0, 5.1, 0, 70);
-    ASSERT_GT(load, 0);
-    const std::vector<std::string> stepped = {"speed 51", "grade 20", "load " + std::to_string(load * 10)};
+    // 71 W: ((0.29 x 2 + 2.05) x 70 x 5.1 - 42 - 151) / 10.5, cut to whole watts.
+    const std::vector<std::string> stepped = {"speed 51", "grade 20", "load 710"};
     EXPECT_EQ(stepped, log);
     log.clear();
     Run(3);
@@ -341,3 +392,24 @@ TEST(PhaseControlRealTime, StoppingADrivenRunRestsTheErgometerAndDestroysThePane
     EXPECT_TRUE(UiPump::RunUntil([&] { return !data.Panel().HasWindow(); }));
     EXPECT_GE(data.GetRealCount(), 1);
 }
+
+#ifndef NDEBUG
+// The programme and the driver change only while no control thread reads them.
+TEST(PhaseControlRealTime, ChangingTheProgrammeOrTheDriverUnderARunningControlIsCaught)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    MeasureApp app;
+    app.app.m_nErgometrCooperationMode = 2;
+    app.app.m_nErgometerTypeDriver = 0; // the timed control thread
+    CPhaseData data;
+    data.SetProjectedPhases({Phase(60, 1, 1, 3, 3)});
+    data.EnableControl();
+    ASSERT_TRUE(data.StartControl());
+    EXPECT_DEATH(data.SetProjectedPhases({}), "running control");
+    EXPECT_DEATH(data.SetDriver(nullptr), "running control");
+    EXPECT_DEATH(data.ClearPhases(), "running control");
+    EXPECT_TRUE(data.StopControl());
+    data.SetProjectedPhases({}); // allowed again
+    EXPECT_EQ(0, data.GetProjectedCount());
+}
+#endif

@@ -8,30 +8,25 @@
 
 namespace {
 
-// The value index of each field as the record order lays it out: the pedal rate (field 40) moved
-// behind the block of fields 41..46.
-int ValueOfField(int field)
-{
-    if (field == 40)
-        return 46;
-    if (field >= 41 && field <= 46)
-        return field - 1;
-    return field;
-}
+// The value index of each field (fields 0 to 47) as the record order lays it out: the pedal rate
+// (field 40) moved behind the block of fields 41..46.
+constexpr int kValueOfField[48] = {
+    0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
+    12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
+    24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35,
+    36, 37, 38, 39, 46, 40, 41, 42, 43, 44, 45, 47,
+};
 
-// Whether an archive of the schema sets the field (schemas 3 to 7).
-bool SchemaSetsField(int schema, int field)
-{
-    if (field <= 34)
-        return true;
-    if ((field >= 35 && field <= 39) || (field >= 41 && field <= 44))
-        return schema >= 4;
-    if (field == 45 || field == 46)
-        return schema >= 5;
-    if (field == 40)
-        return schema >= 6;
-    return schema >= 7; // field 47
-}
+// The first schema whose archive sets each field (fields 0 to 47).
+constexpr int kFirstSchemaOfField[48] = {
+    3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,
+    3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,
+    3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 4,
+    4, 4, 4, 4, 6, 4, 4, 4, 4, 5, 5, 7,
+};
+
+int ValueOfField(int field) { return kValueOfField[field]; }
+bool SchemaSetsField(int schema, int field) { return schema >= kFirstSchemaOfField[field]; }
 
 // A sample archive of the schema holding count values 100, 101, ...
 Bytes ValuesArchive(int schema, int count)

@@ -187,7 +187,7 @@ TEST_F(TestPhasesDlgTest, AddRefusesAPhaseWithoutLengthOrWithoutYParameter)
     }
 }
 
-TEST_F(TestPhasesDlgTest, ABicycleTakesTheTypedLoadsOnlyWhenBothAreGiven)
+TEST_F(TestPhasesDlgTest, ABicycleTakesTheTypedLoads)
 {
     SetMode(2, 51, 1);
     struct Case {
@@ -195,7 +195,7 @@ TEST_F(TestPhasesDlgTest, ABicycleTakesTheTypedLoadsOnlyWhenBothAreGiven)
         const char* maxLoad;
         int start, end;
     };
-    const Case cases[] = {{"100", "150", 100, 150}, {"100", "0", 0, 0}};
+    const Case cases[] = {{"100", "150", 100, 150}, {"100", "0", 100, 0}};
     for (const Case& c : cases) {
         CTestPhasesDlg dialog;
         Run(dialog, [&](DialogDriver& ui, CDialog& d) {
@@ -246,6 +246,51 @@ TEST_F(TestPhasesDlgTest, ARowClickFillsTheFieldsAndChangeRewritesListAndProgram
     EXPECT_EQ(Load(2, 4.5), p.m_nEndLoad);
     EXPECT_EQ(PHASE_BY_TIME | PHASE_GRADE | PHASE_SPEED, p.m_nParamFlags);
     EXPECT_EQ(CString("Walk"), dialog.m_projected[1].m_strName);
+}
+
+TEST_F(TestPhasesDlgTest, AddAndChangeMakeTheSamePhaseFromTheSameFields)
+{
+    struct Case {
+        const char* name;
+        int mode, type, loadType;
+        const char *load, *maxLoad, *grade, *speed;
+        int flags, start, end;
+    };
+    const Case cases[] = {
+        // A bicycle load falling to 0: the loads are typed, not computed from speed and grade.
+        {"bicycle", 2, 51, 1, "100", "0", "0", "0", PHASE_BY_TIME | PHASE_LOAD, 100, 0},
+        // A level walk: the grade box is checked, so the grade stays a controlled quantity at 0 %.
+        // 49 W: ((2.05 x 70 x 5) - 42 - 151) / 10.5, cut to whole watts.
+        {"treadmill", 2, 1, 0, "0", "0", "0", "5", PHASE_BY_TIME | PHASE_GRADE | PHASE_SPEED, 49, 49},
+    };
+    for (const Case& c : cases) {
+        SetMode(c.mode, c.type, c.loadType);
+        CTestPhasesDlg dialog;
+        CPhase added;
+        Run(dialog, [&](DialogDriver& ui, CDialog& d) {
+            SetTime(d, 120);
+            for (auto [id, text] : {std::pair{IDC_PHASES_LOAD, c.load}, {IDC_PHASES_MAX_LOAD, c.maxLoad},
+                                    {IDC_PHASES_GRADE, c.grade}, {IDC_PHASES_MAX_GRADE, c.grade},
+                                    {IDC_PHASES_SPEED, c.speed}, {IDC_PHASES_MAX_SPEED, c.speed}})
+                ui.SetText(id, text);
+            ui.Click(IDC_PHASES_ADD);
+            ASSERT_EQ(1u, dialog.m_projected.size()) << c.name;
+            added = dialog.m_projected[0];
+            ClickRow(d, 0); // the fields show the phase again, unchanged
+            ui.Click(IDC_PHASES_CHANGE);
+            ui.PressOk();
+        });
+        ASSERT_EQ(1u, dialog.m_projected.size()) << c.name;
+        const CPhase& changed = dialog.m_projected[0];
+        EXPECT_EQ(c.flags, added.m_nParamFlags) << c.name;
+        EXPECT_EQ(c.start, added.m_nStartLoad) << c.name;
+        EXPECT_EQ(c.end, added.m_nEndLoad) << c.name;
+        EXPECT_EQ(added.m_nParamFlags, changed.m_nParamFlags) << c.name;
+        EXPECT_EQ(added.m_nStartLoad, changed.m_nStartLoad) << c.name;
+        EXPECT_EQ(added.m_nEndLoad, changed.m_nEndLoad) << c.name;
+        EXPECT_EQ(added.m_dEndSpeed, changed.m_dEndSpeed) << c.name;
+        EXPECT_EQ(added.GetSeconds(), changed.GetSeconds()) << c.name;
+    }
 }
 
 TEST_F(TestPhasesDlgTest, RemoveAsksPerPhaseAndRemoveAllEmptiesBothLists)

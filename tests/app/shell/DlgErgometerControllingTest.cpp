@@ -121,23 +121,28 @@ TEST_F(PanelTest, ATreadmillStepsSlopeAndSpeedAndComputesTheLoad)
 
     panel->SetActualValues(999, 0.05, 0); // the load of a treadmill is always computed
     EXPECT_DOUBLE_EQ(0, State().load);
+    // The loads by the walking formula for 70 kg, worked out by hand: ((0.29 g + 2.05) 70 v - 42 -
+    // 151) / 10.5 W, cut to whole watts, 0 below zero.
     struct Step {
         int id;
         double grade, speed;
+        int load;
     };
     const Step steps[] = {
-        {IDC_PANEL_STEP1_MINUS_SMALL, 0, 0}, {IDC_PANEL_STEP1_MINUS_SMALL, 0, 0}, {IDC_PANEL_STEP1_PLUS_LARGE, 1, 0},
-        {IDC_PANEL_STEP1_PLUS_SMALL, 1.1, 0}, {IDC_PANEL_SPEED_PLUS_LARGE, 1.1, 1}, {IDC_PANEL_SPEED_PLUS_LARGE, 1.1, 2},
-        {IDC_PANEL_SPEED_PLUS_SMALL, 1.1, 2.1}, {IDC_PANEL_SPEED_MINUS_LARGE, 1.1, 1.1},
-        {IDC_PANEL_SPEED_MINUS_LARGE, 1.1, 0.1}, {IDC_PANEL_SPEED_MINUS_LARGE, 1.1, 0},
-        {IDC_PANEL_SPEED_PLUS_LARGE, 1.1, 1}, {IDC_PANEL_STEP1_PLUS_LARGE, 2.1, 1}, {IDC_PANEL_SPEED_PLUS_LARGE, 2.1, 2},
-        {IDC_PANEL_SPEED_PLUS_LARGE, 2.1, 3}, {IDC_PANEL_SPEED_PLUS_LARGE, 2.1, 4},
+        {IDC_PANEL_STEP1_MINUS_SMALL, 0, 0, 0}, {IDC_PANEL_STEP1_MINUS_SMALL, 0, 0, 0},
+        {IDC_PANEL_STEP1_PLUS_LARGE, 1, 0, 0}, {IDC_PANEL_STEP1_PLUS_SMALL, 1.1, 0, 0},
+        {IDC_PANEL_SPEED_PLUS_LARGE, 1.1, 1, 0}, {IDC_PANEL_SPEED_PLUS_LARGE, 1.1, 2, 13},
+        {IDC_PANEL_SPEED_PLUS_SMALL, 1.1, 2.1, 14}, {IDC_PANEL_SPEED_MINUS_LARGE, 1.1, 1.1, 0},
+        {IDC_PANEL_SPEED_MINUS_LARGE, 1.1, 0.1, 0}, {IDC_PANEL_SPEED_MINUS_LARGE, 1.1, 0, 0},
+        {IDC_PANEL_SPEED_PLUS_LARGE, 1.1, 1, 0}, {IDC_PANEL_STEP1_PLUS_LARGE, 2.1, 1, 0},
+        {IDC_PANEL_SPEED_PLUS_LARGE, 2.1, 2, 17}, {IDC_PANEL_SPEED_PLUS_LARGE, 2.1, 3, 34},
+        {IDC_PANEL_SPEED_PLUS_LARGE, 2.1, 4, 52},
     };
     for (const Step& s : steps) {
         d.Click(s.id);
         EXPECT_NEAR(s.grade, State().grade, 1e-9) << s.id;
         EXPECT_NEAR(s.speed, State().speed, 1e-9) << s.id;
-        EXPECT_DOUBLE_EQ(CVamberApp::CalcTreadmillLoad(s.grade, s.speed, 0, kWeight), State().load) << s.id;
+        EXPECT_DOUBLE_EQ(s.load, State().load) << s.id;
     }
     EXPECT_EQ(CString("2.1"), d.Text(IDC_PANEL_SLOPE_VALUE));
     EXPECT_EQ(CString("4.0"), d.Text(IDC_PANEL_SPEED_VALUE));

@@ -6,6 +6,9 @@
 
 #include <cctype>
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <map>
 #include <string>
@@ -558,6 +561,31 @@ struct RoundTrip {
 
 constexpr const char* kParentStoreVariable = "VAMBER_TEST_PARENT_SETTINGS";
 
+// The fresh process of the test below: it loads the store the parent wrote and checks every
+// value, then leaves a mark beside the store so that the parent knows the check ran.
+class LoadsWhatTheParentStored : public testing::Test {
+public:
+    void TestBody() override
+    {
+        const std::string store = std::getenv(kParentStoreVariable);
+        setenv("VAMBER_SETTINGS", store.c_str(), 1);
+        Registry::Close();
+        CVamberApp app;
+        app.SetRegistryKey("Kelm");
+        app.SerialSettings(TRUE);
+        RoundTrip::Check(app);
+        std::ofstream(store + ".checked") << "checked\n";
+    }
+};
+
+// Registered only in that fresh process (its environment names the store), so that no test run
+// shows it as a skipped test.
+const bool kChildRegistered = std::getenv(kParentStoreVariable) &&
+                              (testing::RegisterTest("VamberSettingsChild", "LoadsWhatTheParentStored", nullptr,
+                                                     nullptr, __FILE__, __LINE__,
+                                                     []() -> testing::Test* { return new LoadsWhatTheParentStored; }),
+                               true);
+
 } // namespace
 
 TEST_F(VamberAppTest, NonDefaultValuesSurviveAFreshProcess)
@@ -571,22 +599,10 @@ TEST_F(VamberAppTest, NonDefaultValuesSurviveAFreshProcess)
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     ASSERT_GT(n, 0);
     self[n] = 0;
-    setenv(kParentStoreVariable, m_dir.file("settings.db").c_str(), 1);
+    const std::string store = m_dir.file("settings.db");
+    setenv(kParentStoreVariable, store.c_str(), 1);
     const bool ok = RunProgram({self, "--gtest_filter=VamberSettingsChild.LoadsWhatTheParentStored"});
     unsetenv(kParentStoreVariable);
     EXPECT_TRUE(ok) << "the fresh process did not load the values stored here";
-}
-
-// Runs only as the fresh process of the test above.
-TEST(VamberSettingsChild, LoadsWhatTheParentStored)
-{
-    const char* store = std::getenv(kParentStoreVariable);
-    if (!store)
-        GTEST_SKIP() << "part of VamberAppTest.NonDefaultValuesSurviveAFreshProcess";
-    setenv("VAMBER_SETTINGS", store, 1);
-    Registry::Close();
-    CVamberApp app;
-    app.SetRegistryKey("Kelm");
-    app.SerialSettings(TRUE);
-    RoundTrip::Check(app);
+    EXPECT_TRUE(std::filesystem::exists(store + ".checked")) << "the fresh process did not run its check";
 }

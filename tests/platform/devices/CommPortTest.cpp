@@ -549,9 +549,13 @@ TEST_F(CommPortTest, PurgeAbortEndsAReadButNotTheNextOne)
         BOOL ok = ReadFile(h, buffer, 5, &got, nullptr);
         return std::make_pair(ok, GetLastError());
     });
-    // The abort may come before the read starts waiting; repeat it until the read has ended.
-    while (read.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+    // The abort may come before the read starts waiting; repeat it until the read has ended, within
+    // the bound of every wait of these tests.
+    const auto deadline = std::chrono::steady_clock::now() + kBound;
+    while (read.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the read never ended";
         ASSERT_TRUE(PurgeComm(h, PURGE_RXABORT));
+    }
     auto [ok, error] = read.get();
     EXPECT_FALSE(ok);
     EXPECT_EQ(error, ERROR_OPERATION_ABORTED);

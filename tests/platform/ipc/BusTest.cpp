@@ -13,6 +13,7 @@
 #include <numeric>
 #include <set>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -339,4 +340,50 @@ TEST_F(BusTest, MalformedFramesDropTheConnectionAndTheBusGoesOn)
         close(fd);
     }
     EXPECT_EQ(SendMessage(peer.hwnd(), kTwiceplusOne, 2, 0), 5);
+}
+
+namespace {
+
+// The shared window table's file is replaced whole at every change: its inode tells whether a
+// change happened.
+ino_t WindowTableInode()
+{
+    struct stat st {};
+    return stat((RuntimeDir::Path() + "/windows").c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+} // namespace
+
+// Child windows are addressed by handle alone: creating, renaming and destroying them changes the
+// shared table only when the program reserves a new block of handles, and a destroyed child's
+// handle is dead at once and not given out again soon.
+TEST_F(BusTest, ChildWindowHandlesCostNoTableChangeEach)
+{
+    CBus& bus = CBus::Instance();
+    HWND first = bus.CreateWindowHandle("", "", 0);
+    ASSERT_NE(first, nullptr);
+    std::vector<HWND> children;
+    int changes = 0;
+    ino_t inode = WindowTableInode();
+    for (int i = 0; i < 128; ++i) {
+        HWND h = bus.CreateWindowHandle("Button", "OK", 0);
+        ASSERT_NE(h, nullptr);
+        EXPECT_TRUE(bus.SetWindowInfo(h, "Button", "Cancel", WindowEntry::Visible | WindowEntry::Enabled));
+        EXPECT_TRUE(IsWindow(h));
+        children.push_back(h);
+        const ino_t now = WindowTableInode();
+        changes += now != inode;
+        inode = now;
+    }
+    EXPECT_LE(changes, 3) << "one change per block of 64 handles";
+    bus.DestroyWindowHandle(first);
+    EXPECT_EQ(inode, WindowTableInode()) << "a destroyed child changes nothing";
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_FALSE(PostMessage(first, WM_USER, 0, 0));
+    // The freed handle is not the next one given out.
+    HWND next = bus.CreateWindowHandle("", "", 0);
+    EXPECT_NE(next, first);
+    children.push_back(next);
+    for (HWND h : children)
+        bus.DestroyWindowHandle(h);
 }

@@ -196,25 +196,23 @@ TEST_F(DocumentTest, FailedSerializeKeepsTheOldFile)
     EXPECT_EQ(prompts.asked[0].kind, DocumentPrompts::SaveFailed);
 }
 
-TEST_F(DocumentTest, SaveIntoAnUnwritableFolderKeepsTheOldFile)
+TEST_F(DocumentTest, SaveIntoAFolderThatCannotBeWrittenFailsAndWritesNothing)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "running as root, which may write into any folder; the file-size limit case covers a failed write";
+    // The folder's path runs through a regular file: no user, root included, can create a file
+    // there, so the save must fail whoever runs the test. (That the old file survives a failed
+    // write is shown by the two neighbouring cases.)
     ScriptedPrompts prompts;
-    const std::string path = dir.file("test.vmr");
-    const std::string old = SaveSample(path);
-    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string blocker = dir.file("not-a-folder");
+    const std::string old = SaveSample(blocker);
+    const std::string path = blocker + "/test.vmr";
 
     CTestDoc doc;
     doc.m_bAutoDelete = FALSE;
     doc.Fill("Replacement", 0, 10);
     doc.SetModifiedFlag();
-    bool saved = doc.OnSaveDocument(path.c_str());
-    fs::permissions(dir.path(), fs::perms::owner_all);
-
-    EXPECT_FALSE(saved);
+    EXPECT_FALSE(doc.OnSaveDocument(path.c_str()));
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_EQ(ReadBytes(blocker), old);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].kind, DocumentPrompts::SaveFailed);

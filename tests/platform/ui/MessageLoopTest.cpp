@@ -29,7 +29,7 @@ public:
     DWORD handlerThread = 0;
 
 protected:
-    LRESULT OnRowAdded(WPARAM w, LPARAM l)
+    LRESULT OnRowAdded(WPARAM w, LPARAM)
     {
         handlerThread = GetCurrentThreadId();
         rows += int(w);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,7 @@ protected:
     void OnLButtonDblClk(UINT flags, CPoint p) { Mouse("ldbl", flags, p); }
     void OnRButtonDown(UINT flags, CPoint p) { Mouse("rdown", flags, p); }
     void OnMouseMove(UINT flags, CPoint p) { Mouse("move", flags, p); }
-    BOOL OnMouseWheel(UINT flags, short delta, CPoint p)
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint)
     {
         log.push_back("wheel " + std::to_string(flags) + " " + std::to_string(delta));
         return TRUE;
@@ -386,4 +387,41 @@ TEST_F(WndTest, DialogItemTextAndNumbersGoThroughMessages)
     BOOL translated = TRUE;
     EXPECT_EQ(parent.GetDlgItemInt(999, &translated), 0u);
     EXPECT_FALSE(translated);
+}
+
+namespace {
+
+// A window whose handler of one message throws, and that notes the current message of the others.
+class CThrowingWnd : public CWnd {
+public:
+    static constexpr UINT WM_THROW = WM_USER + 40;
+    static constexpr UINT WM_NOTE = WM_USER + 41;
+    const MSG* noted = nullptr;
+    UINT notedMessage = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_THROW)
+            throw std::runtime_error("handler failed");
+        if (message == WM_NOTE) {
+            noted = GetCurrentMessage();
+            notedMessage = noted ? noted->message : 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+} // namespace
+
+TEST_F(WndTest, AHandlerThatThrowsLeavesNoCurrentMessageBehind)
+{
+    CThrowingWnd wnd;
+    CreateTop(wnd);
+    EXPECT_THROW(wnd.SendMessage(CThrowingWnd::WM_THROW, 0, 0), std::runtime_error);
+    EXPECT_EQ(nullptr, CWnd::GetCurrentMessage());
+    wnd.SendMessage(CThrowingWnd::WM_NOTE, 0, 0);
+    EXPECT_EQ(CThrowingWnd::WM_NOTE, wnd.notedMessage);
+    EXPECT_EQ(nullptr, CWnd::GetCurrentMessage());
+    wnd.DestroyWindow();
 }

@@ -5,6 +5,7 @@
 #include "core/MemFile.h"
 #include "parameters/TestInfo.h"
 #include "patient/PatientData.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 #include "ui/FileDialog.h"
 #include "ui/UiHooks.h"
@@ -13,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <memory>
@@ -386,6 +388,64 @@ TEST_F(KelmDatabaseTest, ChangesRetryWhileAnotherConnectionWrites)
         EXPECT_EQ(saved.get(), kdbDone) << "the third attempt finds the lock free";
     }
     sqlite3_close(other);
+}
+
+// Two programs adding the same patient or test kind at once: the second program checks while the
+// first holds the write lock, then the first adds and lets go. The second then finds what the
+// first added and adds nothing (its check and insert are one transaction), in its own process
+// and on its own virtual clock, which this test advances across the retry's pause.
+TEST_F(KelmDatabaseTest, TwoProgramsAddingTheSameRecordAddItOnce)
+{
+    struct Case {
+        const char* name;
+        std::function<int(CKelmDatabase&)> add;
+        std::function<int(CKelmDatabase&)> count;
+    };
+    const Case cases[] = {
+        {"test kind", [](CKelmDatabase& db) { return db.RegisterTestKind("Spiro", "Brevan"); },
+         [](CKelmDatabase& db) {
+             CString kinds;
+             db.GetTestKinds(kinds);
+             return kinds.IsEmpty() ? 0 : 1 + kinds.Replace("\n", "");
+         }},
+        {"patient", [](CKelmDatabase& db) { CPatientData p = Patient("Kowalski"); return db.SavePatient(&p); },
+         [](CKelmDatabase& db) {
+             const int ranks[3] = {0, 1, 2};
+             std::vector<CPatientData> all;
+             db.GetAllPatients(ranks, all);
+             return int(all.size());
+         }},
+    };
+    for (const Case& c : cases) {
+        // Forked while this process holds no lock of the database: SQLite's lock state is per
+        // process, and a child must not inherit a lock it does not hold.
+        ChildProcess second([&](ChildProcess& self) {
+            if (self.Receive() != 'g')
+                _exit(2);
+            VirtualClock clock;
+            CKelmDatabase db;
+            if (!db.Open(m_path.c_str()))
+                _exit(3);
+            auto result = std::async(std::launch::async, [&] { return c.add(db); });
+            self.Send(clock.WaitForTimedWaits(1) ? 'w' : 'x'); // busy: it pauses before the next attempt
+            if (self.Receive() != 'a')
+                _exit(4);
+            clock.Advance(1000);
+            self.Send(char('0' + result.get()));
+        });
+        sqlite3* lock = nullptr;
+        ASSERT_EQ(sqlite3_open(m_path.c_str(), &lock), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(lock, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        second.Send('g');
+        ASSERT_EQ('w', second.Receive()) << c.name;
+        ASSERT_EQ(sqlite3_exec(lock, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(lock);
+        EXPECT_EQ(kdbDone, c.add(m_db)) << c.name;
+        second.Send('a');
+        EXPECT_EQ(char('0' + kdbAlreadyExists), second.Receive()) << c.name;
+        EXPECT_EQ(0, second.Wait()) << c.name;
+        EXPECT_EQ(1, c.count(m_db)) << c.name;
+    }
 }
 
 // The path that the file dialog gives is split into the file and the connect options.

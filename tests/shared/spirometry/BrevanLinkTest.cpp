@@ -20,10 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -320,11 +323,25 @@ TEST_F(BrevanLinkTest, AnotherProgramClaimingToBeBrevanIsIgnored)
 
 TEST_F(BrevanLinkTest, ABrevanThatNeverBecomesReadyIsStoppedAndTheRunFails)
 {
+    // The 10 s for becoming ready pass on the platform clock: once the stand-in runs (its first log
+    // line), this thread moves the clock on until the run has ended.
+    VirtualClock clock;
     Scenario("never-idle");
+    std::atomic<bool> ended{false};
+    std::thread timeKeeper([&] {
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!ended && std::chrono::steady_clock::now() < bound) {
+            if (!LogLines().empty())
+                clock.Advance(1000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
     CBrevanLink link;
     CPatientData patient = GoodPatient();
     CParam* result = nullptr;
     EXPECT_EQ(link.ExecuteTest("FV", &patient, nullptr, result, nullptr, nullptr), CBrevanLink::Failed);
+    ended = true;
+    timeKeeper.join();
     EXPECT_EQ(m_boxes.LastText(), "Brevan operation failed.");
     // It was killed, not asked to close: it never registered a window.
     ASSERT_TRUE(WaitFor(Started));

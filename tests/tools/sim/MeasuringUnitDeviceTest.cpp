@@ -76,6 +76,12 @@ TEST(MeasuringUnitDevice, AnswersEachCommandWithItsKindAfterItsParameterBytes)
     EXPECT_EQ((Bytes{22, 55, 0x03, 0xDB, 24, 5, 17, 8, 30, 0, 8, 45}), Bytes(echo[0].begin() + 1, echo[0].begin() + 13));
     EXPECT_EQ((Bytes{10, 0, 0, 0, 99}), Bytes(echo[1].begin() + 1, echo[1].begin() + 6));
     EXPECT_EQ(UNIT_CMD_ECHO_CONDITIONS, echo[1][13]);
+
+    // A wrong echo shows the humidity one off, once; the replies to the commands stay as they were.
+    line.Unit().InjectFault(CMeasuringUnitDevice::Fault::WrongEcho);
+    EXPECT_EQ(UNIT_CMD_STOP, line.Exchange({UNIT_CMD_STOP}, 10, 1)[0][13]);
+    EXPECT_EQ(56, line.Exchange({UNIT_CMD_ECHO_CONDITIONS}, 100, 2)[0][2]);
+    EXPECT_EQ(55, line.Exchange({UNIT_CMD_ECHO_CONDITIONS}, 100, 2)[0][2]);
 }
 
 TEST(MeasuringUnitDevice, StreamsOneBreathFrameABreathStampedByItsClock)

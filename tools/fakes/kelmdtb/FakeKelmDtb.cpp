@@ -101,7 +101,7 @@ public:
         std::ofstream(m_program + ".log", std::ios::app) << line << std::endl;
     }
 
-    LRESULT Deliver(HWND, UINT message, WPARAM wParam, LPARAM lParam)
+    LRESULT Deliver(HWND, UINT message, WPARAM wParam, LPARAM)
     {
         switch (message) {
         case WM_DTB_GET_FORMAT:

@@ -51,7 +51,7 @@ int RunWindow(const char* className, const char* title)
     UINT ack = RegisterWindowMessage(PeerProtocol::kAck);
     bool quit = false;
     HWND self = nullptr;
-    BusLoop loop([&](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    BusLoop loop([&](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
         using namespace PeerProtocol;
         if (message == broadcast) {
             PostMessage(HandleFromValue(lParam & 0xFFFF), ack, WPARAM(getpid()), LPARAM(HandleValue(self) & 0xFFFF));

@@ -1,0 +1,157 @@
+// CDocTorviTest and the measuring unit's memory: the test conditions written into the unit and
+// checked by their echo, and the lookup of a free record of the unit's test memory. The laboratory
+// test by radio (CDocOnlineTest::SendTestConditions) and the field test need both before the unit
+// records a test by itself.
+#include "documents/DocOnlineTest.h"
+#include "documents/DocTorviTest.h"
+
+#include "../../resources/Vamber/resource.h"
+#include "measure/Ergospirometer.h"
+#include "measure/Sample.h"
+#include "measure/UnitCommands.h"
+#include "shell/VamberApp.h"
+
+#include "core/Clock.h"
+#include "ui/MessageBox.h"
+#include "utilities/Interface.h"
+
+#include <array>
+#include <vector>
+
+namespace {
+
+constexpr int kRecords = 10;
+constexpr int kDirectoryAttempts = 3;
+constexpr DWORD kBeforeEchoMs = 60;
+constexpr DWORD kEchoPauseMs = 150;
+constexpr DWORD kEchoTimeoutMs = 500;
+// Fields 1..12 of the first echo frame and 1..5 of the second hold the stored bytes.
+constexpr int kFirstEchoFields = 12;
+constexpr int kSecondEchoFields = 5;
+constexpr int kFirstEchoField = 1;
+
+// State of a memory record from byte 8 of its header: 1 holds a test, 0 free, -1 unknown.
+int RecordState(const CSample& header)
+{
+    const BYTE mark = BYTE(LONGLONG(header.GetField(8)));
+    if (mark == UNIT_RECORD_USED || mark == UNIT_RECORD_USED_ALT)
+        return 1;
+    return mark == 0 ? 0 : -1;
+}
+
+std::array<BYTE, 3> TimeOfDay(const COleDateTime& time)
+{
+    return {BYTE(time.GetHour()), BYTE(time.GetMinute()), BYTE(time.GetSecond())};
+}
+
+// The frame's fields from 'first' on equal the bytes (each compared as the low byte of the field).
+bool EchoMatches(const CSample& frame, const BYTE* bytes, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (BYTE(LONGLONG(frame.GetField(kFirstEchoField + i))) != bytes[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
+int CDocTorviTest::FindFreeDeviceRecord()
+{
+    if (!m_pErgospirometer || !m_pErgospirometer->Open()) {
+        MsgBox(IDS_INIT_PORT_FAILED, MB_OK | MB_ICONEXCLAMATION);
+        return -2;
+    }
+    CErgospirometer& unit = *m_pErgospirometer;
+    unit.SendCommand(UNIT_CMD_STOP);
+    bool answered = unit.SendCommandRetry(UNIT_CMD_OPEN_DIRECTORY, kDirectoryAttempts) != FALSE;
+    int states[kRecords] = {};
+    for (int i = 0; i < kRecords && answered; ++i) {
+        unit.Purge();
+        const BYTE index = BYTE(i);
+        CSample header;
+        answered = unit.SendCommand(UNIT_CMD_RECORD_HEADER, &header, &index, 1) != FALSE;
+        states[i] = RecordState(header);
+    }
+    // The unit leaves the directory whatever happened, or it would not take the next command.
+    unit.SendCommand(UNIT_CMD_STOP);
+    if (!answered)
+        return -2;
+    for (int i = 0; i < kRecords; ++i)
+        if (states[i] == 0)
+            return i;
+    return -1;
+}
+
+BOOL CDocTorviTest::StoreTestConditions()
+{
+    if (!m_pErgospirometer)
+        return FALSE;
+    CErgospirometer& unit = *m_pErgospirometer;
+    const CVamberApp& app = theApp();
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    const int pressure = app.m_nPressure;
+    const int coefficient = int(app.m_dVolumeCoefEx * 100);
+    const std::array<BYTE, 4> ambient = {BYTE(app.m_nTemperature), BYTE(app.m_nHumidity), BYTE(pressure >> 8),
+                                         BYTE(pressure)};
+    const std::array<BYTE, 3> date = {BYTE(now.GetYear() - 2000), BYTE(now.GetMonth()), BYTE(now.GetDay())};
+    const std::array<BYTE, 3> gasTime = TimeOfDay(app.m_dateCalibGas);
+    const std::array<BYTE, 3> volumeTime = TimeOfDay(app.m_dateCalibSpiro);
+    const std::array<BYTE, 4> volumeCoefficient = {0, 0, BYTE(coefficient >> 8), BYTE(coefficient % 4095)};
+    const std::array<BYTE, 3> time = TimeOfDay(now);
+
+    struct Step {
+        BYTE command;
+        const BYTE* params;
+        int count;
+    };
+    const Step steps[] = {
+        {UNIT_CMD_AMBIENT, ambient.data(), int(ambient.size())},
+        {UNIT_CMD_DATE, date.data(), int(date.size())},
+        {UNIT_CMD_GAS_CALIB_TIME, gasTime.data(), int(gasTime.size())},
+        {UNIT_CMD_VOLUME_CALIB_TIME, volumeTime.data(), int(volumeTime.size())},
+        {UNIT_CMD_VOLUME_COEFFICIENT, volumeCoefficient.data(), int(volumeCoefficient.size())},
+        {UNIT_CMD_TIME, time.data(), int(time.size())},
+    };
+    for (const Step& step : steps)
+        if (!unit.SendCommand(step.command, nullptr, step.params, step.count))
+            return FALSE;
+
+    unit.Purge();
+    Sleep(kBeforeEchoMs);
+    unit.SendCommand(UNIT_CMD_ECHO_CONDITIONS, nullptr, nullptr, 0, FALSE);
+    // The echo frames carry stored bytes where a breath frame has its heart rate: it stays as sent.
+    CSample echo[2];
+    for (CSample& frame : echo) {
+        Sleep(kEchoPauseMs);
+        if (!unit.ReadFrame(&frame, kEchoTimeoutMs, FALSE, TRUE))
+            return FALSE;
+    }
+
+    // What the unit should have kept, in the order of the echo (the time of day is not echoed).
+    std::vector<BYTE> first(ambient.begin(), ambient.end());
+    first.insert(first.end(), date.begin(), date.end());
+    first.insert(first.end(), gasTime.begin(), gasTime.end());
+    first.insert(first.end(), volumeTime.begin(), volumeTime.begin() + 2);
+    std::vector<BYTE> second{volumeTime[2]};
+    second.insert(second.end(), volumeCoefficient.begin(), volumeCoefficient.end());
+    return EchoMatches(echo[0], first.data(), kFirstEchoFields) && EchoMatches(echo[1], second.data(), kSecondEchoFields);
+}
+
+BOOL CDocOnlineTest::SendTestConditions()
+{
+    const int record = FindFreeDeviceRecord();
+    theApp().m_nFieldTestFlashRecord = record;
+    if (record == -1) {
+        MsgBox(IDS_NO_FREE_FLASH_RECORD, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    if (record == -2) {
+        MsgBox(IDS_DEVICE_NO_RESPONSES, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    if (!StoreTestConditions()) {
+        MsgBox(IDS_SAVE_CONDITIONS_FAILED, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    return TRUE;
+}

@@ -1,0 +1,266 @@
+// The real phases of an exercise test rebuilt from its recorded speed, slope and load, the
+// programmed load written into its breaths, and a phase reported by a bridge.
+#include "ExerciseFixture.h"
+
+#include "measure/BreathMap.h"
+#include "measure/FullBreathMap.h"
+#include "measure/PhaseData.h"
+
+#include "../../resources/Vamber/resource.h"
+#include "../measure/MeasureBytes.h"
+#include "BreathGenerator.h"
+#include "GeneratedBreaths.h"
+
+#include <algorithm>
+
+namespace {
+
+CPhase Planned(int seconds, int startLoad, int endLoad)
+{
+    CPhase phase;
+    phase.SetSeconds(seconds);
+    phase.m_nStartLoad = startLoad;
+    phase.m_nEndLoad = endLoad;
+    return phase;
+}
+
+// What a real phase says, compared as a whole.
+struct Seen {
+    int seconds;
+    int startLoad;
+    int endLoad;
+    bool operator==(const Seen&) const = default;
+};
+
+void PrintTo(const Seen& s, std::ostream* os)
+{
+    *os << "{" << s.seconds << " s, " << s.startLoad << " W -> " << s.endLoad << " W}";
+}
+
+std::vector<Seen> RealPhases(const CPhaseData& phases)
+{
+    std::vector<Seen> seen;
+    for (const CPhase& p : phases.GetRealPhases())
+        seen.push_back({p.GetSeconds(), p.m_nStartLoad, p.m_nEndLoad});
+    return seen;
+}
+
+CString Text(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return text;
+}
+
+class ExercisePhasesTest : public ExerciseDocTest {
+protected:
+    void SetUp() override
+    {
+        ExerciseDocTest::SetUp();
+        App().m_nLoadType = 1; // a bicycle: the real phases keep the recorded loads
+        doc = NewTest();
+        ASSERT_TRUE(doc);
+        doc->m_pFullBreathMap->SetConditions(1013, 22, 75, 178);
+    }
+    // One breath a second from 0 to 'last' s, with the load that 'load' gives for its second.
+    template <class LoadOf>
+    void RecordEverySecond(int last, LoadOf load)
+    {
+        for (int t = 0; t <= last; ++t) {
+            doc->m_pFullBreathMap->SetErgometerState(WORD(load(t)), 0, 0);
+            CSample breath = MeasureBytes::Breath(t);
+            doc->m_pFullBreathMap->AddSample(breath);
+        }
+    }
+    void Programme(std::vector<CPhase> phases) { doc->m_pPhaseData->SetProjectedPhases(std::move(phases)); }
+
+    CDocOnlineTest* doc = nullptr;
+};
+
+} // namespace
+
+TEST_F(ExercisePhasesTest, BoundariesNeedSevenSecondsAndWithRampsSixteenSecondChecks)
+{
+    struct Case {
+        const char* what;
+        bool ramps;       // the programme has a ramp
+        int secondChange; // the load goes from 50 to 100 W at this second (0: never)
+        int firstChange;  // from 0 to 50 W
+        std::vector<Seen> expected;
+    };
+    const Case cases[] = {
+        // A change 6 s after the last boundary is not one: the second change ends in the last ramp.
+        {"6 s", false, 16, 10, {{10, 0, 0}, {20, 50, 100}}},
+        {"7 s", false, 17, 10, {{10, 0, 0}, {7, 50, 50}, {13, 100, 100}}},
+        // Every breath is compared without ramps; with them only breaths more than 15 s apart.
+        {"every breath", false, 0, 20, {{20, 0, 0}, {40, 50, 50}}},
+        {"16 s apart", true, 0, 20, {{32, 0, 0}, {28, 50, 50}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc->m_pFullBreathMap->DeleteAll();
+        Programme(c.ramps ? std::vector<CPhase>{Planned(60, 0, 0), Planned(60, 0, 200)}
+                          : std::vector<CPhase>{Planned(60, 0, 0), Planned(60, 100, 100)});
+        const int last = c.secondChange ? 30 : 60;
+        RecordEverySecond(last, [&c](int t) {
+            return c.secondChange && t >= c.secondChange ? 100 : t >= c.firstChange ? 50 : 0;
+        });
+        doc->MakePhasesFromParams(FALSE);
+        EXPECT_EQ(c.expected, RealPhases(*doc->m_pPhaseData));
+    }
+    std::vector<CPhase> real = doc->m_pPhaseData->GetRealPhases();
+    ASSERT_EQ(2u, real.size());
+    CString second;
+    second.Format(Text(IDS_PHASE_NAME_FORMAT), 2);
+    EXPECT_EQ(second, real[1].m_strName);
+}
+
+TEST_F(ExercisePhasesTest, TheGeneratedProtocolComesBackAsRestWarmUpRampAndRecovery)
+{
+    const SimExerciseProtocol protocol;
+    CBreathGenerator generator(protocol, SimSubject{}, SimAmbient{}, CGeneratedBreaths::kDefaultNoise, 7);
+    const std::vector<SimBreath> breaths = generator.Generate();
+    const int rest = int(protocol.restSeconds);
+    const int warmUp = int(protocol.warmUpSeconds);
+    const int ramp = int(protocol.rampSeconds);
+    const int rampEnd = int(protocol.warmUpLoad + protocol.rampWattsPerMinute * protocol.rampSeconds / 60);
+
+    // The seconds at which the recorded load first changes: warm-up, ramp, recovery.
+    std::vector<int> changes;
+    int longest = 0; // s between two breaths, rounded up
+    for (size_t i = 1; i < breaths.size(); ++i) {
+        if (breaths[i].load != breaths[i - 1].load && (changes.empty() || breaths[i].load == 0 ||
+                                                       (changes.size() == 1 && breaths[i].load > 25)))
+            changes.push_back(int(breaths[i].start.Seconds()));
+        longest = std::max(longest, int(breaths[i].start.Seconds() - breaths[i - 1].start.Seconds()) + 1);
+    }
+    ASSERT_EQ(3u, changes.size());
+    const auto loadAt = [&breaths](int second) {
+        for (const SimBreath& b : breaths)
+            if (int(b.start.Seconds()) == second)
+                return b.load;
+        return -1;
+    };
+
+    for (bool ramps : {false, true}) {
+        SCOPED_TRACE(ramps ? "programme with its ramp" : "programme of steps");
+        doc->m_pFullBreathMap->DeleteAll();
+        Programme({Planned(rest, 0, 0), Planned(warmUp, 25, 25), Planned(ramp, 25, ramps ? rampEnd : 25),
+                   Planned(180, 0, 0)});
+        for (const SimBreath& b : breaths) {
+            doc->m_pFullBreathMap->SetErgometerState(WORD(b.load), 0, 0);
+            double record[SimBreath::RecordSize];
+            b.ToRecord(record);
+            CSample breath(record);
+            doc->m_pFullBreathMap->AddSample(breath);
+        }
+        doc->MakePhasesFromParams(FALSE);
+
+        const std::vector<Seen> real = RealPhases(*doc->m_pPhaseData);
+        std::vector<int> boundaries;
+        int boundary = 0;
+        for (const Seen& s : real) {
+            EXPECT_GE(s.seconds, 7) << "phase " << boundaries.size() + 1;
+            boundaries.push_back(boundary += s.seconds);
+        }
+        EXPECT_EQ(int(breaths.back().start.Seconds()), boundary) << "the phases cover the test";
+        ASSERT_GE(real.size(), 4u);
+        EXPECT_EQ((Seen{real[0].seconds, 0, 0}), real[0]);
+        EXPECT_EQ((Seen{real[1].seconds, 25, 25}), real[1]);
+        if (!ramps) {
+            // Every breath is a check: the boundaries lie on the breaths that changed the load. The
+            // ramp's single watts may cut it further.
+            EXPECT_EQ(changes[0], boundaries[0]);
+            EXPECT_EQ(changes[1], boundaries[1]);
+            continue;
+        }
+        // Checks more than 15 s apart: a boundary comes at the first check after its change. The
+        // check that takes in the ramp's first seconds sees a slower rise than the next one, which
+        // may cut a short phase off the ramp's start; the rest of the ramp is one phase up to about
+        // its last load, and the recovery follows.
+        const int lag = 16 + longest;
+        ASSERT_GE(real.size(), 4u);
+        ASSERT_LE(real.size(), 5u) << testing::PrintToString(real);
+        const size_t recoveryPhase = real.size() - 1;
+        for (size_t k : {size_t(0), size_t(1), recoveryPhase - 1}) {
+            const int change = changes[std::min<size_t>(k, 2)];
+            EXPECT_GE(boundaries[k], change) << "boundary " << k + 1;
+            EXPECT_LE(boundaries[k], change + lag) << "boundary " << k + 1;
+        }
+        EXPECT_EQ(loadAt(boundaries[1]), real[2].startLoad);
+        for (size_t k = 2; k < recoveryPhase; ++k) {
+            EXPECT_LE(real[k].startLoad, real[k].endLoad) << "phase " << k + 1;
+            if (k > 2)
+                EXPECT_GE(real[k].startLoad, real[k - 1].endLoad) << "phase " << k + 1;
+        }
+        EXPECT_LE(real[recoveryPhase - 1].endLoad, rampEnd);
+        EXPECT_GE(real[recoveryPhase - 1].endLoad, rampEnd - lag * 25 / 60 - 1);
+        EXPECT_GE(real[recoveryPhase - 1].seconds, ramp - 2 * lag);
+        EXPECT_EQ((Seen{real[recoveryPhase].seconds, 0, 0}), real[recoveryPhase]);
+    }
+}
+
+TEST_F(ExercisePhasesTest, ATestWithoutRecordedLoadsOrAnAnsweredNoKeepsItsPhases)
+{
+    doc->m_pPhaseData->AddRealPhase("kept", 30, 0, 0, 40, 40, 0, 0, 0, 0, 0);
+    const std::vector<Seen> kept = RealPhases(*doc->m_pPhaseData);
+
+    doc->MakePhasesFromParams(FALSE); // no breaths
+    EXPECT_EQ(kept, RealPhases(*doc->m_pPhaseData));
+
+    // Breaths without a load (the first breath's load reads as -1).
+    for (int t = 0; t < 30; ++t)
+        doc->m_pFullBreathMap->GetWorkingMap().AddCopy(MeasureBytes::Breath(t));
+    ASSERT_LT(doc->m_pFullBreathMap->GetLoad(0), 0);
+    doc->MakePhasesFromParams(FALSE);
+    EXPECT_EQ(kept, RealPhases(*doc->m_pPhaseData));
+
+    doc->m_pFullBreathMap->DeleteAll();
+    RecordEverySecond(30, [](int t) { return t >= 10 ? 50 : 0; });
+    m_answers->Answer(IDNO);
+    doc->MakePhasesFromParams(TRUE);
+    EXPECT_EQ(kept, RealPhases(*doc->m_pPhaseData));
+    EXPECT_EQ(Text(IDS_ASK_REMOVE_REAL_PHASES), m_answers->LastText());
+    m_answers->Answer(IDYES);
+    doc->MakePhasesFromParams(TRUE);
+    EXPECT_EQ((std::vector<Seen>{{10, 0, 0}, {20, 50, 50}}), RealPhases(*doc->m_pPhaseData));
+}
+
+TEST_F(ExercisePhasesTest, ProgrammedLoadsReplaceTheRecordedOnesBreathByBreath)
+{
+    RecordEverySecond(40, [](int) { return 7; });
+    doc->ApplyPhaseLoads(); // no programme: nothing changes
+    EXPECT_EQ(7, doc->m_pFullBreathMap->GetLoad(40));
+
+    Programme({Planned(10, 0, 0), Planned(20, 50, 150), Planned(30, 200, 200)});
+    doc->SetModifiedFlag(FALSE);
+    doc->ApplyPhaseLoads();
+    struct Case {
+        int breath;
+        int load;
+    };
+    for (const Case& c : {Case{0, 0}, Case{9, 0}, Case{10, 50}, Case{20, 100}, Case{29, 145}, Case{30, 200},
+                          Case{40, 200}})
+        EXPECT_EQ(c.load, doc->m_pFullBreathMap->GetLoad(c.breath)) << "breath " << c.breath;
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(ExercisePhasesTest, ABridgesPhaseIsALoadOnABicycleAndSpeedAndGradeOnATreadmill)
+{
+    doc->AddRealPhase("bike", 120, 7.5, 240);
+    App().m_nLoadType = 0;
+    doc->AddRealPhase("run", 8.5, 12.0, 180);
+    std::vector<CPhase> real = doc->m_pPhaseData->GetRealPhases();
+    ASSERT_EQ(2u, real.size());
+    EXPECT_EQ("bike", real[0].m_strName);
+    EXPECT_EQ(240, real[0].GetSeconds());
+    EXPECT_EQ(120, real[0].m_nStartLoad);
+    EXPECT_EQ(120, real[0].m_nEndLoad);
+    EXPECT_EQ(0.0, real[0].m_dStartSpeed);
+    EXPECT_EQ(0.0, real[0].m_dEndGrade);
+    EXPECT_EQ(180, real[1].GetSeconds());
+    EXPECT_EQ(8.5, real[1].m_dStartSpeed);
+    EXPECT_EQ(8.5, real[1].m_dEndSpeed);
+    EXPECT_EQ(12.0, real[1].m_dStartGrade);
+    EXPECT_EQ(12.0, real[1].m_dEndGrade);
+}
