@@ -1,8 +1,14 @@
-// Vamber, the exercise-testing workstation. Until its main window exists it reports its version.
-#include <cstdio>
+// Vamber, the exercise-testing workstation: the application object and the framework's start.
+#include "shell/VamberApp.h"
+#include "ui/MessageLoop.h"
 
-int main()
+namespace {
+
+CVamberApp theVamberApp;
+
+} // namespace
+
+int main(int argc, char** argv)
 {
-    std::printf("Vamber %s\n", VAMBER_VERSION);
-    return 0;
+    return AfxWinMain(argc, argv);
 }

@@ -23,6 +23,10 @@
 #include <atomic>
 
 class CBrevanLink;
+class CDocTemplate;
+class CDocTorviTest;
+class CDocument;
+class CMainFrame;
 class CPatientData;
 class CServerApp;
 class CTestData;
@@ -89,6 +93,53 @@ class CVamberApp : public CKelmApp {
 public:
     CVamberApp();
     ~CVamberApp() override;
+
+    // ---- Start and end (VamberAppStart.cpp) --------------------------------------------------
+    // Settings, interface language, the nine document templates, the main window, the desktop's
+    // file types and the command line: a file to open, an unfinished field test to continue, an
+    // export, or a start by the Pelvar bridge. FALSE ends the program.
+    BOOL InitInstance() override;
+    // Stores every setting and closes the Quenor bridge.
+    int ExitInstance() override;
+    // The framework's open (command line, recent files, drops): the export's test file when the
+    // command line asks for an export, else 'path'; through OpenTestFile.
+    CDocument* OpenDocumentFile(LPCTSTR path) override;
+    // Opens the test file with the template of its test kind, as a new document with its frame.
+    CDocument* OpenTestFile(LPCTSTR path);
+    // The template index 0..8 of a test file by its patient's test-kind key; 0 for a file that
+    // cannot be read, has no test information or an unknown key.
+    int GetTestKindOfFile(LPCTSTR path);
+    // The template at 'index' in the order of the test kinds; null outside 0..8.
+    CDocTemplate* GetDocTemplate(int index) const;
+    // Reopens the field test whose file "Started test file" names (state bits 0x280 while it
+    // opens) and forgets the pending field test; TRUE when it opened.
+    BOOL ContinueFieldTest();
+    // The first open exercise-test document over all templates in order; null when none.
+    CDocTorviTest* FindTorviTestDoc() const;
+    // The start of that test as seconds of the day; 0.0 without one.
+    double GetTestTime() const;
+    // A start by the Pelvar bridge: the bridge's patient, confirmed in the patient dialog, becomes
+    // the current patient and a laboratory test starts for it. Without a valid, confirmed patient
+    // nothing starts.
+    void StartFromPelvar();
+    // The main window; null before it is made.
+    CMainFrame* GetMainFrame() const;
+
+    // ---- Links and status (VamberAppCommands.cpp) ----------------------------------------------
+    // Reads the Pelvar bridge's patient file into 'patient' (the file is deleted once read);
+    // message 37703 and FALSE when it is missing or not as the bridge writes it.
+    BOOL ImportPelvarPatient(CPatientData& patient);
+    // The interface language: 0x15 Polish, 0x09 English, 0x0E Hungarian; 0 (or any other) leaves it.
+    void SetUILanguage(WORD primary, WORD sub);
+    // m_strStatus := string 'id' (under m_csShared); the main window shows it on command 226.
+    void ShowStatusText(UINT id);
+    // The main window's message line shows string 'id' at once.
+    void SetStatusMessage(UINT id);
+    // A main window exists and has an active test window.
+    BOOL HasActiveChild() const;
+    // A new document of template 'templateIndex' with its frame, then its OnNewTest; the document,
+    // or null when none was made.
+    CDocument* NewTestDocument(int templateIndex);
 
     // ---- Settings -------------------------------------------------------------------------
     // Loads (TRUE) or stores (FALSE) every setting below, section by section in this order. A
@@ -163,6 +214,10 @@ public:
     std::atomic<BOOL> m_bHighO2Calibration{FALSE}; // the next gas calibration is the high-O2 one
     std::atomic<BOOL> m_bEcgTest{FALSE};           // "Test with ECG" until the recording ends
     BOOL m_bDatabaseInstalled = FALSE;             // the patient-database program is installed
+    // The command line's test file has opened for its export: the text export writes it while this
+    // is clear, so once per run although the start opens the file twice.
+    BOOL m_bExportDone = FALSE;
+    BOOL m_bSettingsLoaded = FALSE;                // InitInstance loaded the settings
 
     // Live values: read and written only under m_csShared.
     CCriticalSection m_csShared;
@@ -354,6 +409,26 @@ public:
     std::atomic<int> m_nPrintConfiguration{1};          // "Print Configuration" bits
     CString m_str9PlotATConfig;                         // "9 Plot AT Raport Configuration"
     CString m_strExtraPlotATConfig;                     // "Extra Plot AT Raport Configuration"
+
+protected:
+    // ---- Commands (VamberAppCommands.cpp) -----------------------------------------------------
+    void OnAppAbout();
+    void OnFileOpen();
+    void OnPatientNew();
+    void OnUpdatePatientNew(CCmdUI* pCmdUI);
+    void OnPatientData();
+    void OnTestLaboratory();
+    void OnTestField();
+    // 32813 and 32814: no test document open and a valid current patient.
+    void OnUpdateNewTest(CCmdUI* pCmdUI);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // Once the main window shows: the settings' and the reference tables' notices in one box,
+    // then the offer of a test left by a crash.
+    void ShowStartNotices();
+    // A start that must not go on: a file or an export asked for while a field test is pending.
+    BOOL RefusedByPendingFieldTest(const class CVamberCommandLineInfo& info, const class CExportCommandLineInfo& exportInfo);
 };
 
 // The file name of a test started at 'start': "yyyy-mm-dd, hh-mm-ss" and the extension of the test

@@ -1,5 +1,6 @@
 #include "core/CommandLineInfo.h"
 
+#include <cstring>
 #include <strings.h>
 
 void CCommandLineInfo::ParseParam(const char* param, BOOL isFlag, BOOL isLast)
@@ -36,7 +37,12 @@ void CCommandLineInfo::ParseArguments(int argc, const char* const* argv)
 {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        BOOL isFlag = (arg[0] == '/' || arg[0] == '-') && arg[1] != '\0';
+        // '/' starts a switch as on the original system ("/dde", "/p"), unless the parameter is a
+        // path of this one: one with a further '/' or a '.' ("/home/jan/test.vmr").
+        const bool slashSwitch = arg[0] == '/' && !std::strpbrk(arg + 1, "/.");
+        BOOL isFlag = (slashSwitch || arg[0] == '-') && arg[1] != '\0';
+        m_cSwitchChar = isFlag ? arg[0] : 0;
         ParseParam(isFlag ? arg + 1 : arg, isFlag, i == argc - 1);
+        m_cSwitchChar = 0;
     }
 }

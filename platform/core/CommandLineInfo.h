@@ -18,7 +18,8 @@ public:
     // to open.
     virtual void ParseParam(const char* param, BOOL isFlag, BOOL isLast);
 
-    // Calls ParseParam for each parameter of argv[1..argc-1].
+    // Calls ParseParam for each parameter of argv[1..argc-1]; a flag starts with '-', or with '/'
+    // when the rest holds no '/' and no '.' (so that an absolute path is a file, not a switch).
     void ParseArguments(int argc, const char* const* argv);
 
     BOOL m_bShowSplash = TRUE;
@@ -26,6 +27,11 @@ public:
     CString m_strPrinterName;
     CString m_strDriverName;
     CString m_strPortName;
+
+protected:
+    // While ParseParam runs for a flag: the character it was written with ('-' or '/'); 0 for a
+    // plain parameter.
+    char m_cSwitchChar = 0;
 
 private:
     int m_printToPending = 0;

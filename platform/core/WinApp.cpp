@@ -1,5 +1,13 @@
 #include "core/WinApp.h"
 
+#include "core/CommandLineInfo.h"
+#include "core/WinStyles.h"
+#include "ipc/Messages.h"
+#include "ui/DocManager.h" // no Qt: templates, documents and the recent-file list
+#include "ui/RecentFileList.h"
+
+#include <vector>
+
 #include <climits>
 #include <memory>
 #include <cstring>
@@ -8,6 +16,7 @@
 namespace {
 
 CWinApp* g_app = nullptr;
+std::vector<std::string> g_arguments;
 const CWinApp::InterfaceHooks* g_hooks = nullptr;
 
 std::string ProgramName()
@@ -51,8 +60,19 @@ CWinApp::~CWinApp()
         g_app = nullptr;
 }
 
+BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+    ON_COMMAND_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, OnOpenRecentFile)
+    ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentFileMenu)
+    ON_COMMAND(ID_APP_EXIT, OnAppExit)
+END_MESSAGE_MAP()
+
 BOOL CWinApp::InitInstance() { return TRUE; }
-int CWinApp::ExitInstance() { return 0; }
+int CWinApp::ExitInstance()
+{
+    // The recent-file list lasts to the next start.
+    AfxGetDocManager()->SaveStdProfileSettings();
+    return 0;
+}
 int CWinApp::Run() { return g_hooks ? g_hooks->run(*this) : ExitInstance(); }
 BOOL CWinApp::OnIdle(LONG count) { return g_hooks ? g_hooks->onIdle(*this, count) : FALSE; }
 BOOL CWinApp::PreTranslateMessage(tagMSG* msg) { return g_hooks ? g_hooks->preTranslateMessage(*this, msg) : FALSE; }
@@ -202,4 +222,80 @@ CWinApp* AfxGetApp()
 LPCTSTR AfxGetAppName()
 {
     return g_app ? g_app->m_pszAppName : nullptr;
+}
+
+// ------------------------------------------------------------------------------- command line
+
+void CWinApp::SetCommandLine(int argc, const char* const* argv)
+{
+    g_arguments.assign(argv, argv + argc);
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& info)
+{
+    std::vector<const char*> argv;
+    for (const std::string& argument : g_arguments)
+        argv.push_back(argument.c_str());
+    info.ParseArguments(int(argv.size()), argv.data());
+}
+
+BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info)
+{
+    switch (info.m_nShellCommand) {
+    case CCommandLineInfo::FileNew:
+        OnCmdMsg(ID_FILE_NEW, int(CN_COMMAND), nullptr);
+        return TRUE;
+    case CCommandLineInfo::FileOpen:
+        return OpenDocumentFile(info.m_strFileName) != nullptr;
+    case CCommandLineInfo::FilePrint:
+    case CCommandLineInfo::FilePrintTo:
+        // Printed without a dialog, then the program ends: it was started for this alone.
+        if (!OpenDocumentFile(info.m_strFileName))
+            return FALSE;
+        if (g_hooks)
+            g_hooks->sendToMainWindow(*this, WM_COMMAND, ID_FILE_PRINT_DIRECT, 0);
+        return FALSE;
+    case CCommandLineInfo::FileDDE:
+    case CCommandLineInfo::FileNothing:
+        return TRUE;
+    }
+    return TRUE;
+}
+
+// ------------------------------------------------------------------------------- documents
+
+CDocument* CWinApp::OpenDocumentFile(LPCTSTR lpszFileName)
+{
+    return AfxGetDocManager()->OpenDocumentFile(lpszFileName);
+}
+
+void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) { AfxGetDocManager()->LoadStdProfileSettings(nMaxMRU); }
+
+void CWinApp::AddToRecentFileList(LPCTSTR lpszPathName) { AfxGetDocManager()->AddToRecentFileList(lpszPathName); }
+
+void CWinApp::RegisterShellFileTypes(BOOL bCompat) { AfxGetDocManager()->RegisterShellFileTypes(bCompat); }
+
+void CWinApp::OnOpenRecentFile(UINT nID)
+{
+    CRecentFileList* list = AfxGetDocManager()->GetRecentFileList();
+    const int index = int(nID - ID_FILE_MRU_FILE1);
+    if (!list || index >= list->GetSize() || (*list)[index].IsEmpty())
+        return;
+    // A file that no longer opens leaves the list.
+    if (!OpenDocumentFile((*list)[index]))
+        list->Remove(index);
+}
+
+void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI)
+{
+    if (CRecentFileList* list = AfxGetDocManager()->GetRecentFileList())
+        list->UpdateMenu(pCmdUI);
+    else
+        pCmdUI->Enable(FALSE);
+}
+
+void CWinApp::OnAppExit()
+{
+    if (g_hooks)
+        g_hooks->sendToMainWindow(*this, WM_CLOSE, 0, 0);
 }

@@ -18,6 +18,8 @@
 
 #include <string>
 
+class CCommandLineInfo;
+class CDocument;
 class CWnd;
 struct tagMSG;
 
@@ -47,8 +49,31 @@ public:
         int (*run)(CWinApp& app);
         BOOL (*onIdle)(CWinApp& app, LONG count);
         BOOL (*preTranslateMessage)(CWinApp& app, tagMSG* msg);
+        // Sends a message to the main window; 0 without one.
+        LRESULT (*sendToMainWindow)(CWinApp& app, UINT message, WPARAM wParam, LPARAM lParam);
     };
     static void SetInterfaceHooks(const InterfaceHooks* hooks);
+
+    // --- Command line and documents
+    // The program's arguments (argv[0] the program), kept by AfxWinMain.
+    static void SetCommandLine(int argc, const char* const* argv);
+    // Parses the kept arguments into 'info' (CCommandLineInfo::ParseArguments).
+    void ParseCommandLine(CCommandLineInfo& info);
+    // Does what the command line asks: a new document (the ID_FILE_NEW command, when something
+    // handles it), the named file opened, or opened and printed. FALSE ends the start: a file that
+    // does not open, or a print, after which the program has done its work.
+    BOOL ProcessShellCommand(CCommandLineInfo& info);
+    // Opens a file from the command line, the recent-file list or a drop: by default in the
+    // template that fits it best (CDocManager). Null when it did not open.
+    virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
+    // The recent-file list of nMaxMRU entries (CDocManager::LoadStdProfileSettings).
+    void LoadStdProfileSettings(UINT nMaxMRU = 4);
+    void AddToRecentFileList(LPCTSTR lpszPathName);
+    // The desktop's file types of the document templates (CDocManager::RegisterShellFileTypes).
+    void RegisterShellFileTypes(BOOL bCompat = FALSE);
+    // Opening by the desktop starts the program with the file on its command line; nothing more
+    // is needed for a running program to be told.
+    void EnableShellOpen() {}
 
     // The main window: when it is destroyed the message loop ends.
     CWnd* m_pMainWnd = nullptr;
@@ -76,6 +101,15 @@ public:
     HKEY GetSectionKey(LPCTSTR section);
 
     LPCTSTR m_pszAppName = nullptr;
+
+protected:
+    // The recent-file commands (ID_FILE_MRU_FILE1..16) and Exit.
+    void OnOpenRecentFile(UINT nID);
+    void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
+    void OnAppExit();
+    DECLARE_MESSAGE_MAP()
+
+public:
     LPCTSTR m_pszExeName = nullptr;
     LPCTSTR m_pszRegistryKey = nullptr;
     LPCTSTR m_pszProfileName = nullptr;

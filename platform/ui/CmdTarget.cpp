@@ -57,6 +57,10 @@ BOOL CCmdTarget::OnCmdMsg(UINT id, int code, void* extra)
     }
     if (!e)
         return FALSE;
+    if (code == int(CN_COMMAND) && extra) {
+        static_cast<AFX_CMDHANDLERINFO*>(extra)->pTarget = this;
+        return TRUE;
+    }
     e->handler(this, call);
     return TRUE;
 }

@@ -62,6 +62,10 @@ public:
 
     UINT m_nID = 0;
     UINT m_nIndex = 0;
+    // For a menu item: its menu, which the handler may change (the recent-file list puts its
+    // entries there); after the handler, m_nIndexMax is one past the last item it stands for.
+    class CMenu* m_pMenu = nullptr;
+    UINT m_nIndexMax = 0;
     // Results read by the caller after the update handler ran.
     bool m_enabled = true;
     bool m_enableChanged = false;
@@ -69,6 +73,12 @@ public:
     const char* m_text = "";
     bool m_textSet = false;
     BOOL m_bContinueRouting = FALSE;
+};
+
+// Passed with CN_COMMAND to ask whether a command has a handler on the route without running it:
+// OnCmdMsg then returns TRUE and names the target that would run it.
+struct AFX_CMDHANDLERINFO {
+    CCmdTarget* pTarget = nullptr;
 };
 
 // A CObject, so that documents, views and frames have run-time classes and are created by them.
@@ -80,7 +90,7 @@ public:
 
     // Routes a command (code CN_COMMAND or a control notification) or an update request
     // (CN_UPDATE_COMMAND_UI with a CCmdUI in 'extra') through this target's map; returns TRUE when
-    // a handler took it. Frames, views and documents override it to route further.
+    // a handler took it. CN_COMMAND with an AFX_CMDHANDLERINFO in 'extra' only asks. Frames, views and documents override it to route further.
     virtual BOOL OnCmdMsg(UINT id, int code, void* extra);
 
     // Runs the ON_NOTIFY handler of a control's notification (WM_NOTIFY), if the map has one.

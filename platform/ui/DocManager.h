@@ -8,6 +8,7 @@
 #include "ui/DocTemplate.h"
 
 #include <memory>
+#include <string>
 
 class CDocument;
 class CRecentFileList;
@@ -39,6 +40,16 @@ public:
     // share one give it once), then "All Files (*.*)|*.*||". Patterns come from the extensions:
     // ".vmr" gives "*.vmr", ".vmr;.lmr" gives "*.vmr;*.lmr".
     CString GetFileFilter() const;
+
+    // Registers the templates' file types with the desktop for this user: a MIME type per template
+    // with a file type id ("application/x-" and the id in lower case, its glob patterns from the
+    // extensions, its comment the file type name) in $XDG_DATA_HOME/mime/packages/<app>.xml, and
+    // a desktop entry $XDG_DATA_HOME/applications/<app>.desktop that opens them with this program
+    // by its absolute path. FALSE when a file could not be written.
+    BOOL RegisterShellFileTypes(BOOL bCompat = FALSE);
+    // The desktop entry's Exec line for the program at 'programPath': the path quoted as the
+    // desktop entry rules ask, then the file argument %f.
+    static std::string DesktopExecLine(const std::string& programPath);
 
     // The recent-file list with nMaxMRU entries, read from the profile (none with 0).
     void LoadStdProfileSettings(UINT nMaxMRU = 4);

@@ -4,8 +4,10 @@
 #include "core/WinApp.h"
 #include "ui/MessageLoop.h"
 #include "ui/ControlBar.h"
+#include "ui/StatusBar.h"
 #include "ui/DocManager.h"
 #include "ui/DocTemplate.h"
+#include "ui/DropFiles.h"
 #include "ui/Document.h"
 #include "ui/View.h"
 #include "ui/WmMacros.h"
@@ -23,6 +25,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_SIZE()
     ON_WM_CLOSE()
     ON_WM_DESTROY()
+    ON_WM_DROPFILES()
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
     ON_MESSAGE(WM_INITMENUPOPUP, OnInitMenuPopup)
     ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
@@ -218,14 +221,31 @@ void CFrameWnd::UpdateMenuItems(CMenu& popup)
         CCmdUI state;
         state.m_nID = id;
         state.m_nIndex = UINT(i);
-        // An item without an update handler keeps the state its menu gives it.
-        if (!OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state))
+        state.m_pMenu = &popup;
+        state.m_nIndexMax = UINT(i + 1);
+        bool enabled;
+        if (OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state)) {
+            // The handler may have replaced the item by several (the recent files).
+            i = std::max(int(state.m_nIndex), int(state.m_nIndexMax) - 1);
+            if (state.m_nIndex != UINT(i))
+                continue;
+            enabled = !state.m_enableChanged || state.m_enabled;
+        } else if (m_bAutoMenuEnable) {
+            // As the framework does: an item is enabled exactly when some target handles it.
+            enabled = HasCommandHandler(id);
+        } else {
             continue;
-        const bool enabled = !state.m_enableChanged || state.m_enabled;
+        }
         popup.EnableMenuItem(UINT(i), MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
         if (state.m_check >= 0)
             popup.CheckMenuItem(UINT(i), MF_BYPOSITION | (state.m_check ? MF_CHECKED : MF_UNCHECKED));
     }
+}
+
+BOOL CFrameWnd::HasCommandHandler(UINT nID)
+{
+    AFX_CMDHANDLERINFO info;
+    return OnCmdMsg(nID, int(CN_COMMAND), &info);
 }
 
 // ------------------------------------------------------------------------------- layout and bars
@@ -325,6 +345,21 @@ void CFrameWnd::OnBarCheck(UINT nID)
         ShowControlBar(bar, !(bar->GetStyle() & WS_VISIBLE), FALSE);
 }
 
+void CFrameWnd::SetMessageText(LPCTSTR lpszText)
+{
+    if (auto* bar = dynamic_cast<CStatusBar*>(GetControlBar(AFX_IDW_STATUS_BAR)); bar && bar->GetCount() > 0) {
+        bar->SetPaneText(0, lpszText);
+        bar->UpdateWindow();
+    }
+}
+
+void CFrameWnd::SetMessageText(UINT nID)
+{
+    CString text;
+    text.LoadString(nID);
+    SetMessageText(text);
+}
+
 // ------------------------------------------------------------------------------- commands
 
 BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra)
@@ -402,6 +437,17 @@ void CFrameWnd::OnClose()
         return;
     }
     DestroyWindow();
+}
+
+void CFrameWnd::OnDropFiles(HDROP hDropInfo)
+{
+    ActivateFrame();
+    std::vector<CString> files = hDropInfo->files;
+    DragFinish(hDropInfo);
+    CWinApp* app = AfxGetApp();
+    for (const CString& file : files)
+        if (app)
+            app->OpenDocumentFile(file);
 }
 
 void CFrameWnd::OnDestroy()

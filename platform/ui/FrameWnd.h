@@ -71,8 +71,13 @@ public:
     void SetMenu(CMenu* pMenu);
     // Rebuilds the shown menu bar from the menu's items.
     void DrawMenuBar();
-    // Asks the update handlers about every item of the popup (as before it shows).
+    // Asks the update handlers about every item of the popup (as before it shows). An item
+    // without an update handler is enabled exactly when some target on the route handles its
+    // command (m_bAutoMenuEnable, as the framework's default), or keeps its state without that.
     void UpdateMenuItems(CMenu& popup);
+    // Some target on the command route handles the command (nothing is run).
+    BOOL HasCommandHandler(UINT nID);
+    BOOL m_bAutoMenuEnable = TRUE;
 
     BOOL LoadAccelTable(UINT nIDResource);
 
@@ -81,6 +86,10 @@ public:
     void RemoveControlBar(CControlBar* pBar);
     CControlBar* GetControlBar(UINT nID) const;
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+
+    // The message line: pane 0 of the status bar (AFX_IDW_STATUS_BAR) shows the text at once.
+    void SetMessageText(LPCTSTR lpszText);
+    void SetMessageText(UINT nID);
 
     // The view first, then the frame, then the application.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra) override;
@@ -108,6 +117,8 @@ protected:
     int OnCreate(LPCREATESTRUCT lpcs);
     void OnSize(UINT nType, int cx, int cy);
     void OnDestroy();
+    // Files dropped on the frame open through the application, one after the other.
+    void OnDropFiles(struct HDROP__* hDropInfo);
     LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     LRESULT OnInitMenuPopup(WPARAM wParam, LPARAM lParam);
     void OnUpdateControlBarMenu(CCmdUI* pCmdUI);

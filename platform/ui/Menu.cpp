@@ -61,6 +61,19 @@ int CMenu::Find(UINT position, UINT flags) const
     return -1;
 }
 
+CMenu* CMenu::Holder(UINT position, UINT flags) const
+{
+    if (Find(position, flags) >= 0)
+        return const_cast<CMenu*>(this);
+    // By command an item of a pop-up counts too, as in the system's menus.
+    if (!(flags & MF_BYPOSITION))
+        for (const Item& item : m_items)
+            if (item.popup)
+                if (CMenu* holder = item.popup->Holder(position, flags))
+                    return holder;
+    return nullptr;
+}
+
 CMenu::Item CMenu::Make(UINT flags, UINT_PTR id, LPCTSTR text) const
 {
     Item item;
@@ -99,6 +112,8 @@ BOOL CMenu::InsertMenu(UINT position, UINT flags, UINT_PTR id, LPCTSTR text)
 
 BOOL CMenu::ModifyMenu(UINT position, UINT flags, UINT_PTR id, LPCTSTR text)
 {
+    if (CMenu* holder = Holder(position, flags); holder && holder != this)
+        return holder->ModifyMenu(position, flags, id, text);
     int at = Find(position, flags);
     if (at < 0)
         return FALSE;
@@ -109,6 +124,11 @@ BOOL CMenu::ModifyMenu(UINT position, UINT flags, UINT_PTR id, LPCTSTR text)
 
 BOOL CMenu::Remove(UINT position, UINT flags, bool keepPopup)
 {
+    if (CMenu* holder = Holder(position, flags); holder && holder != this) {
+        const BOOL removed = holder->Remove(position, flags, keepPopup);
+        Changed();
+        return removed;
+    }
     int at = Find(position, flags);
     if (at < 0)
         return FALSE;
@@ -125,6 +145,11 @@ BOOL CMenu::RemoveMenu(UINT position, UINT flags) { return Remove(position, flag
 
 UINT CMenu::SetState(UINT id, UINT flags, UINT mask)
 {
+    if (CMenu* holder = Holder(id, flags); holder && holder != this) {
+        const UINT previous = holder->SetState(id, flags, mask);
+        Changed();
+        return previous;
+    }
     int at = Find(id, flags);
     if (at < 0)
         return UINT(-1);
@@ -150,12 +175,16 @@ UINT CMenu::GetMenuItemID(int position) const
 
 UINT CMenu::GetMenuState(UINT id, UINT flags) const
 {
+    if (const CMenu* holder = Holder(id, flags); holder && holder != this)
+        return holder->GetMenuState(id, flags);
     int at = Find(id, flags);
     return at < 0 ? UINT(-1) : m_items[size_t(at)].flags & (kStateMask | MF_SEPARATOR | MF_POPUP);
 }
 
 int CMenu::GetMenuString(UINT id, CString& text, UINT flags) const
 {
+    if (const CMenu* holder = Holder(id, flags); holder && holder != this)
+        return holder->GetMenuString(id, text, flags);
     int at = Find(id, flags);
     text = at < 0 ? CString() : m_items[size_t(at)].text;
     return text.GetLength();

@@ -56,6 +56,7 @@ public:
     void FillQMenuBar(QMenuBar* bar, const CommandFn& command, const UpdateFn& update);
     void FillQMenu(QMenu* menu, const CommandFn& command, const UpdateFn& update);
 
+    // By command (MF_BYCOMMAND) the calls below also find the items of the pop-ups.
     // 'flags' holds the item's type and state (MF_STRING, MF_SEPARATOR, MF_GRAYED, MF_CHECKED...);
     // for MF_POPUP, 'id' is a CMenu* that this menu then owns.
     BOOL AppendMenu(UINT flags, UINT_PTR id = 0, LPCTSTR text = nullptr);
@@ -89,6 +90,8 @@ private:
     };
     // Index of the item, or -1.
     int Find(UINT position, UINT flags) const;
+    // The menu that holds the item: this one, or by command one of its pop-ups; null for none.
+    CMenu* Holder(UINT position, UINT flags) const;
     Item Make(UINT flags, UINT_PTR id, LPCTSTR text) const;
     static void FillSubMenu(QMenu* sub, Item& item, const CommandFn& command, const UpdateFn& update);
     void Changed() const;

@@ -54,6 +54,14 @@ int ClosedAnswer(UINT type)
     return ids[std::min(count - 1, int((type & MB_DEFMASK) >> 8))];
 }
 
+// The answer a box gives when Enter is pressed: its default button.
+int DefaultAnswer(UINT type)
+{
+    int count = 0;
+    const int* ids = MessageBoxButtons(type, count);
+    return ids[std::min(count - 1, int((type & MB_DEFMASK) >> 8))];
+}
+
 int RunQtBox(const CString& text, const CString& caption, UINT type)
 {
     QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
@@ -62,6 +70,12 @@ int RunQtBox(const CString& text, const CString& caption, UINT type)
         // the message goes to its error output and the box counts as closed.
         std::fprintf(stderr, "%s: %s\n", caption.ToUtf8().c_str(), text.ToUtf8().c_str());
         return ClosedAnswer(type);
+    }
+    if (QGuiApplication::platformName() == "offscreen") {
+        // Nobody can see or answer a box on the offscreen platform (a headless run): the message
+        // goes to the error output and the box takes its default button, so the run goes on.
+        std::fprintf(stderr, "%s: %s\n", caption.ToUtf8().c_str(), text.ToUtf8().c_str());
+        return DefaultAnswer(type);
     }
     int count = 0;
     const int* ids = MessageBoxButtons(type, count);

@@ -57,7 +57,13 @@ BOOL PreTranslateHook(CWinApp& app, tagMSG* msg)
     return FALSE;
 }
 
-const CWinApp::InterfaceHooks kHooks = {&RunHook, &IdleHook, &PreTranslateHook};
+LRESULT SendToMainWindowHook(CWinApp& app, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CWnd* main = app.m_pMainWnd;
+    return main && main->GetSafeHwnd() ? main->SendMessage(message, wParam, lParam) : 0;
+}
+
+const CWinApp::InterfaceHooks kHooks = {&RunHook, &IdleHook, &PreTranslateHook, &SendToMainWindowHook};
 
 // A receiver of the events that other threads post to wake the interface thread. Posting an event
 // rather than queueing a functor leaves nothing of the posting thread's making for our code to read:
@@ -329,6 +335,7 @@ int AfxWinMain(int argc, char** argv)
     CWinApp* app = AfxGetApp();
     if (!app)
         return -1;
+    CWinApp::SetCommandLine(argc, argv);
     CMessageLoop::Instance();
     if (!app->InitInstance()) {
         if (CWnd* main = app->m_pMainWnd)

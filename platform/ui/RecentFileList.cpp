@@ -1,6 +1,9 @@
 #include "ui/RecentFileList.h"
 
 #include "core/WinApp.h"
+#include "core/WinStyles.h"
+#include "ui/CmdTarget.h"
+#include "ui/Menu.h"
 
 #include <algorithm>
 
@@ -55,4 +58,43 @@ void CRecentFileList::WriteList()
         entry.Format(m_strEntryFormat.GetString(), i + 1);
         app->WriteProfileString(m_strSectionName, entry, m_arrNames[size_t(i)]);
     }
+}
+
+CString CRecentFileList::GetDisplayName(int nIndex) const
+{
+    const CString& path = m_arrNames.at(size_t(nIndex));
+    if (path.GetLength() <= m_nMaxDisplayLength)
+        return path;
+    const int slash = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+    return "...\\" + path.Mid(slash + 1);
+}
+
+void CRecentFileList::UpdateMenu(CCmdUI* pCmdUI)
+{
+    const UINT first = UINT(ID_FILE_MRU_FILE1) + m_nStart;
+    const bool empty = std::all_of(m_arrNames.begin(), m_arrNames.end(), [](const CString& n) { return n.IsEmpty(); });
+    CMenu* menu = pCmdUI->m_pMenu;
+    if (!menu) {
+        pCmdUI->Enable(!empty);
+        return;
+    }
+    // The entries shown last time go; the new ones take the place of the first.
+    for (int i = 0; i < GetSize(); ++i)
+        menu->DeleteMenu(first + UINT(i), MF_BYCOMMAND);
+    UINT at = pCmdUI->m_nIndex;
+    if (empty) {
+        menu->InsertMenu(at, MF_BYPOSITION | MF_STRING | MF_GRAYED, first, "Recent File");
+        pCmdUI->m_nIndexMax = at + 1;
+        pCmdUI->Enable(FALSE);
+        return;
+    }
+    for (int i = 0; i < GetSize(); ++i) {
+        if (m_arrNames[size_t(i)].IsEmpty())
+            continue;
+        CString text;
+        text.Format("&%d %s", i + 1, GetDisplayName(i).GetString());
+        menu->InsertMenu(at++, MF_BYPOSITION | MF_STRING, first + UINT(i), text);
+    }
+    pCmdUI->m_nIndexMax = at;
+    pCmdUI->Enable(TRUE);
 }

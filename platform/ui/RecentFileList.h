@@ -8,6 +8,8 @@
 
 #include <vector>
 
+class CCmdUI;
+
 class CRecentFileList {
 public:
     // nStart: the number of the first menu entry; lpszEntryFormat: the entry name with %d for
@@ -23,6 +25,14 @@ public:
     virtual void Add(LPCTSTR lpszPathName);
     // Takes entry nIndex off; the later ones move up.
     virtual void Remove(int nIndex);
+
+    // The update of the menu item ID_FILE_MRU_FILE1 (m_nStart + ID_FILE_MRU_FILE1 here): the item
+    // and the list's earlier items are replaced by one item "&1 name" per file, or by the grey
+    // placeholder "Recent File" when the list is empty.
+    virtual void UpdateMenu(CCmdUI* pCmdUI);
+    // The text the menu shows for entry nIndex: the path, or "...\" and the file name when the
+    // path is longer than m_nMaxDisplayLength.
+    CString GetDisplayName(int nIndex) const;
 
     // Through the application's profile (AfxGetApp); nothing without an application object.
     virtual void ReadList();

@@ -103,7 +103,7 @@ void CToolBar::PressButton(int nIndex)
         m_buttons[std::size_t(nIndex)].action->trigger();
 }
 
-void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL)
+void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
 {
     for (std::size_t i = 0; i < m_buttons.size(); ++i) {
         const Button& button = m_buttons[i];
@@ -112,8 +112,12 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL)
         CCmdUI state;
         state.m_nID = button.id;
         state.m_nIndex = UINT(i);
-        if (!pTarget->OnCmdMsg(button.id, CN_UPDATE_COMMAND_UI, &state))
+        if (!pTarget->OnCmdMsg(button.id, CN_UPDATE_COMMAND_UI, &state)) {
+            // A button whose command nobody handles is disabled, as the framework does.
+            if (bDisableIfNoHndler)
+                button.action->setEnabled(pTarget->HasCommandHandler(button.id));
             continue;
+        }
         if (state.m_enableChanged)
             button.action->setEnabled(state.m_enabled);
         if (state.m_check >= 0) {

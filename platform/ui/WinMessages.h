@@ -43,6 +43,8 @@ constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
 constexpr UINT WM_CAPTURECHANGED = 0x0215;
+// Files dropped on a window that accepts them (CWnd::DragAcceptFiles); wParam is an HDROP.
+constexpr UINT WM_DROPFILES = 0x0233;
 // The framework's own: sent to the main window when the loop goes idle, so that frames update
 // their tool bars and status bar through the update handlers.
 constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;

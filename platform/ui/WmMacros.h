@@ -26,6 +26,7 @@
 //   ON_WM_CTLCOLOR       brush OnCtlColor(CDC*, CWnd* control, UINT kind)  (a brush pointer or handle)
 #pragma once
 
+#include "ui/DropFiles.h"
 #include "ui/Wnd.h"
 
 class CDC;
@@ -37,6 +38,8 @@ class CScrollBar; // a control class (CWnd-derived)
 #define VAMBER_WM_POINT(l) CPoint(GET_X_LPARAM(l), GET_Y_LPARAM(l))
 #define VAMBER_WM_WND(w) CWnd::FromHandle(HandleFromValue(UINT_PTR(w)))
 
+// void OnDropFiles(HDROP) (ui/DropFiles.h); the handler frees the drop with DragFinish.
+#define ON_WM_DROPFILES() VAMBER_ON_WM(WM_DROPFILES, self_->OnDropFiles(reinterpret_cast<HDROP>(c_.wParam)); return 0;)
 #define ON_WM_PAINT() VAMBER_ON_WM(WM_PAINT, self_->OnPaint(); return 0;)
 #define ON_WM_ERASEBKGND()                                                                             \
     VAMBER_ON_WM(WM_ERASEBKGND, return LRESULT(self_->OnEraseBkgnd(reinterpret_cast<CDC*>(c_.wParam)));)

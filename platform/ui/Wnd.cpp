@@ -1,11 +1,13 @@
 #include "ui/Wnd.h"
 
 #include "core/Clock.h"
+#include "core/Paths.h"
 #include "core/WinApp.h"
 #include "core/WinStyles.h"
 #include "ipc/Bus.h"
 #include "ipc/WindowTable.h"
 #include "ui/ClientDC.h"
+#include "ui/DropFiles.h"
 #include "ui/Gdi.h"
 #include "ui/Menu.h"
 #include "ui/MessageLoop.h"
@@ -16,7 +18,10 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QDropEvent>
 #include <QFontInfo>
+#include <QMimeData>
+#include <QUrl>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -525,13 +530,14 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             if (!held)
                 held = std::make_unique<CFont>();
             const QFont shown = m_widget->font();
-            LOGFONT& lf = held->m_lf;
-            lf = LOGFONT{};
+            LOGFONT lf{};
             lf.lfHeight = -(shown.pixelSize() > 0 ? shown.pixelSize() : QFontInfo(shown).pixelSize());
             lf.lfWeight = shown.bold() ? FW_BOLD : FW_NORMAL;
             lf.lfItalic = shown.italic() ? 1 : 0;
             const std::string face = CodePage::FromUtf8(shown.family().toStdString());
             std::strncpy(lf.lfFaceName, face.c_str(), sizeof(lf.lfFaceName) - 1);
+            // A made font, so that GetLogFont answers (a bold copy of a bar's font starts from it).
+            held->CreateFontIndirect(&lf);
             return reinterpret_cast<LRESULT>(held.get());
         }
         return reinterpret_cast<LRESULT>(m_font);
@@ -599,6 +605,12 @@ BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg)
         h = w->m_hWndParent;
     }
     return FALSE;
+}
+
+void CWnd::DragAcceptFiles(BOOL accept)
+{
+    if (m_widget)
+        m_widget->setAcceptDrops(accept != FALSE);
 }
 
 // ------------------------------------------------------------------------------- command routing
@@ -745,6 +757,29 @@ bool CWnd::HandleEvent(QEvent* event)
         if (m_widget->isWindow())
             CallWindowProc(WM_ACTIVATE, event->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE, 0);
         return false;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* e = static_cast<QDropEvent*>(event);
+        if (!m_widget->acceptDrops() || !e->mimeData()->hasUrls())
+            return false;
+        e->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* e = static_cast<QDropEvent*>(event);
+        if (!m_widget->acceptDrops() || !e->mimeData()->hasUrls())
+            return false;
+        auto* drop = new HDROP__;
+        for (const QUrl& url : e->mimeData()->urls())
+            if (url.isLocalFile())
+                drop->files.push_back(Paths::FromHost(url.toLocalFile().toStdString()));
+        e->acceptProposedAction();
+        // The handler frees the drop (DragFinish); without one it is freed here.
+        LRESULT handled = 0;
+        if (drop->files.empty() || !DispatchMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0, &handled))
+            DragFinish(drop);
+        return true;
+    }
     case QEvent::Close:
         // The close box: a system command, which a locked system menu refuses.
         event->ignore();

@@ -163,6 +163,10 @@ public:
     UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc = nullptr);
     BOOL KillTimer(UINT_PTR id);
 
+    // --- Dropped files: with TRUE the window takes files dropped on it (or on a child that does
+    // not take them) and gets WM_DROPFILES with their names.
+    void DragAcceptFiles(BOOL accept = TRUE);
+
     // --- Wait cursor and system menu
     void BeginWaitCursor();
     void EndWaitCursor();

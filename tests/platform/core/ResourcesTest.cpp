@@ -372,8 +372,8 @@ struct CompilerRun {
     std::string errors;
 };
 
-// Runs the resource compiler on one script, without a shell, and collects what it writes to stderr.
-CompilerRun Compile(const std::string& script, const std::string& output)
+// Runs the resource compiler on the scripts, without a shell, and collects what it writes to stderr.
+CompilerRun Compile(const std::vector<std::string>& scripts, const std::string& output)
 {
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
@@ -383,7 +383,8 @@ CompilerRun Compile(const std::string& script, const std::string& output)
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-    std::vector<std::string> args = {VAMBER_RC, "--module", "Bad", "--kind", "program", "--output", output, script};
+    std::vector<std::string> args = {VAMBER_RC, "--module", "Bad", "--kind", "program", "--output", output};
+    args.insert(args.end(), scripts.begin(), scripts.end());
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -437,7 +438,7 @@ TEST(ResourceCompiler, FaultsNameTheFileAndLine)
         const std::string script = dir.file("Bad.en.rc");
         std::ofstream(script, std::ios::trunc) << c.script;
         const std::string output = dir.file("Bad.cpp");
-        const CompilerRun run = Compile(script, output);
+        const CompilerRun run = Compile({script}, output);
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.errors.find(script + ":" + std::to_string(c.line) + ": error: "), std::string::npos) << run.errors;
         EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
@@ -450,11 +451,29 @@ TEST(ResourceCompiler, CompilesAValidScript)
     TempDir dir;
     const std::string script = dir.file("Good.en.rc");
     std::ofstream(script) << "STRINGTABLE\nBEGIN\n  7 \"seven\"\nEND\n";
-    const CompilerRun run = Compile(script, dir.file("Good.cpp"));
+    const CompilerRun run = Compile({script}, dir.file("Good.cpp"));
     EXPECT_EQ(run.status, 0) << run.errors;
     std::ifstream in(dir.file("Good.cpp"));
     const std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_NE(source.find("{7, \"seven\"}"), std::string::npos) << source;
+}
+
+TEST(ResourceCompiler, ScriptsOfOneLanguageMakeOneTableAndMayNotShareAnId)
+{
+    TempDir dir;
+    const std::string first = dir.file("Good.en.rc"), second = dir.file("Part.en.rc");
+    std::ofstream(first) << "STRINGTABLE\nBEGIN\n  7 \"seven\"\nEND\n";
+    std::ofstream(second) << "STRINGTABLE\nBEGIN\n  8 \"eight\"\nEND\n";
+    const CompilerRun run = Compile({first, second}, dir.file("Good.cpp"));
+    ASSERT_EQ(run.status, 0) << run.errors;
+    std::ifstream in(dir.file("Good.cpp"));
+    const std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(source.find("{7, \"seven\"},\n    {8, \"eight\"}"), std::string::npos) << source;
+
+    std::ofstream(second, std::ios::trunc) << "STRINGTABLE\nBEGIN\n  7 \"again\"\nEND\n";
+    const CompilerRun clash = Compile({first, second}, dir.file("Clash.cpp"));
+    EXPECT_EQ(clash.status, 1);
+    EXPECT_NE(clash.errors.find("string 7 is also defined in " + first), std::string::npos) << clash.errors;
 }
 
 } // namespace

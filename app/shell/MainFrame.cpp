@@ -1,0 +1,244 @@
+#include "shell/MainFrame.h"
+
+#include "documents/VamberDoc.h"
+#include "measure/PhaseData.h"
+#include "patient/PatientData.h"
+#include "ui/MDIChildWnd.h"
+#include "shell/VamberApp.h"
+#include "ui/WmMacros.h"
+
+#include "../../resources/Vamber/resource.h"
+
+UINT CMainFrame::s_nVentraMsg = 0;
+UINT CMainFrame::s_nTombelMsg = 0;
+UINT CMainFrame::s_nWelchMsg = 0;
+UINT CMainFrame::s_nSmartSoftMsg = 0;
+
+namespace {
+
+// The oximetry program's messages.
+constexpr UINT WM_OXIMETRY_VALUES = WM_USER + 256;
+constexpr UINT WM_OXIMETRY_STATE = WM_USER + 257;
+// The window class of the Quenor bridge.
+constexpr const char* kQuenorClass = "TfmQuenor";
+// The separator that joins the parts of the title.
+constexpr const char* kTitleSeparator = ",   ";
+
+const UINT kIndicators[] = {ID_SEPARATOR};
+
+} // namespace
+
+IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
+    ON_WM_CREATE()
+    ON_WM_CLOSE()
+    ON_UPDATE_COMMAND_UI(ID_HELP_FINDER, OnUpdateHelpFinder)
+    ON_COMMAND(ID_NOTIFY_FRAME_UPDATED, UpdateTitle)
+    ON_COMMAND(ID_NOTIFY_PATIENT_CHANGED, UpdateTitle)
+    ON_COMMAND_RANGE(ID_SHOW_TOOLBAR_137, ID_SHOW_TOOLBAR_159, OnShowTestToolBar)
+    ON_COMMAND(ID_NOTIFY_NO_TEST, OnNothing)
+    ON_COMMAND(ID_NOTIFY_DOC_CLOSED, OnDocClosed)
+    ON_COMMAND(ID_NOTIFY_ACQ_STARTED, OnAcquisitionStarted)
+    ON_COMMAND(ID_NOTIFY_ACQ_STOPPED, OnAcquisitionStopped)
+    ON_MESSAGE(WM_OXIMETRY_VALUES, OnOximetryValues)
+    ON_MESSAGE(WM_OXIMETRY_STATE, OnOximetryState)
+    ON_COMMAND(ID_NOTIFY_STATUS_TEXT, OnShowStatusText)
+    ON_REGISTERED_MESSAGE(s_nVentraMsg, OnVentra)
+    ON_REGISTERED_MESSAGE(s_nTombelMsg, OnTombelImport)
+    ON_REGISTERED_MESSAGE(s_nWelchMsg, OnWelchImport)
+    ON_REGISTERED_MESSAGE(s_nSmartSoftMsg, OnSmartSoftImport)
+    ON_COMMAND(ID_HELP_FINDER, OnHelpFinder)
+END_MESSAGE_MAP()
+
+CMainFrame::CMainFrame()
+{
+    ResetImportedValues();
+}
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
+{
+    // The frame writes its title itself (UpdateTitle).
+    cs.style &= ~FWS_ADDTOTITLE;
+    return CMDIFrameWnd::PreCreateWindow(cs);
+}
+
+BOOL CMainFrame::CreateToolBar(CToolBar& bar, UINT nIDResource, UINT nID, DWORD extraStyle)
+{
+    return bar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | extraStyle, CRect(0, 0, 0, 0), nID) &&
+           bar.LoadToolBar(nIDResource);
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CMDIFrameWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    RegisterBridgeMessages();
+
+    const DWORD testBarStyle = CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
+    if (!CreateToolBar(m_wndToolBar, IDR_MAINFRAME, AFX_IDW_TOOLBAR, 0) ||
+        !CreateToolBar(m_wndToolBarLaboratory, IDR_TOOLBAR_LABORATORY, AFX_IDW_TOOLBAR_LABORATORY, testBarStyle) ||
+        !CreateToolBar(m_wndToolBarField, IDR_TOOLBAR_FIELD, AFX_IDW_TOOLBAR_FIELD, testBarStyle) ||
+        !CreateToolBar(m_wndToolBarBigErgometer, IDR_TOOLBAR_BIG_ERGOMETER, AFX_IDW_TOOLBAR_BIG_ERGOMETER, testBarStyle))
+        return -1;
+
+    if (!m_wndReBar.Create(this, RBS_BANDBORDERS, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | CBRS_TOP,
+                           AFX_IDW_REBAR))
+        return -1;
+    for (CToolBar* bar : {&m_wndToolBar, &m_wndToolBarLaboratory, &m_wndToolBarField, &m_wndToolBarBigErgometer})
+        if (!m_wndReBar.AddBar(bar, nullptr, nullptr, RBBS_GRIPPERALWAYS | RBBS_FIXEDBMP))
+            return -1;
+
+    if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(kIndicators, 1))
+        return -1;
+
+    // The status texts in bold: a copy of the bar's font with weight 700; without a font the bar
+    // keeps its own.
+    LOGFONT lf{};
+    CFont* barFont = m_wndStatusBar.GetFont();
+    CFont guiFont;
+    if (!barFont && guiFont.CreateStockObject(DEFAULT_GUI_FONT))
+        barFont = &guiFont;
+    if (barFont && barFont->GetLogFont(&lf)) {
+        lf.lfWeight = FW_BOLD;
+        if (m_fontBold.CreateFontIndirect(&lf))
+            m_wndStatusBar.SetFont(&m_fontBold);
+    }
+
+    m_wndToolBar.SetBarStyle(m_wndToolBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
+    UpdateTitle();
+    for (CToolBar* bar : {&m_wndToolBarLaboratory, &m_wndToolBarField, &m_wndToolBarBigErgometer})
+        ShowControlBar(bar, FALSE, FALSE);
+    return 0;
+}
+
+CToolBar& CMainFrame::GetToolBar(UINT nIDResource)
+{
+    switch (nIDResource) {
+    case IDR_TOOLBAR_LABORATORY: return m_wndToolBarLaboratory;
+    case IDR_TOOLBAR_FIELD: return m_wndToolBarField;
+    case IDR_TOOLBAR_BIG_ERGOMETER: return m_wndToolBarBigErgometer;
+    default: return m_wndToolBar;
+    }
+}
+
+// ------------------------------------------------------------------------------- title
+
+CString CMainFrame::ActiveTestTitle()
+{
+    CMDIChildWnd* child = MDIGetActive();
+    auto* doc = child ? dynamic_cast<CVamberDoc*>(child->GetActiveDocument()) : nullptr;
+    if (!doc || !doc->m_pPhaseData || doc->m_pPhaseData->GetProgramName().IsEmpty())
+        return CString();
+    return doc->GetPatientTitle() + kTitleSeparator + doc->m_pPhaseData->GetProgramName();
+}
+
+void CMainFrame::UpdateTitle()
+{
+    CString title;
+    title.LoadString(IDR_MAINFRAME);
+    CString name = ActiveTestTitle();
+    if (name.IsEmpty())
+        if (CVamberApp* app = VamberGetApp(); app && app->m_pPatient)
+            name = app->m_pPatient->GetName();
+    if (!name.IsEmpty())
+        title += kTitleSeparator + name;
+    SetWindowText(title);
+}
+
+// ------------------------------------------------------------------------------- tool bars
+
+void CMainFrame::OnShowTestToolBar(UINT nID)
+{
+    CToolBar& bar = nID == ID_SHOW_TOOLBAR_137   ? m_wndToolBarLaboratory
+                    : nID == ID_SHOW_TOOLBAR_138 ? m_wndToolBarField
+                                                 : m_wndToolBarBigErgometer;
+    ShowControlBar(&bar, TRUE, FALSE);
+    ShowControlBar(&m_wndToolBar, FALSE, FALSE);
+}
+
+void CMainFrame::OnDocClosed()
+{
+    for (CToolBar* bar : {&m_wndToolBarLaboratory, &m_wndToolBarField, &m_wndToolBarBigErgometer})
+        ShowControlBar(bar, FALSE, FALSE);
+    ShowControlBar(&m_wndToolBar, TRUE, FALSE);
+    UpdateTitle();
+}
+
+// ------------------------------------------------------------------------------- status
+
+void CMainFrame::OnShowStatusText()
+{
+    // Workers write the text; it is read under the same lock.
+    CString text;
+    if (CVamberApp* app = VamberGetApp()) {
+        CSingleLock lock(&app->m_csShared, TRUE);
+        text = app->m_strStatus;
+    }
+    m_wndStatusBar.SetPaneText(0, text, TRUE);
+}
+
+// ------------------------------------------------------------------------------- locking
+
+void CMainFrame::LockFrame()
+{
+    if (CMenu* menu = GetSystemMenu(FALSE)) {
+        // Maximize and Minimize are asked for twice, as the system may list them twice.
+        for (UINT command : {SC_MOVE, SC_SIZE, SC_MAXIMIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_MINIMIZE, SC_RESTORE})
+            menu->DeleteMenu(command, MF_BYCOMMAND);
+        while (menu->GetMenuItemCount() > 0 && menu->GetMenuItemID(0) == 0)
+            menu->DeleteMenu(0, MF_BYPOSITION);
+        menu->EnableMenuItem(SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+    }
+    ModifyStyle(WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0, SWP_FRAMECHANGED | SWP_NOACTIVATE);
+    m_bLocked = TRUE;
+}
+
+void CMainFrame::UnlockFrame()
+{
+    GetSystemMenu(TRUE);
+    ModifyStyle(0, WS_MINIMIZEBOX | WS_MAXIMIZEBOX, SWP_FRAMECHANGED | SWP_NOACTIVATE);
+    m_bLocked = FALSE;
+}
+
+void CMainFrame::OnClose()
+{
+    // The grey Close keeps the user from closing; a WM_CLOSE from elsewhere (Exit, another
+    // program, the window manager) would end the acquisition's program just the same.
+    if (m_bLocked)
+        return;
+    CMDIFrameWnd::OnClose();
+}
+
+// ------------------------------------------------------------------------------- bridges
+
+void CMainFrame::RegisterBridgeMessages()
+{
+    s_nVentraMsg = RegisterWindowMessage("Zolk_Ventra");
+    s_nTombelMsg = RegisterWindowMessage("Zolk_Tombel_Import");
+    s_nWelchMsg = RegisterWindowMessage("Zolk_Welch_Import");
+    s_nSmartSoftMsg = RegisterWindowMessage("Zolk_SmartSoft_Import");
+}
+
+void CMainFrame::CloseQuenor()
+{
+    if (HWND quenor = FindWindow(kQuenorClass, nullptr))
+        ::PostMessage(quenor, WM_CLOSE, 0, 0);
+}
+
+BOOL CMainFrame::IsQuenorRunning() { return FindWindow(kQuenorClass, nullptr) != nullptr; }
+
+void CMainFrame::ResetImportedValues()
+{
+    if (CVamberApp* app = VamberGetApp())
+        app->ResetEcgImport();
+}
+
+// The bridge handlers (what each code does to the running test) are added with the bridges'
+// message handling; until then the messages arrive here and are taken without effect.
+LRESULT CMainFrame::OnVentra(WPARAM, LPARAM) { return 0; }
+LRESULT CMainFrame::OnTombelImport(WPARAM, LPARAM) { return 0; }
+LRESULT CMainFrame::OnWelchImport(WPARAM, LPARAM) { return 0; }
+LRESULT CMainFrame::OnSmartSoftImport(WPARAM, LPARAM) { return 0; }
+LRESULT CMainFrame::OnOximetryValues(WPARAM, LPARAM) { return 0; }
+LRESULT CMainFrame::OnOximetryState(WPARAM, LPARAM) { return 0; }

@@ -1,0 +1,89 @@
+// CMainFrame: Vamber's main window. Four tool bars in a rebar (the main one while no test window is
+// open, one of the three test tool bars while its test is open), a one-pane status bar in bold,
+// a title written from the active test and the current patient, a system menu locked while a test
+// is acquired, and the entry points of the bridge programs' registered messages and of the
+// oximetry program's messages.
+//
+// The documents, the phase threads and the application talk to the frame only by the private
+// command numbers of resource.h (ID_SHOW_TOOLBAR_*, ID_NOTIFY_*), posted or sent to the window;
+// what the frame does not handle travels the usual command route to the active document.
+#pragma once
+
+#include "ui/Gdi.h"
+#include "ui/MDIFrameWnd.h"
+#include "ui/ReBar.h"
+#include "ui/StatusBar.h"
+#include "ui/ToolBar.h"
+
+class CMainFrame : public CMDIFrameWnd {
+    DECLARE_DYNCREATE(CMainFrame)
+public:
+    CMainFrame();
+
+    // "Garrow", then ",   " and the name of the active test window (its patient title and its
+    // phase programme's name, when the programme has a name) or else of the current patient.
+    void UpdateTitle();
+    // While a test is acquired: the system menu keeps only a grey Close, the window loses its
+    // minimize and maximize boxes, and closing is refused however it is asked for.
+    void LockFrame();
+    void UnlockFrame();
+    BOOL IsLocked() const { return m_bLocked; }
+
+    // The registered messages of the bridge programs, in this order: "Zolk_Ventra",
+    // "Zolk_Tombel_Import", "Zolk_Welch_Import", "Zolk_SmartSoft_Import".
+    static void RegisterBridgeMessages();
+    // WM_CLOSE to the Quenor bridge's window (class "TfmQuenor") when one exists.
+    static void CloseQuenor();
+    static BOOL IsQuenorRunning();
+    // The imported ECG values of the application back to 0.
+    static void ResetImportedValues();
+
+    // Entry points of the bridge and oximetry messages (wParam a code, lParam a value); each
+    // returns 0.
+    LRESULT OnVentra(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTombelImport(WPARAM wParam, LPARAM lParam);
+    LRESULT OnWelchImport(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSmartSoftImport(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOximetryValues(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOximetryState(WPARAM wParam, LPARAM lParam);
+
+    CToolBar& GetToolBar(UINT nIDResource);
+    CStatusBar& GetStatusBar() { return m_wndStatusBar; }
+    CReBar& GetReBar() { return m_wndReBar; }
+
+    static UINT s_nVentraMsg, s_nTombelMsg, s_nWelchMsg, s_nSmartSoftMsg;
+
+protected:
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    void OnClose();
+    // Commands 180-182: one test tool bar instead of the main one.
+    void OnShowTestToolBar(UINT nID);
+    // Command 202: the main tool bar back and the title renewed.
+    void OnDocClosed();
+    void OnNothing() {}
+    void OnAcquisitionStarted() { LockFrame(); }
+    void OnAcquisitionStopped() { UnlockFrame(); }
+    // Command 226: the application's status text in the status pane.
+    void OnShowStatusText();
+    void OnUpdateHelpFinder(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+    void OnHelpFinder() {}
+    DECLARE_MESSAGE_MAP()
+
+private:
+    BOOL CreateToolBar(CToolBar& bar, UINT nIDResource, UINT nID, DWORD extraStyle);
+    // The window text of the active test window, or empty when there is none or its programme
+    // has no name.
+    CString ActiveTestTitle();
+
+    CStatusBar m_wndStatusBar;
+    CToolBar m_wndToolBar;
+    CToolBar m_wndToolBarLaboratory;
+    CToolBar m_wndToolBarField;
+    CToolBar m_wndToolBarBigErgometer;
+    CReBar m_wndReBar;
+    CFont m_fontBold;
+    HWND m_hVentraWnd = nullptr;
+    HWND m_hTombelWnd = nullptr;
+    BOOL m_bLocked = FALSE;
+};

@@ -1,0 +1,304 @@
+// Starts of the program in the test's process: plain, with a file, by the Pelvar bridge, with a
+// pending field test, with the export switch.
+#include "ShellFixture.h"
+
+#include "documents/DocOfflineTest.h"
+#include "documents/DocOnlineTest.h"
+#include "documents/VamberDoc.h"
+#include "core/Resources.h"
+#include "predict/Predict.h"
+
+#include "../../../resources/Vamber/resource.h"
+
+namespace {
+
+const char* const kSmartFile = "000K-17\r\n001Nowak\r\n002Anna\r\n0031971-05-12\r\n004F\r\n011165\r\n01258\r\n";
+
+CString Text(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return text;
+}
+
+// The settings of a start by the SmartSoft ECG system.
+void EnableSmartSoft(CVamberApp& app, int applicationType = 0x8, int cooperation = 1)
+{
+    app.WriteProfileInt("Settings\\Advanced", "Aplication Type", applicationType);
+    app.WriteProfileInt("Settings", "SmartSoftEKG Cooperation", cooperation);
+}
+
+TEST_F(ShellTest, APlainStartShowsTheMaximisedMainWindowAndOpensNothing)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_TRUE(Frame()->IsWindowVisible());
+    EXPECT_TRUE(Frame()->IsZoomed());
+    CString title;
+    Frame()->GetWindowText(title);
+    EXPECT_EQ(title, "Garrow");
+    EXPECT_EQ(OpenDocuments(), 0);
+    EXPECT_EQ(AfxGetDocManager()->GetDocTemplateCount(), TEST_KIND_COUNT);
+    EXPECT_EQ(App().m_waEcgCodes.GetSize(), ECG_CODE_COUNT);
+    EXPECT_FALSE(App().m_bStartedBySwitch);
+    // The one notice of the start: the reference tables are missing on this machine.
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_NE(m_boxes.LastText().Find("GLI-2012"), -1);
+}
+
+TEST_F(ShellTest, TemplatesFollowTheTestKinds)
+{
+    ASSERT_TRUE(Start());
+    const struct {
+        int index;
+        UINT resource;
+        CRuntimeClass* docClass;
+    } expected[] = {
+        {0, IDR_VAMBER_TYPE, RUNTIME_CLASS(CDocOnlineTest)},
+        {1, IDR_VAMBER_TYPE, RUNTIME_CLASS(CDocOfflineTest)},
+        {4, IDR_LUMTAR_TYPE, nullptr},
+        {8, IDR_LUMTAR_TYPE, nullptr},
+    };
+    for (const auto& e : expected) {
+        CDocTemplate* tmpl = App().GetDocTemplate(e.index);
+        ASSERT_NE(tmpl, nullptr) << e.index;
+        EXPECT_EQ(tmpl->GetResourceID(), e.resource) << e.index;
+        if (e.docClass)
+            EXPECT_EQ(tmpl->GetDocClass(), e.docClass) << e.index;
+    }
+    EXPECT_EQ(App().GetDocTemplate(9), nullptr);
+    EXPECT_EQ(App().GetDocTemplate(-1), nullptr);
+}
+
+TEST_F(ShellTest, AFileOnTheCommandLineOpensWithTheTemplateOfItsKind)
+{
+    const std::string field = WriteTestFile("field.vmr", "Torvi_Offline");
+    ASSERT_TRUE(Start({field}));
+    ASSERT_EQ(OpenDocuments(), 1);
+    CDocTorviTest* doc = App().FindTorviTestDoc();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->IsKindOf(RUNTIME_CLASS(CDocOfflineTest)));
+    EXPECT_EQ(App().GetTestTime(), 10 * 3600.0 + 20 * 60.0 + 30.0);
+    // The file is on the recent-file list.
+    EXPECT_EQ((*AfxGetDocManager()->GetRecentFileList())[0], doc->GetPathName());
+}
+
+TEST_F(ShellTest, AFileThatDoesNotOpenEndsTheStart)
+{
+    EXPECT_FALSE(Start({m_dir.file("missing.vmr")}));
+    EXPECT_EQ(OpenDocuments(), 0);
+}
+
+TEST_F(ShellTest, ThePelvarBridgesPatientStartsALaboratoryTestOnceConfirmed)
+{
+    Calibrate(); // stores every setting: before the SmartSoft ones
+    EnableSmartSoft(App());
+    WriteSmartFile(kSmartFile);
+    ModalScript dialogs;
+    dialogs.Then([](CDialog&, DialogDriver& driver) { driver.PressOk(); });
+    ASSERT_TRUE(Start({"-SmartSoft"}));
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_TRUE(App().m_bStartedBySwitch);
+    ASSERT_NE(App().m_pPatient, nullptr);
+    EXPECT_EQ(App().m_pPatient->m_strLastName, "Nowak");
+    EXPECT_EQ(App().m_pPatient->GetPatientCode(), "K-17");
+    EXPECT_EQ(App().m_nErgometrCooperationMode, 0);
+    ASSERT_EQ(OpenDocuments(), 1);
+    EXPECT_NE(App().FindTorviTestDoc(), nullptr);
+    // The file is taken once.
+    EXPECT_FALSE(std::filesystem::exists(m_dir.file("drive_c/KELM/SmartFile.txt")));
+}
+
+TEST_F(ShellTest, WithoutAConfirmedValidPatientThePelvarStartOpensNoTest)
+{
+    struct Case {
+        const char* name;
+        const char* file;       // null: no file
+        bool confirm;
+        bool dialogShown;
+        const char* box;        // a text the last box holds
+    };
+    const Case cases[] = {
+        {"cancelled", kSmartFile, false, true, nullptr},
+        // A weight of 0 kg: the patient dialog refuses it and its OK does not end it.
+        {"invalid", "000\r\n001Nowak\r\n002Anna\r\n0031971-05-12\r\n004F\r\n011165\r\n0120\r\n", true, true, nullptr},
+        {"no file", nullptr, true, false, "SmartFile.txt"},
+        {"damaged file", "000\r\n001Nowak\r\n", true, false, "SmartFile.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        EnableSmartSoft(App());
+        if (c.file)
+            WriteSmartFile(c.file);
+        ModalScript dialogs;
+        if (c.dialogShown)
+            dialogs.Then([&](CDialog&, DialogDriver& driver) { c.confirm ? driver.PressOk() : driver.PressCancel(); });
+        ASSERT_TRUE(Start({"-SmartSoft"}));
+        EXPECT_TRUE(dialogs.Done());
+        EXPECT_EQ(App().m_pPatient, nullptr);
+        EXPECT_EQ(OpenDocuments(), 0);
+        if (c.box)
+            EXPECT_NE(m_boxes.LastText().Find(c.box), -1) << m_boxes.LastText().GetString();
+        m_closed = false;
+        TearDown();
+    }
+}
+
+TEST_F(ShellTest, ASwitchAloneStartsNothingWhenTheSmartSoftCooperationIsOff)
+{
+    struct Case {
+        int applicationType;
+        int cooperation;
+    };
+    for (const Case& c : {Case{0x0, 1}, Case{0x8, 0}, Case{0x7, 1}}) {
+        SCOPED_TRACE(c.applicationType * 10 + c.cooperation);
+        SetUp();
+        EnableSmartSoft(App(), c.applicationType, c.cooperation);
+        WriteSmartFile(kSmartFile);
+        ModalScript noDialogs;
+        ASSERT_TRUE(Start({"-SmartSoft"}));
+        EXPECT_TRUE(App().m_bStartedBySwitch);
+        EXPECT_EQ(OpenDocuments(), 0);
+        EXPECT_TRUE(std::filesystem::exists(m_dir.file("drive_c/KELM/SmartFile.txt")));
+        m_closed = false;
+        TearDown();
+    }
+}
+
+TEST_F(ShellTest, APendingFieldTestIsContinuedByAPlainStart)
+{
+    const std::string field = WriteTestFile("field.vmr", "Torvi_Offline");
+    SetSetting("Test options\\Field Test", "Continue test", 1);
+    SetSetting("Test options\\Field Test", "Started test file", field.c_str());
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(OpenDocuments(), 1);
+    EXPECT_TRUE(App().FindTorviTestDoc()->IsKindOf(RUNTIME_CLASS(CDocOfflineTest)));
+    EXPECT_EQ(App().m_nState & (VS_FIELD_TEST | VS_FIELD_REOPENED), VS_FIELD_TEST | VS_FIELD_REOPENED);
+    EXPECT_EQ(App().m_nContinueTest, 0);
+    EXPECT_TRUE(App().m_strStartedTestFile.IsEmpty());
+}
+
+TEST_F(ShellTest, APendingFieldTestWhoseFileIsGoneIsForgotten)
+{
+    SetSetting("Test options\\Field Test", "Continue test", 1);
+    SetSetting("Test options\\Field Test", "Started test file", m_dir.file("gone.vmr").c_str());
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(OpenDocuments(), 0);
+    EXPECT_EQ(App().m_nState & (VS_FIELD_TEST | VS_FIELD_REOPENED), 0);
+    EXPECT_FALSE(App().HasPendingFieldTest());
+}
+
+TEST_F(ShellTest, APendingFieldTestRefusesAFileOrAnExport)
+{
+    const std::string field = WriteTestFile("field.vmr", "Torvi_Offline");
+    const std::string other = WriteTestFile("other.vmr", "Torvi_Online");
+    const std::vector<std::vector<std::string>> lines = {
+        {other},
+        {"-e", other, m_dir.file("out.txt")},
+        {"e", other, m_dir.file("out.txt")},
+    };
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.front());
+        SetUp();
+        SetSetting("Test options\\Field Test", "Continue test", 1);
+        SetSetting("Test options\\Field Test", "Started test file", field.c_str());
+        EXPECT_FALSE(Start(line));
+        EXPECT_EQ(OpenDocuments(), 0);
+        EXPECT_EQ(m_boxes.LastText(), Text(IDS_FIELD_TEST_PENDING));
+        EXPECT_FALSE(std::filesystem::exists(m_dir.file("out.txt")));
+        // Still pending for the next plain start.
+        EXPECT_TRUE(App().HasPendingFieldTest());
+        m_closed = false;
+        TearDown();
+    }
+}
+
+TEST_F(ShellTest, AnExportStartOpensItsTestFileAndEnds)
+{
+    const std::string test = WriteTestFile("test.vmr", "Torvi_Online");
+    EXPECT_FALSE(Start({"e", test, m_dir.file("out.txt")}));
+    EXPECT_GE(OpenDocuments(), 1);
+    EXPECT_TRUE(App().m_bExportDone);
+    // No notices or offers for a run that only exports.
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+}
+
+TEST_F(ShellTest, SettingsAreStoredAtTheEndOnlyWhenTheyWereLoaded)
+{
+    SetSetting("Settings", "TestViewStep", 30);
+    // A start that failed before the settings were read: the end keeps the user's values.
+    App().ExitInstance();
+    EXPECT_EQ(App().GetProfileInt("Settings", "TestViewStep", 0), 30u);
+
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(App().m_nTestViewStep, 30);
+    App().m_nTestViewStep = 45;
+    App().m_strTombelParamsOwn = "101";
+    CloseProgram();
+    EXPECT_EQ(App().GetProfileInt("Settings", "TestViewStep", 0), 45u);
+    EXPECT_EQ(App().GetProfileString("Settings", "TombelParams", ""), "101");
+}
+
+TEST_F(ShellTest, APelvarStartWithoutCalibrationsOpensNoTestAndStartsNothing)
+{
+    EnableSmartSoft(App());
+    WriteSmartFile(kSmartFile);
+    ModalScript dialogs;
+    dialogs.Then([](CDialog&, DialogDriver& driver) { driver.PressOk(); });
+    ASSERT_TRUE(Start({"-SmartSoft"}));
+    // The patient is taken; the laboratory test refused itself (no volume calibration).
+    ASSERT_NE(App().m_pPatient, nullptr);
+    EXPECT_EQ(OpenDocuments(), 0);
+    EXPECT_FALSE(m_boxes.Boxes().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ShellTest, TheInterfaceLanguageComesFromTheSettings)
+{
+    const struct {
+        int setting;
+        Resources::Language language;
+    } cases[] = {{1, Resources::Polish}, {2, Resources::English}, {3, Resources::Hungarian}, {0, Resources::Hungarian}};
+    // 0 leaves the language as it is (here: the one of the case before).
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        SetUp();
+        SetSetting("Settings", "UILanguage", c.setting);
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(Resources::GetLanguage(), c.language);
+        m_closed = false;
+        TearDown();
+    }
+    Resources::SetLanguage(Resources::English);
+    SetUp();
+}
+
+TEST_F(ShellTest, TheQuenorBridgeIsFoundAndClosedByItsWindowClass)
+{
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(CMainFrame::IsQuenorRunning());
+    auto* quenor = new CWnd;
+    ASSERT_TRUE(quenor->CreateEx(0, "TfmQuenor", "Quenor", WS_OVERLAPPED, CRect(0, 0, 100, 100), nullptr, 0));
+    const HWND handle = quenor->GetSafeHwnd();
+    EXPECT_TRUE(CMainFrame::IsQuenorRunning());
+    CMainFrame::CloseQuenor();
+    EXPECT_TRUE(UiPump::RunUntil([&] { return !::IsWindow(handle); }));
+    EXPECT_FALSE(CMainFrame::IsQuenorRunning());
+    delete quenor;
+}
+
+TEST_F(ShellTest, TheBridgesMessagesAreRegisteredInTheirOrder)
+{
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(CMainFrame::s_nVentraMsg, RegisterWindowMessage("Zolk_Ventra"));
+    EXPECT_EQ(CMainFrame::s_nTombelMsg, RegisterWindowMessage("Zolk_Tombel_Import"));
+    EXPECT_EQ(CMainFrame::s_nWelchMsg, RegisterWindowMessage("Zolk_Welch_Import"));
+    EXPECT_EQ(CMainFrame::s_nSmartSoftMsg, RegisterWindowMessage("Zolk_SmartSoft_Import"));
+    EXPECT_NE(CMainFrame::s_nVentraMsg, 0u);
+}
+
+} // namespace
