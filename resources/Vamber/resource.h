@@ -236,10 +236,8 @@
 #define ID_NOTIFY_PATIENT_EDITED        222
 #define ID_NOTIFY_STATUS_TEXT           226
 #define ID_SERVICE_TREADMILL            223
-#define ID_TEST_START                   32773
 #define ID_CALIBRATION_VOLUME           32783
 #define ID_CALIBRATION_GASES            32784
-#define ID_TEST_STOP                    32789
 #define ID_TEST_FIRST_PHASE             32804
 #define ID_PRINT_CONFIGURATION          32807
 #define ID_TEST_LABORATORY              32813
