@@ -8,9 +8,7 @@
 #include "core/WinStyles.h"
 #include "core/File.h"
 #include "core/FileSystem.h"
-#include "parameters/TestInfo.h"
-#include "patient/PatientData.h"
-#include "ui/DocManager.h"
+#include "ui/DocTemplate.h"
 #include "ui/MessageBox.h"
 #include "utilities/Interface.h"
 
@@ -30,21 +28,6 @@ CString FolderOf(const CString& path)
 {
     int slash = path.ReverseFind('\\');
     return slash < 0 ? CString() : path.Left(slash);
-}
-
-// The template of the test kind that the file's patient record names (the first for none).
-CDocTemplate* TemplateForFile(const CString& path)
-{
-    std::unique_ptr<CPatientData> patient(ExtractPatientFromFile(path, 0, 1, 1));
-    int kind = 0;
-    if (patient && patient->GetTestInfo())
-        kind = CVamberApp::FindTestKind(patient->GetTestInfo()->m_strTestKind);
-    CDocManager* manager = AfxGetDocManager();
-    POSITION pos = manager->GetFirstDocTemplatePosition();
-    CDocTemplate* found = nullptr;
-    for (int i = 0; pos && i <= kind; ++i)
-        found = manager->GetNextDocTemplate(pos);
-    return found;
 }
 
 } // namespace
@@ -218,7 +201,8 @@ void CCrashFile::OfferLeftOver()
     question.Format(IDS_CRASH_FILE_OFFER, aside.GetString());
     if (MsgBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    CDocTemplate* docTemplate = TemplateForFile(aside);
+    CVamberApp& app = theApp();
+    CDocTemplate* docTemplate = app.GetDocTemplate(app.GetTestKindOfFile(aside));
     auto* doc = docTemplate ? dynamic_cast<CVamberDoc*>(docTemplate->OpenDocumentFile(aside)) : nullptr;
     if (!doc)
         return; // the open said why; the copy stays aside

@@ -111,6 +111,9 @@ public:
     int GetTestKindOfFile(LPCTSTR path);
     // The template at 'index' in the order of the test kinds; null outside 0..8.
     CDocTemplate* GetDocTemplate(int index) const;
+    // The nine test templates in the order of the test kinds, each with the test window's child
+    // frame and base view; nothing when they are there already.
+    void AddDocTemplates();
     // Reopens the field test whose file "Started test file" names (state bits 0x280 while it
     // opens) and forgets the pending field test; TRUE when it opened.
     BOOL ContinueFieldTest();

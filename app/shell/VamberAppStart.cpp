@@ -93,11 +93,7 @@ BOOL CVamberApp::InitInstance()
 
     SetUILanguage(LanguageOfSetting(m_nUILanguage), 1);
 
-    if (GetDocTemplate(0) == nullptr) // a second start in one process (tests) keeps the first set
-        for (int i = 0; i < TEST_KIND_COUNT; ++i)
-            AfxGetDocManager()->AddDocTemplate(new CTorviDocTemplate(Templates()[i].resource, Templates()[i].docClass,
-                                                                     RUNTIME_CLASS(CChildFrame),
-                                                                     RUNTIME_CLASS(CBaseFlowView)));
+    AddDocTemplates();
 
     m_bDatabaseInstalled = CDtbManager().IsInstalled() ? TRUE : FALSE;
 
@@ -219,6 +215,16 @@ int CVamberApp::GetTestKindOfFile(LPCTSTR path)
     if (!patient)
         return TEST_KIND_ONLINE;
     return FindTestKind(patient->GetTestInfo()->m_strTestKind);
+}
+
+void CVamberApp::AddDocTemplates()
+{
+    if (GetDocTemplate(0) != nullptr) // a second start in one process (tests) keeps the first set
+        return;
+    for (int i = 0; i < TEST_KIND_COUNT; ++i)
+        AfxGetDocManager()->AddDocTemplate(new CTorviDocTemplate(Templates()[i].resource, Templates()[i].docClass,
+                                                                 RUNTIME_CLASS(CChildFrame),
+                                                                 RUNTIME_CLASS(CBaseFlowView)));
 }
 
 CDocTemplate* CVamberApp::GetDocTemplate(int index) const

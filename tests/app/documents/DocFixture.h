@@ -69,17 +69,9 @@ protected:
         m_main->ShowWindow(SW_SHOW);
         m_app->app.m_pMainWnd = m_main;
         m_mainHandle = m_main->GetSafeHwnd();
-        static CRuntimeClass* const docs[] = {
-            RUNTIME_CLASS(CDocOnlineTest),    RUNTIME_CLASS(CDocOfflineTest),     RUNTIME_CLASS(CDocCalibSpiro),
-            RUNTIME_CLASS(CDocCalibGas),      RUNTIME_CLASS(CDocBigTorviTest),    RUNTIME_CLASS(CDocCalibGasBigTorvi),
-            RUNTIME_CLASS(CDocTestFromDevice), RUNTIME_CLASS(CDocStabilO2AirTest), RUNTIME_CLASS(CDocCOTest),
-        };
-        for (int i = 0; i < 9; ++i) {
-            const UINT resource = i == 4 || i == 5 || i == 7 || i == 8 ? 133 : 129;
-            auto* t = new CTorviDocTemplate(resource, docs[i], RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CBaseFlowView));
-            AfxGetDocManager()->AddDocTemplate(t);
-            m_templates.push_back(t);
-        }
+        m_app->app.AddDocTemplates();
+        for (int i = 0; i < TEST_KIND_COUNT; ++i)
+            m_templates.push_back(m_app->app.GetDocTemplate(i));
     }
     void TearDown() override
     {
