@@ -302,3 +302,23 @@ TEST_F(ShellTest, TheBridgesMessagesAreRegisteredInTheirOrder)
 }
 
 } // namespace
+
+// A test the program did not get to save (it was killed with the crash copy on the disk) is offered
+// at the next start, after the start's notice: Yes opens it as a test not yet in a file.
+TEST_F(ShellTest, ATestLeftByACrashIsOfferedAtTheNextStart)
+{
+    const std::string copy = WriteTestFile("crash.vmr", "Torvi_Online");
+    std::filesystem::copy_file(copy, m_dir.file("drive_c/KELM/TORVI_TEMP.tmp"));
+    m_boxes.Answer(IDOK);  // the start's notice
+    m_boxes.Answer(IDYES); // the offer
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(m_boxes.Boxes().size(), 2u);
+    EXPECT_NE(m_boxes.LastText().Find("TORVI_TEMP "), -1) << m_boxes.LastText().GetString();
+    ASSERT_EQ(OpenDocuments(), 1);
+    CDocument* doc = Frame()->GetActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(doc->GetPathName().IsEmpty());
+    EXPECT_FALSE(std::filesystem::exists(m_dir.file("drive_c/KELM/TORVI_TEMP.tmp")))
+        << "the copy waits aside, out of the next test's way";
+}
