@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -18,9 +19,53 @@ constexpr std::size_t MaxLineLength = 4096;
 
 const char* const SetKeys[CGli2012Tables::SetCount] = {"FEV1", "FVC", "FEV1FVC", "FEF2575", "FEF75"};
 
+// The columns read, in this order: what a row is about, its spline values, then the coefficients
+// of M (a0..a6), S (p0..p5) and L (q0, q1).
+const char* const Columns[] = {"sex", "f",  "agebound", "l0", "m0", "s0", "a0", "a1", "a2", "a3", "a4",
+                               "a5",  "a6", "p0",       "p1", "p2", "p3", "p4", "p5", "q0", "q1"};
+enum Column { ColSex, ColSet, ColAge, ColL, ColM, ColS, ColM0,
+              ColS0 = ColM0 + 7, ColL0 = ColS0 + 6, ColumnCount = ColL0 + 2 };
+static_assert(std::size(Columns) == ColumnCount);
+
+// The coefficients of the published equations, to the digits the reference documents print them
+// with: a file whose coefficients differ by more than half a unit of the last printed digit is
+// another table than the published one. Where the documents and the published table disagree, the
+// published table holds: men's FEV 1 L is 0.8866 + 0.085 ln A (the documents print a constant
+// 1.154). Women's FEV 1 % FVC EX AfrAm S is 0.03072 in the table, printed 0.0307.
+struct PublishedEquation {
+    bool male;
+    CGli2012Tables::Set set;
+    const char* M[7];
+    const char* S[6];
+    const char* L[2];
+};
+const PublishedEquation PublishedEquations[] = {
+    {true, CGli2012Tables::FEV1, {"-10.342", "2.2196", "0.0574", "-0.1589", "-0.0351", "-0.0881", "-0.0708"},
+     {"-2.3268", "0.0798", "0.1096", "-0.3973", "0.0327", "0.0114"}, {"0.8866", "0.085"}},
+    {true, CGli2012Tables::FVC, {"-11.2281", "2.4135", "0.0865", "-0.1684", "-0.0405", "-0.1177", "-0.0825"},
+     {"-2.2963", "0.0718", "0.0794", "-0.46", "0.0325", "-0.0503"}, {"0.9481", "0"}},
+    {true, CGli2012Tables::FEV1FVC, {"0.7403", "-0.1595", "-0.0366", "0.0079", "0.0055", "0.0283", "0.0106"},
+     {"-2.9595", "0.1156", "-0.0381", "-0.2227", "-0.1414", "-0.086"}, {"4.7101", "-0.6774"}},
+    {true, CGli2012Tables::FEF2575, {"-6.9189", "1.6895", "-0.1425", "-0.1384", "-0.0327", "-0.0094", "-0.0531"},
+     {"-2.1034", "0.2463", "0.1625", "-0.1413", "-0.1039", "0.0057"}, {"0.4986", "0"}},
+    {true, CGli2012Tables::FEF75, {"-9.1978", "2.1023", "-0.3656", "-0.2879", "0.1142", "0.1364", "-0.0272"},
+     {"-1.5769", "0.1959", "0.1205", "-0.2037", "-0.1664", "-0.0381"}, {"0.6289", "-0.1342"}},
+    {false, CGli2012Tables::FEV1, {"-9.6987", "2.1211", "-0.027", "-0.1484", "-0.0149", "-0.1208", "-0.0708"},
+     {"-2.3765", "0.0972", "0.1016", "-0.0109", "0.0733", "0.0114"}, {"1.154", "0"}},
+    {false, CGli2012Tables::FVC, {"-10.403", "2.2633", "0.0234", "-0.1555", "-0.0262", "-0.1516", "-0.0833"},
+     {"-2.3549", "0.1017", "0.081", "-0.1809", "0.0459", "-0.0503"}, {"0.8236", "0"}},
+    {false, CGli2012Tables::FEV1FVC, {"0.5506", "-0.1078", "-0.0544", "0.0055", "0.0088", "0.0285", "0.0106"},
+     {"-3.2395", "0.185", "0.0307", "-0.164", "-0.1521", "-0.086"}, {"7.032", "-1.197"}},
+    {false, CGli2012Tables::FEF2575, {"-5.1682", "1.4066", "-0.2618", "-0.1244", "-0.0799", "-0.0398", "-0.0531"},
+     {"-2.2968", "0.2847", "0.1869", "-0.0114", "-0.0473", "0.0057"}, {"1.2172", "-0.1781"}},
+    {false, CGli2012Tables::FEF75, {"-8.2711", "2.0092", "-0.5252", "-0.3004", "0.0496", "0.0704", "-0.0272"},
+     {"4.1543", "-1.8154", "0.133", "-0.1515", "-0.0367", "-0.0381"}, {"0.7088", "-0.1462"}},
+};
+
 // Rows of the published tables as the reference documents quote them (L, M, S), to the digits
 // quoted: a file whose rows differ is another table than the published one. (The women's FEF 25/75
-// row is quoted there in the order M, S, L; it is written here as L, M, S.)
+// row is quoted there in the order M, S, L; it is written here as L, M, S.) The men's FEF 25/75
+// rows are those of the published table: the documents quote other values for them.
 struct TellingRow {
     bool male;
     CGli2012Tables::Set set;
@@ -36,9 +81,9 @@ const TellingRow TellingRows[] = {
     {true, CGli2012Tables::FEV1FVC, 3.0, "1.3876", "-0.0221", "-0.0832"},
     {true, CGli2012Tables::FEV1FVC, 3.25, "1.2621", "-0.0191", "-0.0616"},
     {true, CGli2012Tables::FEV1FVC, 95.0, "-0.3674", "-0.0616", "0.4265"},
-    {true, CGli2012Tables::FEF2575, 3.0, "0", "-0.352", "0.5568"},
-    {true, CGli2012Tables::FEF2575, 3.25, "0", "-0.3529", "0.5318"},
-    {true, CGli2012Tables::FEF2575, 90.0, "0", "-0.6541", "0.3122"},
+    {true, CGli2012Tables::FEF2575, 3.0, "0", "-0.352139", "0.5220912"},
+    {true, CGli2012Tables::FEF2575, 3.25, "0", "-0.3537567", "0.5065811"},
+    {true, CGli2012Tables::FEF2575, 90.0, "0", "-0.6523879", "0.34226"},
     {false, CGli2012Tables::FEF2575, 3.0, "0", "-0.6779", "0.5923"},
     {false, CGli2012Tables::FEF2575, 3.25, "0", "-0.6614", "0.5663"},
     {false, CGli2012Tables::FEF2575, 90.0, "0", "-0.5437", "0.3002"},
@@ -137,9 +182,15 @@ bool CGli2012Tables::Load(const std::string& hostPath)
         AddProblem(hostPath + " is not the GLI-2012 lookup table file (size)");
         return false;
     }
+    return Parse(in, hostPath);
+}
 
+bool CGli2012Tables::Parse(std::istream& in, const std::string& name)
+{
+    Clear();
     std::string line;
-    int cSex = -1, cSet = -1, cAge = -1, cL = -1, cM = -1, cS = -1;
+    int column[ColumnCount] = {};
+    bool haveHeader = false;
     std::size_t needed = 0;
     int lineNo = 0;
     while (std::getline(in, line)) {
@@ -147,63 +198,70 @@ bool CGli2012Tables::Load(const std::string& hostPath)
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.size() > MaxLineLength) {
-            AddProblem("line " + std::to_string(lineNo) + " is too long");
             Clear();
-            AddProblem(hostPath + " is not the GLI-2012 lookup table file (line length)");
+            AddProblem(name + " is not the GLI-2012 lookup table file (line length)");
             return false;
         }
         if (line.empty())
             continue;
         std::vector<std::string_view> fields = SplitFields(line);
-        if (cSex < 0) {
-            cSex = FindColumn(fields, "sex");
-            cSet = FindColumn(fields, "f");
-            cAge = FindColumn(fields, "agebound");
-            cL = FindColumn(fields, "l0");
-            cM = FindColumn(fields, "m0");
-            cS = FindColumn(fields, "s0");
-            if (cSex < 0 || cSet < 0 || cAge < 0 || cL < 0 || cM < 0 || cS < 0) {
-                AddProblem(hostPath + " lacks the columns sex, f, agebound, l0, m0, s0");
-                return false;
+        if (!haveHeader) {
+            for (int c = 0; c < ColumnCount; ++c) {
+                column[c] = FindColumn(fields, Columns[c]);
+                if (column[c] < 0) {
+                    AddProblem(name + " lacks the columns sex, f, a0..a6, p0..p5, q0, q1, agebound, l0, m0, s0");
+                    return false;
+                }
+                needed = std::max(needed, static_cast<std::size_t>(column[c]) + 1);
             }
-            for (int c : {cSex, cSet, cAge, cL, cM, cS})
-                needed = std::max(needed, static_cast<std::size_t>(c) + 1);
+            haveHeader = true;
             continue;
         }
         if (fields.size() < needed) {
             Clear();
-            AddProblem(hostPath + ": line " + std::to_string(lineNo) + " has too few columns");
+            AddProblem(name + ": line " + std::to_string(lineNo) + " has too few columns");
             return false;
         }
         int set = 0;
-        while (set < SetCount && fields[cSet] != SetKeys[set])
+        while (set < SetCount && fields[column[ColSet]] != SetKeys[set])
             ++set;
         if (set == SetCount)
             continue; // FEV 0.75 and its ratio: not modelled here
         bool male;
-        if (fields[cSex] == "1")
+        if (fields[column[ColSex]] == "1")
             male = true;
-        else if (fields[cSex] == "2")
+        else if (fields[column[ColSex]] == "2")
             male = false;
         else {
             Clear();
-            AddProblem(hostPath + ": line " + std::to_string(lineNo) + " has an unknown sex");
+            AddProblem(name + ": line " + std::to_string(lineNo) + " has an unknown sex");
             return false;
         }
         Table& table = At(male, static_cast<Set>(set));
         Row row{};
-        if (!ParseNumber(fields[cAge], row.age) || !ParseNumber(fields[cL], row.spline.L) ||
-            !ParseNumber(fields[cM], row.spline.M) || !ParseNumber(fields[cS], row.spline.S)) {
+        Coefficients c;
+        // Every column read, in the order of Columns, to its place in the row or the coefficients.
+        double* const targets[ColumnCount] = {nullptr, nullptr, &row.age, &row.spline.L, &row.spline.M,
+                                              &row.spline.S, c.M, c.M + 1, c.M + 2, c.M + 3, c.M + 4, c.M + 5,
+                                              c.M + 6, c.S, c.S + 1, c.S + 2, c.S + 3, c.S + 4, c.S + 5, c.L, c.L + 1};
+        bool numbers = true;
+        for (int col = ColAge; col < ColumnCount; ++col)
+            numbers = numbers && ParseNumber(fields[column[col]], *targets[col]);
+        if (!numbers) {
             if (!table.damaged)
                 AddProblem(TableName(male, static_cast<Set>(set)) + ": line " + std::to_string(lineNo) +
                            " holds a value that is not a number");
             table.damaged = true;
             continue;
         }
+        if (table.rows.empty())
+            table.coefficients = c;
+        else if (c != table.coefficients)
+            table.mixed = true;
         table.rows.push_back(row);
     }
-    if (cSex < 0) {
-        AddProblem(hostPath + " is empty");
+    if (!haveHeader) {
+        AddProblem(name + " is empty");
         return false;
     }
 
@@ -216,6 +274,35 @@ bool CGli2012Tables::Load(const std::string& hostPath)
     return allUsable;
 }
 
+bool CGli2012Tables::CheckCoefficients(bool male, Set set)
+{
+    const Table& table = At(male, set);
+    const std::string name = TableName(male, set);
+    if (table.mixed) {
+        AddProblem(name + ": the coefficients change from row to row");
+        return false;
+    }
+    for (const PublishedEquation& published : PublishedEquations) {
+        if (published.male != male || published.set != set)
+            continue;
+        const Coefficients& c = table.coefficients;
+        const struct {
+            const char* letter;
+            const double* values;
+            const char* const* quoted;
+            int count;
+        } parts[] = {{"M", c.M, published.M, 7}, {"S", c.S, published.S, 6}, {"L", c.L, published.L, 2}};
+        for (const auto& part : parts)
+            for (int i = 0; i < part.count; ++i)
+                if (!AgreesWith(part.values[i], part.quoted[i])) {
+                    AddProblem(name + ": " + part.letter + " coefficient " + std::to_string(i + 1) +
+                               " differs from the published equation (" + part.quoted[i] + ")");
+                    return false;
+                }
+    }
+    return true;
+}
+
 void CGli2012Tables::Check(bool male, Set set)
 {
     Table& table = At(male, set);
@@ -226,6 +313,8 @@ void CGli2012Tables::Check(bool male, Set set)
         AddProblem(name + ": table missing");
         return;
     }
+    if (!CheckCoefficients(male, set))
+        return;
     if (static_cast<int>(table.rows.size()) != RowCount(set)) {
         AddProblem(name + ": " + std::to_string(table.rows.size()) + " rows instead of " +
                    std::to_string(RowCount(set)));

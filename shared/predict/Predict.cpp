@@ -1,6 +1,8 @@
 #include "predict/Predict.h"
 
 #include "controls/CheckArray.h"
+#include "core/AtomicFile.h"
+#include "core/FileSystem.h"
 #include "core/Handle.h"
 #include "core/Kernel.h"
 #include "core/Paths.h"
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <sstream>
 
 namespace {
 
@@ -350,11 +353,30 @@ void CPredict::SetGliTableFile(const CString& path)
     m_gliNoticeTaken = false;
 }
 
+bool CPredict::InstallGliTableFile()
+{
+    // Written whole under a temporary name and linked into place only while no file is there, so a
+    // crash leaves no half table and a file the user put there meanwhile is never replaced.
+    const std::string_view text = CGli2012Tables::ShippedFile();
+    CAtomicFile file;
+    return FileSystem::CreateDirectories(m_gliFile.Left(m_gliFile.ReverseFind('\\'))) && file.Open(m_gliFile) &&
+           file.Write(text.data(), text.size()) && file.Commit(TRUE);
+}
+
 const CGli2012Tables& CPredict::GliTables()
 {
     if (!m_gliLoaded) {
-        m_gli.Load(Paths::ToHost(m_gliFile));
         m_gliLoaded = true;
+        // A fresh installation gets the published table in its place; a file the user put there
+        // is read as it is, and refused with its reasons when it is not the published table.
+        if (m_gliFile == DefaultGliTableFile() && !FileSystem::Exists(m_gliFile) && !InstallGliTableFile() &&
+            !FileSystem::Exists(m_gliFile)) {
+            // The maker's folder cannot be written: the values still come from the shipped table.
+            std::istringstream shipped{std::string(CGli2012Tables::ShippedFile())};
+            m_gli.Parse(shipped, "the built-in GLI-2012 table");
+            return m_gli;
+        }
+        m_gli.Load(Paths::ToHost(m_gliFile));
     }
     return m_gli;
 }

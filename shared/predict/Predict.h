@@ -93,8 +93,9 @@ public:
     // The same with the library's dialog and message boxes.
     int Configure();
 
-    // The GLI-2012 spline tables are read, when first needed, from a file of the system (a copy of
-    // the published lookup table file); DefaultGliTableFile is its place in the maker's folder.
+    // The GLI-2012 tables are read, when first needed, from a file of the system (a copy of the
+    // published lookup table file); DefaultGliTableFile is its place in the maker's folder, where
+    // the library puts the table it ships when no file is there.
     static CString DefaultGliTableFile();
     void SetGliTableFile(const CString& path);
     const CString& GetGliTableFile() const { return m_gliFile; }
@@ -153,6 +154,7 @@ private:
     double Nhanes(NhanesGroup group, bool withRatios, const char* testId, int paramIndex, double* pSD);
     double Gli(GliGroup group, const char* testId, int paramIndex, double* pSD, double* pSR);
     const CGli2012Tables& GliTables();
+    bool InstallGliTableFile();
     double EccsAdult(const char* testId, int paramIndex, double* pSD);
     // "DifSB" TLC (4) = VC + RV, RV % TLC (5) and FRC % TLC (6), from the author's own VC, RV and FRC.
     double TlcAndRatios(CPredictAuthor::Function author, int paramIndex);

@@ -19,7 +19,9 @@ const int NhanesParams[] = {1, 4, 7, 20, 30}; // FEV 1, FEV 6, FVC EX, PEF, FEF 
 constexpr int NhanesParamCount = 5;
 
 // [group][0 men, 1 women][0 young, 1 adult][parameter]; young: men under 20, women under 18.
-// The digits are the system's (men's adult FEV 1 b2 -0.00017, not the paper's -0.000172).
+// The digits are the system's (men's adult FEV 1 b2 -0.00017, not the paper's -0.000172), except
+// the African-American men's adult FEV 6 intercept, -0.0547 as Hankinson 1999 publishes it (with a
+// plus sign every such prediction would be 0.109 l too high).
 const NhanesEq NhanesSets[3][2][2][NhanesParamCount] = {
     { // Caucasian
         {{{-0.7453, -0.04106, 0.004477, 0.00014098, 0.00011607},
@@ -72,7 +74,7 @@ const NhanesEq NhanesSets[3][2][2][NhanesParamCount] = {
           {-0.2684, -0.28016, 0.018202, 0.00027333, 0.00018938},
           {-1.1627, 0.12314, 0, 0.00010461, 0.00004819}},
          {{0.3411, -0.02309, 0, 0.00013194, 0.00010561},
-          {0.0547, -0.02114, 0, 0.00016429, 0.00013499},
+          {-0.0547, -0.02114, 0, 0.00016429, 0.00013499},
           {-0.1517, -0.01821, 0, 0.00016643, 0.0001367},
           {2.2257, -0.04082, 0, 0.00027333, 0.00018938},
           {2.1477, -0.04238, 0, 0.00010461, 0.00004819}}},
@@ -95,43 +97,6 @@ struct RatioEq {
 };
 const RatioEq Fev1Fev6[2] = {{87.34, 78.372, 0.1382}, {90.107, 81.307, 0.1563}};  // men, women
 const RatioEq Fev1Fvc[2] = {{88.066, 78.388, 0.2066}, {90.809, 81.015, 0.2125}};
-
-// GLI-2012 model of one parameter and sex:
-// M = exp(m0 + m1·ln H + m2·ln A + m3..m6·group + Mspline), S = exp(s0 + s1·ln A + s2..s5·group
-// + Sspline), L = l0 + l1·ln A + Lspline; group terms AfrAm, NEAsia, SEAsia, Other.
-struct GliModel {
-    double m[7];
-    double s[6];
-    double l[2];
-};
-
-// [0 men, 1 women][set]. Men's FEV 1 L is 1.154 with no age term, as the system has it.
-const GliModel GliModels[2][CGli2012Tables::SetCount] = {
-    {
-        {{-10.342, 2.2196, 0.0574, -0.1589, -0.0351, -0.0881, -0.0708},
-         {-2.3268, 0.0798, 0.1096, -0.3973, 0.0327, 0.0114}, {1.154, 0}},
-        {{-11.2281, 2.4135, 0.0865, -0.1684, -0.0405, -0.1177, -0.0825},
-         {-2.2963, 0.0718, 0.0794, -0.46, 0.0325, -0.0503}, {0.9481, 0}},
-        {{0.7403, -0.1595, -0.0366, 0.0079, 0.0055, 0.0283, 0.0106},
-         {-2.9595, 0.1156, -0.0381, -0.2227, -0.1414, -0.086}, {4.7101, -0.6774}},
-        {{-6.9189, 1.6895, -0.1425, -0.1384, -0.0327, -0.0094, -0.0531},
-         {-2.1034, 0.2463, 0.1625, -0.1413, -0.1039, 0.0057}, {0.4986, 0}},
-        {{-9.1978, 2.1023, -0.3656, -0.2879, 0.1142, 0.1364, -0.0272},
-         {-1.5769, 0.1959, 0.1205, -0.2037, -0.1664, -0.0381}, {0.6289, -0.1342}},
-    },
-    {
-        {{-9.6987, 2.1211, -0.027, -0.1484, -0.0149, -0.1208, -0.0708},
-         {-2.3765, 0.0972, 0.1016, -0.0109, 0.0733, 0.0114}, {1.154, 0}},
-        {{-10.403, 2.2633, 0.0234, -0.1555, -0.0262, -0.1516, -0.0833},
-         {-2.3549, 0.1017, 0.081, -0.1809, 0.0459, -0.0503}, {0.8236, 0}},
-        {{0.5506, -0.1078, -0.0544, 0.0055, 0.0088, 0.0285, 0.0106},
-         {-3.2395, 0.185, 0.0307, -0.164, -0.1521, -0.086}, {7.032, -1.197}},
-        {{-5.1682, 1.4066, -0.2618, -0.1244, -0.0799, -0.0398, -0.0531},
-         {-2.2968, 0.2847, 0.1869, -0.0114, -0.0473, 0.0057}, {1.2172, -0.1781}},
-        {{-8.2711, 2.0092, -0.5252, -0.3004, 0.0496, 0.0704, -0.0272},
-         {4.1543, -1.8154, 0.133, -0.1515, -0.0367, -0.0381}, {0.7088, -0.1462}},
-    },
-};
 
 // The LMS z-score of y; L near 0 takes the limit ln(y/M)/S.
 double ZScore(double y, double L, double M, double S)
@@ -218,19 +183,19 @@ double CPredict::Gli(GliGroup group, const char* testId, int paramIndex, double*
     if (!tables.IsUsable(male, set))
         return NoValue;
 
-    const GliModel& c = GliModels[male ? 0 : 1][set];
+    const CGli2012Tables::Coefficients& c = tables.GetCoefficients(male, set);
     const CGli2012Tables::Spline spline = tables.Find(male, set, static_cast<double>(m_age));
     const double lnH = std::log(static_cast<double>(m_height));
     const double lnA = std::log(static_cast<double>(m_age));
     double groupM = 0.0;
     double groupS = 0.0;
     if (group != GliCaucasian) {
-        groupM = c.m[2 + group];
-        groupS = c.s[1 + group];
+        groupM = c.M[2 + group];
+        groupS = c.S[1 + group];
     }
-    const double M = std::exp(c.m[0] + c.m[1] * lnH + c.m[2] * lnA + groupM + spline.M);
-    const double S = std::exp(c.s[0] + c.s[1] * lnA + groupS + spline.S);
-    const double L = c.l[0] + c.l[1] * lnA + spline.L;
+    const double M = std::exp(c.M[0] + c.M[1] * lnH + c.M[2] * lnA + groupM + spline.M);
+    const double S = std::exp(c.S[0] + c.S[1] * lnA + groupS + spline.S);
+    const double L = c.L[0] + c.L[1] * lnA + spline.L;
 
     const bool ratio = set == CGli2012Tables::FEV1FVC;
     if (pSR) {

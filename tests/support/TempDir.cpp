@@ -17,11 +17,3 @@ TempDir::~TempDir()
     std::error_code ec;
     std::filesystem::remove_all(m_path, ec);
 }
-
-std::string SharedDataDir()
-{
-    const char* env = std::getenv("VAMBER_SHARED_DATA");
-    std::string dir = env && *env ? env : VAMBER_SHARED_DATA;
-    std::error_code ec;
-    return std::filesystem::is_directory(dir, ec) ? dir : std::string();
-}

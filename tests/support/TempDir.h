@@ -16,6 +16,3 @@ public:
 private:
     std::string m_path;
 };
-
-// Folder of the data handed in from outside the repository (GLI-2012 tables), or "" when absent.
-std::string SharedDataDir();

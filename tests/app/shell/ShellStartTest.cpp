@@ -5,10 +5,15 @@
 #include "documents/DocOfflineTest.h"
 #include "documents/DocOnlineTest.h"
 #include "documents/VamberDoc.h"
+#include "core/Paths.h"
 #include "core/Resources.h"
 #include "predict/Predict.h"
 
 #include "../../../resources/Vamber/resource.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -41,9 +46,21 @@ TEST_F(ShellTest, APlainStartShowsTheMaximisedMainWindowAndOpensNothing)
     EXPECT_EQ(AfxGetDocManager()->GetDocTemplateCount(), TEST_KIND_COUNT);
     EXPECT_EQ(App().m_waEcgCodes.GetSize(), ECG_CODE_COUNT);
     EXPECT_FALSE(App().m_bStartedBySwitch);
-    // The one notice of the start: the reference tables are missing on this machine.
+    // A fresh installation starts without a notice: the published GLI-2012 table is put in place.
+    EXPECT_TRUE(m_boxes.Boxes().empty()) << m_boxes.LastText().GetString();
+    EXPECT_TRUE(std::filesystem::is_regular_file(Paths::ToHost(CPredict::DefaultGliTableFile())));
+}
+
+TEST_F(ShellTest, AUsersDamagedReferenceTableIsToldOnceAtTheStartAndKept)
+{
+    const std::string file = Paths::ToHost(CPredict::DefaultGliTableFile());
+    const std::string damaged = "sex,f,agebound\n1,FEV1,3\n";
+    std::ofstream(file, std::ios::binary) << damaged;
+    ASSERT_TRUE(Start());
     ASSERT_EQ(m_boxes.Boxes().size(), 1u);
     EXPECT_NE(m_boxes.LastText().Find("GLI-2012"), -1);
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), damaged);
 }
 
 TEST_F(ShellTest, TemplatesFollowTheTestKinds)

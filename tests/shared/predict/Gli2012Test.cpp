@@ -1,6 +1,7 @@
-// GLI-2012: values from the published lookup tables and coefficients, the age limits, the
-// standardised residual, and the checks of the table file. Expected values were worked out by hand
-// from the lookup table file (the row at the subject's age) and the equations' coefficients.
+// GLI-2012: values from the published lookup table (coefficients and splines), the age limits, the
+// standardised residual, the checks of the table file and the table the library ships. Expected
+// values were worked out by hand from the project's copy of the lookup table file (the coefficients
+// and the row at the subject's age).
 
 #include "PredictAccess.h"
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -18,16 +20,17 @@ namespace {
 
 constexpr double None = CPredict::NoValue;
 
+// The project's copy of the published lookup table, which the library ships.
 std::string LookupFile()
 {
-    const std::string dir = SharedDataDir();
-    return dir.empty() ? std::string() : dir + "/gli2012/lookup.csv";
+    return VAMBER_GLI2012_TABLE;
 }
 
-#define REQUIRE_LOOKUP_FILE()                                                                          \
-    if (LookupFile().empty() || !std::ifstream(LookupFile()))                                          \
-        GTEST_SKIP() << "the GLI-2012 lookup tables (gli2012/lookup.csv of the shared data folder, "   \
-                        "VAMBER_SHARED_DATA) are not here";
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // Only the named author enabled, so that the engine's lookups go to it.
 void OnlyAuthor(CPredict& engine, const char* name)
@@ -47,13 +50,15 @@ struct GliCase {
     double z;
 };
 
-// Measured values are 85 % of the predicted value.
+// Measured values are 85 % of the predicted value. Men's FEV 1 has L = 0.8866 + 0.085 ln A, so its
+// z-scores depend on the age also through L (a man of 70: L = 1.24772209557).
 const GliCase GliCases[] = {
-    {"GLI: Caucasian", 1, 3, 96, 1, 0.770117322507, 0.654599724131, -1.12250373577},
-    {"GLI: Afr. Am.", 1, 11, 145, 1, 1.90331557215, 1.61781823633, -1.18421355379},
-    {"GLI: N East Asia", 1, 40, 178, 1, 4.08870563331, 3.47539978832, -1.78614264718},
-    {"GLI: S East Asia", 1, 90, 170, 1, 2.15762328734, 1.83397979424, -0.740630163887},
-    {"GLI: Other/mixed", 1, 95, 168, 1, 2.04182288974, 1.73554945628, -0.728718004725},
+    {"GLI: Caucasian", 1, 70, 175, 1, 3.10440656462, 2.63874557993, -0.906044157242},
+    {"GLI: Caucasian", 1, 3, 96, 1, 0.770117322507, 0.654599724131, -1.13802442941},
+    {"GLI: Afr. Am.", 1, 11, 145, 1, 1.90331557215, 1.61781823633, -1.19016067595},
+    {"GLI: N East Asia", 1, 40, 178, 1, 4.08870563331, 3.47539978832, -1.7796689121},
+    {"GLI: S East Asia", 1, 90, 170, 1, 2.15762328734, 1.83397979424, -0.733961397984},
+    {"GLI: Other/mixed", 1, 95, 168, 1, 2.04182288974, 1.73554945628, -0.721896139703},
     {"GLI: Caucasian", 1, 3, 96, 7, 0.809923340686, 0.688434839583, -1.02614164852},
     {"GLI: Afr. Am.", 1, 11, 145, 7, 2.20662638907, 1.87563243071, -1.20927049119},
     {"GLI: N East Asia", 1, 40, 178, 7, 5.05724905991, 4.29866170092, -1.91271675019},
@@ -68,6 +73,10 @@ const GliCase GliCases[] = {
     {"GLI: Afr. Am.", 1, 11, 145, 23, 0.88507475816, 0.752313544436, -0.421068533939},
     {"GLI: N East Asia", 1, 40, 178, 23, 1.75524637092, 1.49195941528, -0.473374080552},
     {"GLI: S East Asia", 1, 90, 170, 23, 0.405537731164, 0.344707071489, -0.270872680505},
+    // Men's FEF 25/75 from the published rows (at age 3: Mspline -0.352139, Sspline 0.5220912).
+    {"GLI: Caucasian", 1, 3, 96, 30, 1.32826691139, 1.12902687468, -0.578982749799},
+    {"GLI: Afr. Am.", 1, 40, 178, 30, 3.58509361258, 3.0473295707, -0.462682929125},
+    {"GLI: Other/mixed", 1, 90, 170, 30, 1.50880912597, 1.28248775707, -0.298177506609},
     {"GLI: S East Asia", 0, 3, 96, 1, 0.671109086048, 0.570442723141, -0.953177455795},
     {"GLI: Other/mixed", 0, 11, 145, 1, 2.02325331669, 1.71976531919, -1.25904753289},
     {"GLI: Caucasian", 0, 40, 165, 1, 3.11404087469, 2.64693474348, -1.21880618942},
@@ -81,8 +90,10 @@ const GliCase GliCases[] = {
     {"GLI: S East Asia", 0, 3, 96, 16, 98.3142462053, 83.5671092745, -2.48942651532},
     {"GLI: Other/mixed", 0, 11, 145, 16, 89.705563066, 76.2497286061, -2.1196229125},
     {"GLI: Caucasian", 0, 40, 165, 16, 82.2344423996, 69.8992760397, -1.81559041533},
-    {"GLI: Afr. Am.", 0, 90, 158, 16, 76.7023844091, 65.1970267477, -1.16313894886},
+    {"GLI: Afr. Am.", 0, 90, 158, 16, 76.7023844091, 65.1970267477, -1.16311568631},
     {"GLI: N East Asia", 0, 95, 155, 16, 76.6659793704, 65.1660824648, -1.35208701449},
+    // The AfrAm S term of the published table, 0.03072.
+    {"GLI: Afr. Am.", 0, 40, 165, 16, 82.6879779122, 70.2847812254, -1.76066347513},
     {"GLI: S East Asia", 0, 3, 96, 23, 0.79072677529, 0.672117758997, -0.462067130963},
     {"GLI: Other/mixed", 0, 11, 145, 23, 1.29211296791, 1.09829602272, -0.507191940809},
     {"GLI: Caucasian", 0, 40, 165, 23, 1.25817990508, 1.06945291932, -0.385556823045},
@@ -95,7 +106,6 @@ const GliCase GliCases[] = {
 
 TEST(PredictGli, GivesThePublishedValueAndZScoreForEachSetAndGroup)
 {
-    REQUIRE_LOOKUP_FILE();
     for (const GliCase& c : GliCases) {
         TestPredict engine(c.age, c.height, 70, c.male);
         engine.SetGliTableFile(CString(LookupFile()));
@@ -113,7 +123,6 @@ TEST(PredictGli, GivesThePublishedValueAndZScoreForEachSetAndGroup)
 
 TEST(PredictGli, FortyYearOldManOf175Cm)
 {
-    REQUIRE_LOOKUP_FILE();
     TestPredict engine(40, 175, 75, 1);
     engine.SetGliTableFile(CString(LookupFile()));
     // exp(-10.342 + 2.2196 ln 175 + 0.0574 ln 40 + Mspline(40) -0.1665)
@@ -126,7 +135,6 @@ TEST(PredictGli, FortyYearOldManOf175Cm)
 
 TEST(PredictGli, AgeLimits)
 {
-    REQUIRE_LOOKUP_FILE();
     struct Limit {
         int age;
         int param;
@@ -148,7 +156,6 @@ TEST(PredictGli, AgeLimits)
 
 TEST(PredictGli, AnswersOnlyTheFiveModelledParametersOfTheFlowVolumeTest)
 {
-    REQUIRE_LOOKUP_FILE();
     TestPredict engine(40, 165, 60, 0);
     engine.SetGliTableFile(CString(LookupFile()));
     for (int p = 0; p < 61; ++p) {
@@ -158,28 +165,20 @@ TEST(PredictGli, AnswersOnlyTheFiveModelledParametersOfTheFlowVolumeTest)
     }
 }
 
-TEST(PredictGli, TheMensFef2575TableOfTheHandedInFileIsRefused)
+TEST(PredictGli, TheShippedTableIsTheProjectsCopyAndWhollyUsable)
 {
-    // This file's men's FEF 25/75 rows are not those of the published table (at age 3 it has
-    // Mspline -0.352139, Sspline 0.5220912 where the published row has -0.352, 0.5568), so that set
-    // gives no value while the others do.
-    REQUIRE_LOOKUP_FILE();
+    EXPECT_EQ(CGli2012Tables::ShippedFile(), ReadWhole(LookupFile()));
     CGli2012Tables tables;
-    EXPECT_FALSE(tables.Load(LookupFile()));
-    EXPECT_FALSE(tables.IsUsable(true, CGli2012Tables::FEF2575));
-    EXPECT_NE(tables.GetProblems().Find("men FEF 25/75"), -1) << tables.GetProblems().GetString();
+    EXPECT_TRUE(tables.Load(LookupFile())) << tables.GetProblems().GetString();
+    EXPECT_TRUE(tables.GetProblems().IsEmpty());
     for (bool male : {true, false})
         for (int set = 0; set < CGli2012Tables::SetCount; ++set)
-            if (!male || set != CGli2012Tables::FEF2575)
-                EXPECT_TRUE(tables.IsUsable(male, static_cast<CGli2012Tables::Set>(set))) << male << " " << set;
-
-    TestPredict engine(40, 178, 80, 1);
-    engine.SetGliTableFile(CString(LookupFile()));
-    EXPECT_EQ(engine.GLI2012(TID_FV, 30, nullptr, nullptr), None);
-    EXPECT_NE(engine.GLI2012(TID_FV, 23, nullptr, nullptr), None);
-    const CString notice = engine.TakeGliNotice();
-    EXPECT_NE(notice.Find("men FEF 25/75"), -1);
-    EXPECT_TRUE(engine.TakeGliNotice().IsEmpty()) << "the notice is given once";
+            EXPECT_TRUE(tables.IsUsable(male, static_cast<CGli2012Tables::Set>(set))) << male << " " << set;
+    // The coefficients come from the file: men's FEV 1 L has its age term.
+    const CGli2012Tables::Coefficients& fev1 = tables.GetCoefficients(true, CGli2012Tables::FEV1);
+    EXPECT_EQ(fev1.L[0], 0.8866);
+    EXPECT_EQ(fev1.L[1], 0.085);
+    EXPECT_EQ(tables.GetCoefficients(false, CGli2012Tables::FEV1FVC).S[2], 0.03072);
 }
 
 // A copy of the lookup table file with its lines changed by edit (line 0 is the header).
@@ -228,8 +227,7 @@ void SetField(std::string& line, int column, const std::string& value)
 
 TEST(PredictGli, DamagedTablesAreRefused)
 {
-    REQUIRE_LOOKUP_FILE();
-    // Columns: 17 agebound, 18 l0, 20 m0, 22 s0.
+    // Columns: 2..8 a0..a6, 9..14 p0..p5, 15 q0, 16 q1, 17 agebound, 18 l0, 20 m0, 22 s0.
     struct Damage {
         const char* what;
         std::function<void(std::vector<std::string>&)> edit;
@@ -254,6 +252,30 @@ TEST(PredictGli, DamagedTablesAreRefused)
          false, CGli2012Tables::FEF75},
         {"women's FEF 25/75 with an L spline", [](auto& l) { SetField(l[LineOf(l, "2,FEF2575,", "50")], 18, "0.01"); },
          false, CGli2012Tables::FEF2575},
+        {"men's FEF 25/75 rows as once quoted",
+         [](auto& l) {
+             SetField(l[LineOf(l, "1,FEF2575,", "3")], 20, "-0.352");
+             SetField(l[LineOf(l, "1,FEF2575,", "3")], 22, "0.5568");
+         },
+         true, CGli2012Tables::FEF2575},
+        {"a coefficient not the published one",
+         [](auto& l) {
+             for (std::string& line : l)
+                 if (line.rfind("1,FVC,", 0) == 0)
+                     SetField(line, 3, "2.4235");
+         },
+         true, CGli2012Tables::FVC},
+        {"men's FEV 1 L as the constant once printed",
+         [](auto& l) {
+             for (std::string& line : l)
+                 if (line.rfind("1,FEV1,", 0) == 0) {
+                     SetField(line, 15, "1.154");
+                     SetField(line, 16, "0");
+                 }
+         },
+         true, CGli2012Tables::FEV1},
+        {"coefficients changing from row to row",
+         [](auto& l) { SetField(l[LineOf(l, "2,FEF75,", "50")], 2, "-8.27112"); }, false, CGli2012Tables::FEF75},
     };
     for (const Damage& d : damages) {
         TempDir dir;
@@ -273,7 +295,6 @@ TEST(PredictGli, DamagedTablesAreRefused)
 
 TEST(PredictGli, AnAgeWithoutARowHasZeroSplines)
 {
-    REQUIRE_LOOKUP_FILE();
     CGli2012Tables tables;
     tables.Load(LookupFile());
     const CGli2012Tables::Spline between = tables.Find(false, CGli2012Tables::FEF75, 40.1);
@@ -286,15 +307,58 @@ TEST(PredictGli, AnAgeWithoutARowHasZeroSplines)
     EXPECT_EQ(at3.S, -3.1701);
 }
 
-TEST(PredictGli, TheDefaultFileIsInTheMakersFolder)
+// The default table file on this process's drive C:, removed so that each test starts afresh.
+std::string FreshDefaultFile()
 {
-    REQUIRE_LOOKUP_FILE();
     const std::string host = Paths::ToHost(CPredict::DefaultGliTableFile());
-    std::filesystem::create_directories(std::filesystem::path(host).parent_path());
-    std::filesystem::copy_file(LookupFile(), host, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove_all(std::filesystem::path(host).parent_path());
+    return host;
+}
+
+TEST(PredictGli, AFreshInstallationGetsTheShippedTableInTheMakersFolder)
+{
+    const std::string host = FreshDefaultFile();
     TestPredict engine(40, 175, 75, 1);
     EXPECT_NEAR(engine.GLI2012(TID_FV, 1, nullptr, nullptr), 4.0779753536, 1e-9);
+    EXPECT_TRUE(engine.TakeGliNotice().IsEmpty());
+    EXPECT_EQ(ReadWhole(host), ReadWhole(LookupFile()));
     std::filesystem::remove(host);
+}
+
+TEST(PredictGli, AUsersFileInTheMakersFolderIsReadAndNeverReplaced)
+{
+    const std::string host = FreshDefaultFile();
+    std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+    {
+        // The published table with men's FEV 1 M intercept changed: that set is refused.
+        std::ifstream in(LookupFile());
+        std::ofstream out(host);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("1,FEV1,", 0) == 0)
+                SetField(line, 2, "-10.3");
+            out << line << "\n";
+        }
+    }
+    const std::string users = ReadWhole(host);
+    TestPredict engine(40, 175, 75, 1);
+    EXPECT_EQ(engine.GLI2012(TID_FV, 1, nullptr, nullptr), None);
+    EXPECT_NE(engine.GLI2012(TID_FV, 7, nullptr, nullptr), None);
+    EXPECT_NE(engine.TakeGliNotice().Find("men FEV 1"), -1);
+    EXPECT_TRUE(engine.TakeGliNotice().IsEmpty()) << "the notice is given once";
+    EXPECT_EQ(ReadWhole(host), users);
+    std::filesystem::remove(host);
+}
+
+TEST(PredictGli, AMakersFolderThatCannotBeWrittenStillGivesTheShippedValues)
+{
+    const std::string host = FreshDefaultFile();
+    const std::filesystem::path folder = std::filesystem::path(host).parent_path();
+    std::ofstream(folder.string()) << "a file where the folder should be";
+    TestPredict engine(40, 175, 75, 1);
+    EXPECT_NEAR(engine.GLI2012(TID_FV, 1, nullptr, nullptr), 4.0779753536, 1e-9);
+    EXPECT_TRUE(engine.TakeGliNotice().IsEmpty());
+    EXPECT_FALSE(std::filesystem::exists(host));
+    std::filesystem::remove(folder);
 }
 
 TEST(PredictGli, AMissingOrForeignFileGivesNoValuesAndOneNotice)

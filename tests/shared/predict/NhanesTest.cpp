@@ -1,6 +1,6 @@
 // NHANES III equations for each group, sex and age band, at the band edges and the extremes.
 // Expected values were worked out by hand: predicted b0 + b1·A + b2·A² + b3·H², SD = (predicted -
-// lower limit) / 1.645.
+// lower limit) / 1.645. African-American men's FEV 6 from 20 years has b0 = -0.0547 (Hankinson 1999).
 
 #include "PredictAccess.h"
 
@@ -111,12 +111,13 @@ const NhanesCase NhanesCases[] = {
     {&TestPredict::HanesAfricanAmerican, 1, 19, 178, 20, 9.63966972, 1.61694334347},
     {&TestPredict::HanesAfricanAmerican, 1, 19, 178, 30, 4.49142324, 1.08669378723},
     {&TestPredict::HanesAfricanAmerican, 1, 20, 178, 1, 4.05968696, 0.507136607903},
-    {&TestPredict::HanesAfricanAmerican, 1, 20, 178, 4, 4.83726436, 0.564341155015},
+    {&TestPredict::HanesAfricanAmerican, 1, 20, 178, 4, 4.72786436, 0.564341155015},
+    {&TestPredict::HanesAfricanAmerican, 1, 60, 175, 4, 3.70828125, 0.545478723404},
     {&TestPredict::HanesAfricanAmerican, 1, 20, 178, 7, 4.75726812, 0.572623294833},
     {&TestPredict::HanesAfricanAmerican, 1, 20, 178, 20, 10.06948772, 1.61694334347},
     {&TestPredict::HanesAfricanAmerican, 1, 20, 178, 30, 4.61456324, 1.08669378723},
     {&TestPredict::HanesAfricanAmerican, 1, 90, 170, 1, 2.076066, 0.462575683891},
-    {&TestPredict::HanesAfricanAmerican, 1, 90, 170, 4, 2.900081, 0.514753799392},
+    {&TestPredict::HanesAfricanAmerican, 1, 90, 170, 4, 2.790681, 0.514753799392},
     {&TestPredict::HanesAfricanAmerican, 1, 90, 170, 7, 3.019227, 0.522308206687},
     {&TestPredict::HanesAfricanAmerican, 1, 90, 170, 20, 6.451137, 1.4748662614},
     {&TestPredict::HanesAfricanAmerican, 1, 90, 170, 30, 1.356729, 0.991208510638},
