@@ -321,15 +321,14 @@ TEST_F(ShellTest, TheBridgesMessagesAreRegisteredInTheirOrder)
 } // namespace
 
 // A test the program did not get to save (it was killed with the crash copy on the disk) is offered
-// at the next start, after the start's notice: Yes opens it as a test not yet in a file.
+// at the next start: Yes opens it as a test not yet in a file.
 TEST_F(ShellTest, ATestLeftByACrashIsOfferedAtTheNextStart)
 {
     const std::string copy = WriteTestFile("crash.vmr", "Torvi_Online");
     std::filesystem::copy_file(copy, m_dir.file("drive_c/KELM/TORVI_TEMP.tmp"));
-    m_boxes.Answer(IDOK);  // the start's notice
-    m_boxes.Answer(IDYES); // the offer
+    m_boxes.Answer(IDYES);
     ASSERT_TRUE(Start());
-    ASSERT_EQ(m_boxes.Boxes().size(), 2u);
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u) << "no notice on a fresh start: the offer alone";
     EXPECT_NE(m_boxes.LastText().Find("TORVI_TEMP "), -1) << m_boxes.LastText().GetString();
     ASSERT_EQ(OpenDocuments(), 1);
     CDocument* doc = Frame()->GetActiveDocument();
