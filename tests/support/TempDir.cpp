@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 TempDir::TempDir(const std::string& prefix)
@@ -24,4 +26,12 @@ std::string SharedDataDir()
     std::string dir = env && *env ? env : VAMBER_SHARED_DATA;
     std::error_code ec;
     return std::filesystem::is_directory(dir, ec) ? dir : std::string();
+}
+
+std::string ReadHostFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }

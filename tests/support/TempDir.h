@@ -19,3 +19,6 @@ private:
 
 // Folder of the data handed in from outside the repository (GLI-2012 tables), or "" when absent.
 std::string SharedDataDir();
+
+// The whole content of a host file; empty when it cannot be read.
+std::string ReadHostFile(const std::string& path);

@@ -29,6 +29,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -92,8 +93,10 @@ protected:
         App().WriteProfileString(section, entry, value);
     }
 
-    // A test file of the kind 'key' for 'patient' (the four objects of a test file).
-    std::string WriteTestFile(const std::string& name, const char* key, CPatientData patient = Patient())
+    // A test file of the kind 'key' for 'patient' (the four objects of a test file); 'fill' may add
+    // conditions and a programme.
+    std::string WriteTestFile(const std::string& name, const char* key, CPatientData patient = Patient(),
+                              const std::function<void(CTestData&, CPhaseData&)>& fill = {})
     {
         const std::string path = m_dir.file(name);
         auto* info = new CTestInfo;
@@ -103,6 +106,8 @@ protected:
         CTestData data;
         data.SetTestDate(COleDateTime(2026, 3, 4, 10, 20, 30));
         CPhaseData phases;
+        if (fill)
+            fill(data, phases);
         CFile file;
         EXPECT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
         CArchive ar(&file, CArchive::store);
