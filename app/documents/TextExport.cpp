@@ -5,6 +5,7 @@
 #include "measure/Record.h"
 #include "utilities/StringList.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -29,26 +30,27 @@ void CTextExport::WriteHeader()
 
 void CTextExport::WriteRow(const CRecord& row, int number, double startSeconds)
 {
+    // Written straight into the text: a long test has tens of thousands of fields, and the C
+    // library's formatted output would cost most of the export's time.
     const double rowSeconds = row.GetParamValue(1);
-    CString line;
     for (const Column& column : m_columns) {
         switch (column.index) {
         case 0:
-            line.AppendFormat("%d", number);
+            AppendNumber(m_text, number);
             break;
         case 1:
-            line += FormatTime(rowSeconds);
+            AppendTime(m_text, rowSeconds);
             break;
         case 2:
-            line += FormatTime(double(long(std::trunc(rowSeconds + startSeconds)) % kSecondsPerDay));
+            AppendTime(m_text, double(long(std::trunc(rowSeconds + startSeconds)) % kSecondsPerDay));
             break;
         default:
-            line += FormatValue(row.GetParamValue(column.index), column.decimals, m_style);
+            AppendValue(m_text, row.GetParamValue(column.index), column.decimals, m_style);
             break;
         }
-        line += "\t";
+        m_text += '\t';
     }
-    WriteLine(line);
+    m_text += kLineEnd;
 }
 
 void CTextExport::WriteLine(const CString& line)
@@ -75,20 +77,48 @@ std::vector<CString> CTextExport::ConfigNames(const CString& config)
 
 CString CTextExport::FormatTime(double seconds)
 {
-    const long s = seconds > 0.0 ? long(seconds) : 0;
-    CString text;
-    text.Format("%02d:%02d:%02d", int(s / 3600), int(s % 3600 / 60), int(s % 60));
-    return text;
+    std::string text;
+    AppendTime(text, seconds);
+    return CString(text);
 }
 
 CString CTextExport::FormatValue(double value, int decimals, Style style)
 {
+    std::string text;
+    AppendValue(text, value, decimals, style);
+    return CString(text);
+}
+
+void CTextExport::AppendNumber(std::string& text, long number, int width)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    for (long pad = width - long(end - digits); pad > 0; --pad)
+        text += '0';
+    text.append(digits, end);
+}
+
+void CTextExport::AppendTime(std::string& text, double seconds)
+{
+    const long s = seconds > 0.0 ? long(seconds) : 0;
+    AppendNumber(text, s / 3600, 2);
+    text += ':';
+    AppendNumber(text, s % 3600 / 60, 2);
+    text += ':';
+    AppendNumber(text, s % 60, 2);
+}
+
+void CTextExport::AppendValue(std::string& text, double value, int decimals, Style style)
+{
     if (value < 0.0)
         value = 0.0;
-    static const char* const tableFormats[] = {"%.0f", "%.1f", "%.2f", "%.3f", "%.4f"};
-    static const char* const commandLineFormats[] = {"%.0f", "%.8f", "%.8f", "%.8f", "%.4f"};
-    const char* const* formats = style == Style::Table ? tableFormats : commandLineFormats;
-    CString text;
-    text.Format(decimals >= 0 && decimals <= 4 ? formats[decimals] : "%.0f", value);
-    return text;
+    static const int tablePrecision[] = {0, 1, 2, 3, 4};
+    static const int commandLinePrecision[] = {0, 8, 8, 8, 4};
+    const int* precision = style == Style::Table ? tablePrecision : commandLinePrecision;
+    // std::to_chars with a precision writes what printf's "%.<precision>f" writes in the "C" locale.
+    char digits[400];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed,
+                                   decimals >= 0 && decimals <= 4 ? precision[decimals] : 0)
+                         .ptr;
+    text.append(digits, end);
 }

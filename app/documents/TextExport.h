@@ -43,6 +43,11 @@ public:
     static CString FormatValue(double value, int decimals, Style style);
 
 private:
+    // 'number' in decimal, with leading zeros up to 'width' digits.
+    static void AppendNumber(std::string& text, long number, int width = 0);
+    static void AppendTime(std::string& text, double seconds);
+    static void AppendValue(std::string& text, double value, int decimals, Style style);
+
     struct Column {
         int index;
         int decimals;

@@ -102,14 +102,7 @@ TEST_F(CommandLineExportTest, TheExportIsAttemptedOncePerRun)
     failed.LoadString(IDS_EXPORT_OPEN_FAILED);
     ASSERT_EQ(m_boxes.Boxes().size(), 1u);
     EXPECT_EQ(m_boxes.Boxes()[0].text, failed);
-    m_closed = true;
-    AfxGetDocManager()->CloseAllDocuments(FALSE);
-    if (CWnd* main = App().m_pMainWnd) {
-        App().m_pMainWnd = nullptr;
-        main->DestroyWindow();
-    }
-    EXPECT_NE(App().ExitInstance(), 0);
-    CMessageLoop::Instance().ResetQuit();
+    EXPECT_EQ(CloseProgram(), 1);
 }
 
 TEST_F(CommandLineExportTest, AnExistingOutputIsReplacedWhole)

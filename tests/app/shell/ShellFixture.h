@@ -67,11 +67,12 @@ protected:
         CWinApp::SetCommandLine(int(argv.size()), argv.data());
         return App().InitInstance();
     }
-    // What the framework does at the end: the main window goes, then ExitInstance.
-    void CloseProgram()
+    // What the framework does at the end: the main window goes, then ExitInstance, whose result
+    // is the program's exit status (-1 when the program was closed already).
+    int CloseProgram()
     {
         if (!m_app || m_closed)
-            return;
+            return -1;
         m_closed = true;
         AfxGetDocManager()->CloseAllDocuments(FALSE);
         if (CWnd* main = App().m_pMainWnd) {
@@ -79,8 +80,9 @@ protected:
             if (main->GetSafeHwnd())
                 main->DestroyWindow();
         }
-        App().ExitInstance();
+        const int status = App().ExitInstance();
         CMessageLoop::Instance().ResetQuit();
+        return status;
     }
 
     CVamberApp& App() { return *m_app; }
