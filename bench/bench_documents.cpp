@@ -1,18 +1,23 @@
 // Test documents on a synthetic 60-minute test of about 3,000 breaths: opening its file into the
 // test window (offscreen) up to the first paint, against reading and checksumming the same bytes;
-// and what a crash copy costs the acquisition thread per new row, early and late in a test.
+// what a crash copy costs the acquisition thread per new row, early and late in a test; and the two
+// text exports of the whole test with 20 columns.
 #include "documents/DocOnlineTest.h"
 #include "documents/TorviDocTemplate.h"
 #include "measure/FullBreathMap.h"
+#include "measure/TestData.h"
 #include "patient/PatientData.h"
 #include "shell/VamberApp.h"
 #include "views/BaseFlowView.h"
 #include "views/ChildFrame.h"
 
 #include "BreathGenerator.h"
+#include "../resources/Vamber/resource.h"
 
 #include "ui/DocManager.h"
 #include "ui/MDIFrameWnd.h"
+#include "ui/UiHooks.h"
+#include "core/WinStyles.h"
 
 #include <QApplication>
 
@@ -159,5 +164,49 @@ void BM_CrashCopyPerRow(benchmark::State& state)
     doc->OnCloseDocument();
 }
 BENCHMARK(BM_CrashCopyPerRow)->Arg(100)->Arg(3000)->Unit(benchmark::kNanosecond);
+
+// The long test with 20 columns, in its window (the exports write rows only with a results table).
+CVamberDoc* OpenForExport(Fixture& f)
+{
+    f.app->m_strParamsConfig = "Sn\n1\nTime\n1\nTime Real\n1\nBF\n1\nHR\n1\nMET\n1\nVE\n1\nRER\n1\nTE\n1\n"
+                               "TI\n1\nTTOT\n1\nTV\n1\nVO2\n1\nVCO2\n1\nVO2/HR\n1\nVO2/Kg\n1\nWATT\n1\n"
+                               "Fe O2\n1\nFe CO2\n1\nEQO2\n1";
+    f.app->m_strViewableParams = CString(std::string(54, '1'));
+    f.app->m_strPathName = "C:\\results\\";
+    // The answers of the export's message boxes, without a screen to show them.
+    UiHooks::SetMessageBoxHandler([](const CString&, const CString&, UINT) { return IDOK; });
+    auto* doc = static_cast<CVamberDoc*>(f.docTemplate->OpenDocumentFile(Fixture::TestFile()));
+    doc->m_pPatient->m_dateOfBirth = COleDateTime(1970, 1, 1, 0, 0, 0);
+    doc->m_pTestData->SetTestDate(COleDateTime(2026, 3, 4, 10, 20, 30));
+    return doc;
+}
+
+void BM_TextExportFromTheMenu(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    CVamberDoc* doc = OpenForExport(f);
+    const std::filesystem::path results = f.folder / "c" / "results";
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(results); // no earlier export to ask about
+        state.ResumeTiming();
+        doc->OnCmdMsg(ID_EXPORT_TEXT, CN_COMMAND, nullptr);
+    }
+    state.counters["rows"] = double(doc->m_pFullBreathMap->GetSize());
+    doc->OnCloseDocument();
+}
+BENCHMARK(BM_TextExportFromTheMenu)->Unit(benchmark::kMillisecond);
+
+void BM_TextExportForTheCommandLine(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    CVamberDoc* doc = OpenForExport(f);
+    const CString output = "C:\\tests\\long.txt";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.app->WriteCommandLineExport(*doc, output));
+    state.counters["rows"] = double(doc->m_pFullBreathMap->GetSize());
+    doc->OnCloseDocument();
+}
+BENCHMARK(BM_TextExportForTheCommandLine)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -135,6 +135,8 @@ protected:
     void OnSetManualValues();
     // Why the test was finished (dialog 212).
     void OnFinishTestReason();
+    // "Export to txt file": the result rows with the results table's columns as a text file.
+    void OnExportText();
     // "Ergometer Controlling..." of the laboratory and big-ergometer tests: the control panel.
     void OnErgometerControl();
     void OnUpdateErgometerControl(CCmdUI* pCmdUI);

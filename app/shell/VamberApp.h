@@ -30,6 +30,7 @@ class CMainFrame;
 class CPatientData;
 class CServerApp;
 class CTestData;
+class CVamberDoc;
 
 // Bits of CVamberApp::m_nState. The documents set and clear them; the shell only reads them.
 enum : int {
@@ -105,6 +106,7 @@ public:
     // command line asks for an export, else 'path'; through OpenTestFile.
     CDocument* OpenDocumentFile(LPCTSTR path) override;
     // Opens the test file with the template of its test kind, as a new document with its frame.
+    // With the export switch, the first open of the run also writes the export.
     CDocument* OpenTestFile(LPCTSTR path);
     // The template index 0..8 of a test file by its patient's test-kind key; 0 for a file that
     // cannot be read, has no test information or an unknown key.
@@ -127,6 +129,12 @@ public:
     void StartFromPelvar();
     // The main window; null before it is made.
     CMainFrame* GetMainFrame() const;
+
+    // ---- Command-line export (VamberAppExport.cpp) -----------------------------------------------
+    // The text export of 'doc' to 'output' as outside programs read it: the columns of
+    // "ParamsConfigStr", the rows (with a results table), "END DATA" and the test's conditions.
+    // Message 36012 and FALSE when the file cannot be written; nothing is left half-written.
+    BOOL WriteCommandLineExport(const CVamberDoc& doc, const CString& output);
 
     // ---- Links and status (VamberAppCommands.cpp) ----------------------------------------------
     // Reads the Pelvar bridge's patient file into 'patient' (the file is deleted once read);
@@ -220,6 +228,8 @@ public:
     // The command line's test file has opened for its export: the text export writes it while this
     // is clear, so once per run although the start opens the file twice.
     BOOL m_bExportDone = FALSE;
+    // The export that the command line asked for failed: the program ends with a non-zero status.
+    BOOL m_bExportFailed = FALSE;
     BOOL m_bSettingsLoaded = FALSE;                // InitInstance loaded the settings
 
     // Live values: read and written only under m_csShared.

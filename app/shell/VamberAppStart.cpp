@@ -174,7 +174,8 @@ int CVamberApp::ExitInstance()
         SerialSettings(FALSE);
     }
     CMainFrame::CloseQuenor();
-    return CKelmApp::ExitInstance();
+    const int code = CKelmApp::ExitInstance();
+    return m_bExportFailed ? 1 : code;
 }
 
 CMainFrame* CVamberApp::GetMainFrame() const { return dynamic_cast<CMainFrame*>(m_pMainWnd); }
@@ -202,9 +203,14 @@ CDocument* CVamberApp::OpenTestFile(LPCTSTR path)
         if (CDocTemplate* tmpl = GetDocTemplate(GetTestKindOfFile(file)))
             doc = tmpl->OpenDocumentFile(file, TRUE);
     }
-    // The export that the command line asks for is written once per run, by the text export.
-    if (doc && exportInfo.m_bExport)
+    // The start opens the export's test file twice (as the shell command and for the export); the
+    // export is written by the first open only, successful or not.
+    if (exportInfo.m_bExport && !m_bExportDone) {
         m_bExportDone = TRUE;
+        auto* vamberDoc = dynamic_cast<CVamberDoc*>(doc);
+        if (!vamberDoc || !WriteCommandLineExport(*vamberDoc, exportInfo.m_strOutputFile))
+            m_bExportFailed = TRUE;
+    }
     return doc;
 }
 

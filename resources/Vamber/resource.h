@@ -325,3 +325,9 @@
 #define IDS_NO_FREE_FLASH_RECORD        36123
 #define IDS_SAVE_CONDITIONS_FAILED      37500
 #define IDS_ASK_REMOVE_REAL_PHASES      37750
+
+// Text exports of an exercise test: the menu command and its messages
+#define ID_EXPORT_TEXT                  32818
+#define IDS_EXPORT_SAVED                36011
+#define IDS_EXPORT_OPEN_FAILED          36012
+#define IDS_EXPORT_OVERWRITE            36019

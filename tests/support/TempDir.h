@@ -16,3 +16,6 @@ public:
 private:
     std::string m_path;
 };
+
+// The whole content of a host file; empty when it cannot be read.
+std::string ReadHostFile(const std::string& path);

@@ -29,6 +29,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -66,11 +67,12 @@ protected:
         CWinApp::SetCommandLine(int(argv.size()), argv.data());
         return App().InitInstance();
     }
-    // What the framework does at the end: the main window goes, then ExitInstance.
-    void CloseProgram()
+    // What the framework does at the end: the main window goes, then ExitInstance, whose result
+    // is the program's exit status (-1 when the program was closed already).
+    int CloseProgram()
     {
         if (!m_app || m_closed)
-            return;
+            return -1;
         m_closed = true;
         AfxGetDocManager()->CloseAllDocuments(FALSE);
         if (CWnd* main = App().m_pMainWnd) {
@@ -78,8 +80,9 @@ protected:
             if (main->GetSafeHwnd())
                 main->DestroyWindow();
         }
-        App().ExitInstance();
+        const int status = App().ExitInstance();
         CMessageLoop::Instance().ResetQuit();
+        return status;
     }
 
     CVamberApp& App() { return *m_app; }
@@ -92,8 +95,10 @@ protected:
         App().WriteProfileString(section, entry, value);
     }
 
-    // A test file of the kind 'key' for 'patient' (the four objects of a test file).
-    std::string WriteTestFile(const std::string& name, const char* key, CPatientData patient = Patient())
+    // A test file of the kind 'key' for 'patient' (the four objects of a test file); 'fill' may add
+    // conditions and a programme.
+    std::string WriteTestFile(const std::string& name, const char* key, CPatientData patient = Patient(),
+                              const std::function<void(CTestData&, CPhaseData&)>& fill = {})
     {
         const std::string path = m_dir.file(name);
         auto* info = new CTestInfo;
@@ -103,6 +108,8 @@ protected:
         CTestData data;
         data.SetTestDate(COleDateTime(2026, 3, 4, 10, 20, 30));
         CPhaseData phases;
+        if (fill)
+            fill(data, phases);
         CFile file;
         EXPECT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
         CArchive ar(&file, CArchive::store);

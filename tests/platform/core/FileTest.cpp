@@ -18,14 +18,6 @@
 
 namespace {
 
-std::string ReadHostFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 void WriteHostFile(const std::string& path, const std::string& content)
 {
     std::ofstream(path, std::ios::binary) << content;
