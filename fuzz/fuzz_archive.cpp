@@ -3,13 +3,20 @@
 // name-to-value map. Every outcome but a clean load must be a CArchiveException, with nothing leaked.
 #include "core/Archive.h"
 #include "core/Array.h"
+#include "core/List.h"
 #include "core/Map.h"
 #include "core/MemFile.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <typeinfo>
 #include <vector>
+
+// Deletes a loaded object with what it holds. The framework's plain object collections (CObList,
+// CObArray, CMapStringToOb) do not own their elements, as in the original framework; an archive may
+// still make one wherever any class is accepted, and then its elements are the loader's to delete.
+void DeleteLoaded(CObject* object);
 
 class CFuzzRecord : public CObject {
     DECLARE_SERIAL(CFuzzRecord)
@@ -60,7 +67,8 @@ public:
     ~CFuzzList() override
     {
         for (int i = 0; i < GetSize(); ++i)
-            delete GetAt(i);
+            DeleteLoaded(GetAt(i));
+        RemoveAll();
     }
     void Serialize(CArchive& ar) override
     {
@@ -84,11 +92,36 @@ public:
             CString key;
             CObject* value = nullptr;
             GetNextAssoc(pos, key, value);
-            delete value;
+            DeleteLoaded(value);
         }
+        RemoveAll();
     }
 };
 IMPLEMENT_SERIAL(CFuzzMap, CMapStringToOb, 1)
+
+void DeleteLoaded(CObject* object)
+{
+    if (auto* list = dynamic_cast<CObList*>(object)) {
+        for (POSITION pos = list->GetHeadPosition(); pos;)
+            DeleteLoaded(list->GetNext(pos));
+        list->RemoveAll();
+    } else if (object && typeid(*object) == typeid(CObArray)) {
+        auto* array = static_cast<CObArray*>(object);
+        for (int i = 0; i < array->GetSize(); ++i)
+            DeleteLoaded(array->GetAt(i));
+        array->RemoveAll();
+    } else if (object && typeid(*object) == typeid(CMapStringToOb)) {
+        auto* map = static_cast<CMapStringToOb*>(object);
+        for (POSITION pos = map->GetStartPosition(); pos;) {
+            CString key;
+            CObject* value = nullptr;
+            map->GetNextAssoc(pos, key, value);
+            DeleteLoaded(value);
+        }
+        map->RemoveAll();
+    }
+    delete object;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -98,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A test file holds a few top-level objects in a row.
     for (int i = 0; i < 4; ++i) {
         try {
-            delete ar.ReadOwnedObject(nullptr);
+            DeleteLoaded(ar.ReadOwnedObject(nullptr));
         } catch (CArchiveException* e) {
             e->Delete();
             break;
