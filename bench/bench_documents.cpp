@@ -11,7 +11,7 @@
 #include "views/BaseFlowView.h"
 #include "views/ChildFrame.h"
 
-#include "BreathGenerator.h"
+#include "LongTest.h"
 #include "../resources/Vamber/resource.h"
 
 #include "ui/DocManager.h"
@@ -32,19 +32,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::vector<SimBreath> LongTest()
-{
-    SimExerciseProtocol protocol;
-    protocol.restSeconds = 300;
-    protocol.warmUpSeconds = 300;
-    protocol.rampSeconds = 2400;
-    protocol.rampWattsPerMinute = 7;
-    protocol.recoverySeconds = 600;
-    SimSubject subject;
-    subject.restingFrequency = 45;
-    return CBreathGenerator(protocol, subject, SimAmbient{}, 0.05, 11).Generate();
-}
 
 void AddBreaths(CFullBreathMap& map, const std::vector<SimBreath>& breaths, size_t from, size_t to)
 {

@@ -4,7 +4,7 @@
 #include "measure/TimeBase.h"
 #include "shell/VamberApp.h"
 
-#include "BreathGenerator.h"
+#include "LongTest.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,26 +12,6 @@
 #include <vector>
 
 namespace {
-
-// Rest 5 min, warm-up 5 min, a 40-minute ramp and 10 minutes of recovery, at about 50 breaths a
-// minute: some 3,000 breaths.
-CBreathGenerator LongTestGenerator()
-{
-    SimExerciseProtocol protocol;
-    protocol.restSeconds = 300;
-    protocol.warmUpSeconds = 300;
-    protocol.rampSeconds = 2400;
-    protocol.rampWattsPerMinute = 7;
-    protocol.recoverySeconds = 600;
-    SimSubject subject;
-    subject.restingFrequency = 45;
-    return CBreathGenerator(protocol, subject, SimAmbient{}, 0.05, 11);
-}
-
-std::vector<SimBreath> LongTest()
-{
-    return LongTestGenerator().Generate();
-}
 
 CSample ToSample(const SimBreath& b)
 {

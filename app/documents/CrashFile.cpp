@@ -163,12 +163,7 @@ void CCrashFile::Run()
 
 bool CCrashFile::Write(const std::vector<BYTE>& bytes)
 {
-    CAtomicFile file;
-    if (!file.Open(GetPath(), CrashFileMode) || !file.Write(bytes.data(), bytes.size()) || !file.Commit()) {
-        file.Abort();
-        return false;
-    }
-    return true;
+    return FileSystem::WriteFileAtomic(GetPath(), bytes.data(), bytes.size(), CrashFileMode);
 }
 
 CString CCrashFile::AsideName(const CString& path)

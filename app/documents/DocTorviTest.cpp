@@ -451,9 +451,8 @@ void CDocTorviTest::OnTestStart()
         app.m_nState &= ~VS_CONTROL_PHASE;
         m_dMeanExpVolume = 0.0;
         m_dMeanExpVolume2 = 0.0;
-        // The control phase is not kept.
+        // The control phase is not kept (its charts go with the averaging below).
         m_pFullBreathMap->DeleteAll();
-        m_chartData.Reset();
         m_pFullBreathMap->GetWindow().SetLength(app.m_nMASampleSize);
         m_chartData.RestoreDefaultRanges();
     }

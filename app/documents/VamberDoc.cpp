@@ -430,21 +430,43 @@ std::vector<int> CVamberDoc::EqualSizes(const std::vector<int>& current)
     return std::vector<int>(current.size(), total / int(current.size()));
 }
 
+namespace {
+
+// The current heights of a splitter's rows (or widths of its columns).
+std::vector<int> CurrentSizes(const CSplitterWnd& splitter, bool rows)
+{
+    std::vector<int> sizes;
+    const int count = rows ? splitter.GetRowCount() : splitter.GetColumnCount();
+    for (int i = 0; i < count; ++i) {
+        int cur = 0, min = 0;
+        rows ? splitter.GetRowInfo(i, cur, min) : splitter.GetColumnInfo(i, cur, min);
+        sizes.push_back(cur);
+    }
+    return sizes;
+}
+
+// Gives the rows (or columns) these ideal sizes, each keeping its minimum.
+void SetSizes(CSplitterWnd& splitter, bool rows, const std::vector<int>& sizes)
+{
+    for (int i = 0; i < int(sizes.size()); ++i) {
+        int cur = 0, min = 0;
+        if (rows) {
+            splitter.GetRowInfo(i, cur, min);
+            splitter.SetRowInfo(i, sizes[size_t(i)], min);
+        } else {
+            splitter.GetColumnInfo(i, cur, min);
+            splitter.SetColumnInfo(i, sizes[size_t(i)], min);
+        }
+    }
+}
+
+} // namespace
+
 void CVamberDoc::ArrangeMainSplitter(CSplitterWnd* pSplitter)
 {
     if (!pSplitter || pSplitter->GetRowCount() < 2)
         return;
-    std::vector<int> current;
-    std::vector<int> minimum;
-    for (int r = 0; r < pSplitter->GetRowCount(); ++r) {
-        int cur = 0, min = 0;
-        pSplitter->GetRowInfo(r, cur, min);
-        current.push_back(cur);
-        minimum.push_back(min);
-    }
-    std::vector<int> sizes = MainSplitterSizes(current, theApp().m_nDocViewTableHight);
-    for (int r = 0; r < int(sizes.size()); ++r)
-        pSplitter->SetRowInfo(r, sizes[size_t(r)], minimum[size_t(r)]);
+    SetSizes(*pSplitter, true, MainSplitterSizes(CurrentSizes(*pSplitter, true), theApp().m_nDocViewTableHight));
     pSplitter->RecalcLayout();
 }
 
@@ -452,28 +474,10 @@ void CVamberDoc::EqualizeSplitter(CSplitterWnd* pSplitter)
 {
     if (!pSplitter)
         return;
-    std::vector<int> rows, rowMin, cols, colMin;
-    for (int r = 0; r < pSplitter->GetRowCount(); ++r) {
-        int cur = 0, min = 0;
-        pSplitter->GetRowInfo(r, cur, min);
-        rows.push_back(cur);
-        rowMin.push_back(min);
-    }
-    for (int c = 0; c < pSplitter->GetColumnCount(); ++c) {
-        int cur = 0, min = 0;
-        pSplitter->GetColumnInfo(c, cur, min);
-        cols.push_back(cur);
-        colMin.push_back(min);
-    }
-    if (rows.size() > 1) {
-        std::vector<int> sizes = EqualSizes(rows);
-        for (size_t r = 0; r < sizes.size(); ++r)
-            pSplitter->SetRowInfo(int(r), sizes[r], rowMin[r]);
-    }
-    if (cols.size() > 1) {
-        std::vector<int> sizes = EqualSizes(cols);
-        for (size_t c = 0; c < sizes.size(); ++c)
-            pSplitter->SetColumnInfo(int(c), sizes[c], colMin[c]);
+    for (bool rows : {true, false}) {
+        const std::vector<int> current = CurrentSizes(*pSplitter, rows);
+        if (current.size() > 1)
+            SetSizes(*pSplitter, rows, EqualSizes(current));
     }
     pSplitter->RecalcLayout();
 }

@@ -219,10 +219,10 @@ BOOL ListFolder(const CString& folder, std::vector<FolderEntry>& entries)
     return Succeed();
 }
 
-BOOL WriteFileAtomic(const CString& path, const void* data, size_t size)
+BOOL WriteFileAtomic(const CString& path, const void* data, size_t size, int mode)
 {
     CAtomicFile file;
-    return file.Open(path) && file.Write(data, size) && file.Commit() ? Succeed() : FALSE;
+    return file.Open(path, mode) && file.Write(data, size) && file.Commit() ? Succeed() : FALSE;
 }
 
 CString SanitizeNamePart(const CString& part)

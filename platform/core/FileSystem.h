@@ -60,7 +60,8 @@ BOOL ListFolder(const CString& folder, std::vector<FolderEntry>& entries);
 
 // Writes 'size' bytes as the whole new content of 'path' so that a crash leaves the old file or the
 // new one, never a mixture (see CAtomicFile).
-BOOL WriteFileAtomic(const CString& path, const void* data, size_t size);
+// 'mode' (e.g. 0600) is the new file's mode; by default it keeps the mode of the file it replaces.
+BOOL WriteFileAtomic(const CString& path, const void* data, size_t size, int mode = -1);
 
 // A name part (a patient's name, a code) made safe to be one folder or file name: separators,
 // control characters and the characters Windows forbids in names become '_', and a part that is

@@ -20,18 +20,7 @@ namespace {
 
 using namespace TestFileBytes;
 
-std::vector<BYTE> ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
-}
 
-void WriteBytes(const std::string& path, const std::vector<BYTE>& bytes)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 // Adds breaths 3 s apart after the map's last, as the acquisition does: under the shared lock.
 void AddBreaths(CFullBreathMap& map, int count, int from)

@@ -48,12 +48,6 @@ private:
     std::thread m_thread;
 };
 
-CString Text(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 class ExerciseBloodPressureTest : public ExerciseDocTest {
 protected:

@@ -45,12 +45,6 @@ std::vector<Seen> RealPhases(const CPhaseData& phases)
     return seen;
 }
 
-CString Text(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 class ExercisePhasesTest : public ExerciseDocTest {
 protected:

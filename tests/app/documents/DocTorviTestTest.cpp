@@ -17,12 +17,6 @@
 
 namespace {
 
-CString Text(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 class DocTorviTestTest : public DocFixture {
 protected:

@@ -33,25 +33,8 @@ namespace {
 
 using namespace TestFileBytes;
 
-void WriteBytes(const std::string& path, const std::vector<BYTE>& bytes)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
-std::vector<BYTE> ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
-}
 
-CString LoadText(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 std::vector<std::string> ViewClasses(const CVamberDoc& doc)
 {
@@ -150,7 +133,7 @@ TEST_F(VamberDocTest, BadFilesOpenNothingAndChangeNothing)
         EXPECT_FALSE(Open(0, CString("C:\\bad\\") + c.name));
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         if (c.message)
-            EXPECT_EQ(boxes.LastText(), LoadText(c.message));
+            EXPECT_EQ(boxes.LastText(), Text(c.message));
         else
             EXPECT_NE(boxes.LastText().Find(c.name), -1) << boxes.LastText().GetString();
         EXPECT_EQ(AfxGetDocManager()->GetOpenDocumentCount(), 0);
@@ -171,7 +154,7 @@ TEST_F(VamberDocTest, AveragingOverRealPhasesThatDoNotExistFallsBackToThePlanned
     CVamberDoc* doc = Open(0, "C:\\tests\\real.vmr");
     ASSERT_TRUE(doc);
     ASSERT_EQ(m_answers->Boxes().size(), 1u);
-    EXPECT_EQ(m_answers->LastText(), LoadText(IDS_REAL_PHASES_MISSING));
+    EXPECT_EQ(m_answers->LastText(), Text(IDS_REAL_PHASES_MISSING));
     EXPECT_FALSE(doc->m_pPhaseData->GetAverageReal());
 }
 
@@ -242,7 +225,7 @@ TEST_F(VamberDocTest, CloseIsDroppedWhileAnAcquisitionRuns)
     m_answers->Answer(IDNO);
     frame->SendMessage(WM_CLOSE);
     ASSERT_EQ(m_answers->Boxes().size(), 1u);
-    EXPECT_EQ(m_answers->LastText(), LoadText(IDS_SAVE_CHANGES));
+    EXPECT_EQ(m_answers->LastText(), Text(IDS_SAVE_CHANGES));
     EXPECT_EQ(AfxGetDocManager()->GetOpenDocumentCount(), 0);
 }
 
