@@ -331,3 +331,11 @@
 #define IDS_EXPORT_SAVED                36011
 #define IDS_EXPORT_OPEN_FAILED          36012
 #define IDS_EXPORT_OVERWRITE            36019
+
+// Parameter choice dialog of the chart and table views
+#define IDD_SHOW_PARAMS                 140
+#define IDC_SHOW_PARAMS_MAX_COUNT       3
+#define IDC_SHOW_PARAMS_MIN_COUNT       4
+#define IDC_SHOW_PARAMS_LIST            1146
+#define IDC_SHOW_PARAMS_PRINT_TABLE     1156
+#define IDS_PARAMS_COUNT_RANGE          36038
