@@ -142,6 +142,10 @@ TEST_F(ShowParamsDlgTest, ChartCurvesKeepOneToFourAndNeverTheTimeColumns)
         ASSERT_EQ(m_boxes.Boxes().size(), 1u);
         EXPECT_EQ(m_boxes.LastText(), CString("Exceed acceptable params count."));
         EXPECT_EQ(Checked(list), Names({"HR", "VE", "VO2", "VCO2"}));
+
+        list.SetTopIndex(0);
+        Drag(list, 4, 0); // the curves keep the catalogue order
+        EXPECT_EQ(Items(list), items);
         driver.PressOk();
     });
     CShowParamsDlg dialog(&set);
