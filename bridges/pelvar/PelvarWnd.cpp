@@ -2,8 +2,15 @@
 
 #include "resource.h"
 
+#include "core/Resources.h"
 #include "ui/Dialog.h"
 #include "ui/MessageLoop.h"
+#include "ui/SysColors.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
 
 namespace {
 
@@ -26,6 +33,12 @@ BOOL CPelvarWnd::CreateMainWindow(const CString& className, const CString& title
     if (!CreateEx(0, className, title, WS_OVERLAPPEDWINDOW | WS_MINIMIZE, CRect(0, 0, kWindowSize, kWindowSize),
                   nullptr, 0))
         return FALSE;
+    m_backgroundColor = GetSysColor(COLOR_WINDOW);
+    if (const Resources::ImageResource* icon = Resources::FindIcon(IDI_PELVAR)) {
+        QImage image;
+        if (image.loadFromData(icon->data, int(icon->size)))
+            GetWidget()->setWindowIcon(QIcon(QPixmap::fromImage(image)));
+    }
     ShowWindow(SW_HIDE);
     UpdateWindow();
     return TRUE;

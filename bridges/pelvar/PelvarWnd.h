@@ -11,7 +11,7 @@ class CPelvarWnd : public CFrameWnd {
 public:
     CPelvarWnd();
 
-    // Creates the window, minimised and then hidden, with the menu and accelerators of the
+    // Creates the window, minimised and then hidden, with the icon, menu and accelerators of the
     // resources. FALSE when a window of 'className' already exists (another Pelvar runs).
     BOOL CreateMainWindow(const CString& className, const CString& title);
 

@@ -10,9 +10,8 @@ CQuenorApp::CQuenorApp() : CWinApp("Quenor") {}
 
 BOOL CQuenorApp::InitInstance()
 {
-    auto* form = new CQuenorForm;
-    if (!form->FormCreate()) {
-        delete form;
+    CQuenorForm* form = CQuenorForm::Create();
+    if (!form) {
         m_noBroker = true;
         AfxMessageBox(IDS_QUENOR_NO_BROKER, MB_OK | MB_ICONERROR);
         return FALSE;

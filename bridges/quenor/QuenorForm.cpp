@@ -37,6 +37,18 @@ CString AnsiText(const std::u16string& text, int maxBytes)
 
 CQuenorForm::CQuenorForm() = default;
 
+CQuenorForm* CQuenorForm::Create()
+{
+    auto* form = new CQuenorForm;
+    if (form->FormCreate())
+        return form;
+    if (form->GetSafeHwnd())
+        form->DestroyWindow(); // which deletes the form
+    else
+        delete form;
+    return nullptr;
+}
+
 BOOL CQuenorForm::FormCreate()
 {
     m_welchImportMsg = RegisterWindowMessage(BridgeMessages::WelchImport);
@@ -54,10 +66,8 @@ BOOL CQuenorForm::FormCreate()
     CRect client;
     GetClientRect(&client);
     LayOut(client.Width(), client.Height());
-    if (!FBroker.Connect(m_hWnd)) {
-        DestroyWindow();
+    if (!FBroker.Connect(m_hWnd))
         return FALSE;
-    }
     ShowWindow(SW_SHOWMINIMIZED);
     return TRUE;
 }
@@ -71,9 +81,11 @@ void CQuenorForm::Close()
     DestroyWindow();
 }
 
+// The form lives on the heap, as long as its window (whose end, as the main window's, ends the
+// program).
 void CQuenorForm::PostNcDestroy()
 {
-    PostQuitMessage(0);
+    delete this;
 }
 
 void CQuenorForm::FormClose()
@@ -84,6 +96,7 @@ void CQuenorForm::FormClose()
 void CQuenorForm::btnClearClick()
 {
     mST.SetWindowText("");
+    m_logLines = 0;
 }
 
 void CQuenorForm::btnExitClick()
@@ -146,19 +159,16 @@ void CQuenorForm::AddLogLine(const CString& line)
 {
     if (!mST.GetSafeHwnd())
         return;
-    CString text;
-    mST.GetWindowText(text);
-    // Keep the newest lines: drop the oldest once the log is full.
-    int lines = text.IsEmpty() ? 0 : 1;
-    for (int i = 0; i < text.GetLength(); ++i)
-        lines += text[i] == '\n';
-    while (lines >= MaxLogLines) {
-        const int end = text.Find('\n');
-        text = end < 0 ? CString() : text.Mid(end + 1);
-        --lines;
+    // Keep the newest lines: the oldest goes once the log is full.
+    if (m_logLines >= MaxLogLines) {
+        mST.SetSel(0, mST.LineIndex(1));
+        mST.ReplaceSel("");
+        --m_logLines;
     }
-    text += (text.IsEmpty() ? "" : "\r\n") + line;
-    mST.SetWindowText(text);
+    const int end = mST.GetWindowTextLength(); // past the end of the text at the least
+    mST.SetSel(end, end);
+    mST.ReplaceSel(m_logLines > 0 ? "\r\n" + line : line);
+    ++m_logLines;
 }
 
 void CQuenorForm::XBrokerStartRecording(const XecgRecord& xecg)

@@ -18,11 +18,9 @@ public:
     static constexpr int MaxTextBytes = 255;  // a text of the broker, in the ANSI code page
     static constexpr int MaxLogLines = 1000;
 
-    CQuenorForm();
-
-    // Makes the window and its controls and connects to the broker. FALSE (and no window) when
-    // the broker cannot be reached.
-    BOOL FormCreate();
+    // The form, on the heap: it deletes itself when its window is destroyed. Null when the broker
+    // cannot be reached.
+    static CQuenorForm* Create();
     // Disconnects from the broker and destroys the window, which ends the program.
     void Close();
 
@@ -41,6 +39,10 @@ protected:
     void PostNcDestroy() override;
 
 private:
+    CQuenorForm();
+    // Makes the window and its controls and connects to the broker; FALSE when the broker cannot
+    // be reached.
+    BOOL FormCreate();
     void XBrokerStartRecording(const XecgRecord& xecg);
     void XBrokerStopRecording(const XecgRecord& xecg);
     void XBrokerEvent(const EventRecord& event);
@@ -56,6 +58,7 @@ private:
     CEventBrokerClient FBroker;
     std::optional<XecgRecord> FRecording;
     UINT m_welchImportMsg = 0;
+    int m_logLines = 0;
     bool m_closed = false;
 };
 
