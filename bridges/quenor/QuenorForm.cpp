@@ -56,6 +56,8 @@ BOOL CQuenorForm::FormCreate()
                   CRect(0, 0, kFormWidth, kFormHeight), nullptr, 0))
         return FALSE;
     m_backgroundColor = GetSysColor(COLOR_BTNFACE);
+    m_font.CreatePointFont(80, "MS Sans Serif");
+    SetFont(&m_font);
     mST.Create(ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | ES_AUTOVSCROLL | WS_VSCROLL | WS_HSCROLL | WS_BORDER |
                    WS_CHILD | WS_VISIBLE,
                CRect(0, 0, 10, 10), this, kLogId);
@@ -63,6 +65,8 @@ BOOL CQuenorForm::FormCreate()
                     CRect(0, 0, kButtonWidth, kButtonHeight), this, kClearId);
     btnExit.Create(ResourceText(IDS_QUENOR_EXIT), BS_PUSHBUTTON | WS_TABSTOP | WS_CHILD | WS_VISIBLE,
                    CRect(0, 0, kButtonWidth, kButtonHeight), this, kExitId);
+    for (CWnd* control : {static_cast<CWnd*>(&mST), static_cast<CWnd*>(&btnClear), static_cast<CWnd*>(&btnExit)})
+        control->SetFont(&m_font);
     CRect client;
     GetClientRect(&client);
     LayOut(client.Width(), client.Height());
@@ -181,7 +185,8 @@ void CQuenorForm::XBrokerStopRecording(const XecgRecord&)
 {
     FRecording.reset();
     Post(WELCH_REC_STOP, 0);
-    Close();
+    // Closed from the loop, once the broker's call has returned.
+    PostMessage(WM_CLOSE);
 }
 
 void CQuenorForm::XBrokerHartRate(int hr, int)

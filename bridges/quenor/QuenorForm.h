@@ -9,6 +9,7 @@
 
 #include "ui/Button.h"
 #include "ui/Edit.h"
+#include "ui/Gdi.h"
 #include "ui/Wnd.h"
 
 #include <optional>
@@ -55,6 +56,7 @@ private:
     void AddLogLine(const CString& line);
     void LayOut(int width, int height);
 
+    CFont m_font;
     CEventBrokerClient FBroker;
     std::optional<XecgRecord> FRecording;
     UINT m_welchImportMsg = 0;
