@@ -331,6 +331,9 @@ TEST_F(ControlsTest, ComboBoxReportsTheUsersChoiceOnly)
 {
     auto* combo = dynamic_cast<CComboBox*>(parent.Add("COMBOBOX", 600, CBS_DROPDOWNLIST | CBS_SORT, CRect(0, 0, 120, 200)));
     ASSERT_NE(combo, nullptr);
+    CRect field;
+    combo->GetClientRect(&field);
+    EXPECT_LT(field.Height(), 50) << "the height given is the dropped-down list's; the field is one line";
     EXPECT_EQ(combo->AddString("Muz"), 0);
     EXPECT_EQ(combo->AddString("Dite"), 0); // sorted in front
     EXPECT_EQ(combo->AddString("Zena"), 2);
