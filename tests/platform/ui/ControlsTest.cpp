@@ -68,6 +68,13 @@ TEST_F(ControlsTest, FactoryMakesTheClassOfTheTemplateEntryWithItsIdTextAndPlace
     // Windows-1250 č and š reach Qt as Unicode.
     EXPECT_EQ(qobject_cast<QLabel*>(label->GetWidget())->text(), QString::fromUtf8("Tlak \u010D\u0161"));
     EXPECT_TRUE(qobject_cast<QLabel*>(label->GetWidget())->alignment() & Qt::AlignRight);
+    // "&" marks a mnemonic, "&&" shows one ampersand, unless the label takes its text as it is.
+    label->SetWindowText("&Charts && pages");
+    EXPECT_EQ(qobject_cast<QLabel*>(label->GetWidget())->text(), QString("Charts & pages"));
+    label->GetWindowText(text);
+    EXPECT_EQ(text, CString("&Charts && pages"));
+    CWnd* plain = parent.Add("STATIC", -1, SS_LEFT | SS_NOPREFIX, CRect(0, 60, 100, 80), "A&B");
+    EXPECT_EQ(qobject_cast<QLabel*>(plain->GetWidget())->text(), QString("A&B"));
 
     Resources::DialogControl unknown{"SysTreeView32", "", 0, 11, 0, 0, 0, 0, WS_CHILD, 0};
     EXPECT_EQ(CreateDialogControl(unknown, &parent, CRect(0, 0, 10, 10)), nullptr);
