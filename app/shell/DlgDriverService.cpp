@@ -1,6 +1,6 @@
 #include "shell/DlgDriverService.h"
 
-#include "shell/VamberApp.h"
+#include "measure/ControlMode.h"
 
 #include "../../resources/Vamber/resource.h"
 
@@ -30,15 +30,7 @@ void CDlgDriverService::DoDataExchange(CDataExchange* pDX)
 BOOL CDlgDriverService::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    const CVamberApp& app = theApp();
-    ErgometerSetup setup;
-    setup.port = DWORD(app.m_nErgometrDevCom.load());
-    setup.timeout = DWORD(app.m_nErgometrDevTimeout.load());
-    setup.t2000SpeedMultiplier = app.m_dT2000SpeedMltplr;
-    setup.t2000SlopeMultiplier = app.m_dT2000SlopeMltplr;
-    setup.sourceHrMonark829 = app.m_nSourceHrMonark829;
-    setup.showMessage = [](UINT id) { AfxMessageBox(id); };
-    m_pDriver = MakeDriver(setup);
+    m_pDriver = MakeDriver(ControlMode::DrivenSetup());
     m_bOpen = m_pDriver && m_pDriver->Open();
     if (!m_bOpen) {
         AfxMessageBox(IDS_PORT_INIT_FAILED);
