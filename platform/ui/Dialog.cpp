@@ -109,9 +109,6 @@ BOOL CDialog::CreateFromTemplate(const Resources::DialogTemplate& tmpl, CWnd* pa
         CRect pixels(entry.x, entry.y, entry.x + entry.cx, entry.y + entry.cy);
         MapDialogRect(&pixels);
         CWnd* control = CreateDialogControl(entry, this, pixels);
-        // A control the template leaves hidden stays hidden when the dialog shows.
-        if (control && !(entry.style & WS_VISIBLE))
-            control->ShowWindow(SW_HIDE);
         if (control && std::strcmp(entry.className, "BUTTON") == 0 && (entry.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
             m_defId = UINT(entry.id);
     }

@@ -200,6 +200,7 @@ TEST_F(TestOptionsTest, CardiacOutputValveListsSendOnePacketPerNumberInOrder)
         ASSERT_TRUE(page.HasLink());
         DialogDriver driver(page);
         EXPECT_FALSE(driver.IsVisible(IDC_CO_AIR_OPEN));
+        EXPECT_FALSE(driver.IsVisible(IDC_CO_AIR_FLOW_SPIN)) << "hidden in the template, though bound to its class";
         driver.Click(IDC_CO_CO2_OPEN);
         EXPECT_EQ(line.Received(0, 15), Packet(3, 1) + Packet(5, 1) + Packet(7, 1)) << "nothing for the empty air list";
         driver.Click(IDC_CO_CO2_OPEN);
