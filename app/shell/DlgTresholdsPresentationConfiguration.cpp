@@ -117,6 +117,6 @@ void CDlgTresholdsPresentationConfiguration::OnOK()
     if (m_nMin == m_nMax)
         text.Format(IDS_MARK_NINE_PLOTS, m_nMin);
     else
-        text.Format(IDS_MARK_PARAMS_BETWEEN, m_nMin, m_nMax);
+        text.Format(IDS_PARAMS_COUNT_RANGE, m_nMin, m_nMax);
     AfxMessageBox(text, MB_OK);
 }

@@ -535,7 +535,6 @@
 #define IDS_FOLDER_MADE                 36035
 #define IDS_FOLDER_MAKE_FAILED          36036
 #define IDS_FOLDER_DRIVE_HINT           36037
-#define IDS_MARK_PARAMS_BETWEEN         36038
 #define IDS_ERGO_NONE                   36045
 #define IDS_ERGO_VLT100                 36046
 #define IDS_ERGO_HPCOSMOS               36047
