@@ -331,3 +331,13 @@
 #define IDS_EXPORT_SAVED                36011
 #define IDS_EXPORT_OPEN_FAILED          36012
 #define IDS_EXPORT_OVERWRITE            36019
+
+// Evaluation of a test: the AT search command, the threshold searches' messages, the reasons an
+// energy expenditure was not computed
+#define ID_DOC_FIND_AT                  32890
+#define IDS_ENERGY_NOT_COMPUTED         34000
+#define IDS_ENERGY_REASONS              34001
+#define IDS_AT_NOT_FOUND                36026
+#define IDS_RCP_NOT_FOUND               38050
+#define IDS_RCP_OUT_OF_RANGE            38051
+#define IDS_AET_NOT_FOUND               38070
