@@ -543,6 +543,16 @@ void CDocTorviTest::OnDataAverage()
         RebuildChartData();
 }
 
+void CDocTorviTest::OnFindingAtRcp()
+{
+    if (!m_bThresholdMode) {
+        EnterThresholdMode();
+        return;
+    }
+    RebuildChartData();
+    LeaveThresholdMode();
+}
+
 void CDocTorviTest::OnInsertEvent()
 {
     CVamberApp& app = theApp();

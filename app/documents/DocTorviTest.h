@@ -143,6 +143,8 @@ protected:
     void OnErgometerControl();
     void OnUpdateErgometerControl(CCmdUI* pCmdUI);
     void OnUpdateDisabled(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+    // "Finding AT/RCP": into the threshold mode, or out of it with the charts rebuilt.
+    void OnFindingAtRcp() override;
     // The control-phase reminder, asked for by the worker and shown here.
     void OnControlPhaseReminder();
 

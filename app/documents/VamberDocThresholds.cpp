@@ -11,6 +11,7 @@
 #include "ui/MessageBox.h"
 #include "utilities/Interface.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -27,8 +28,8 @@ constexpr double ATRerPenalty = 1000;
 constexpr double ATRowRerLow = 0.95;
 constexpr double ATRowRerHigh = 1.05;
 constexpr double AeTShareOfHRmax = 0.65;
-// Residual sums at the rounding level of the values are those of exactly linear rows: zero.
-constexpr double RoundingShare = 1e-24;
+// Spreads and residual sums this small beside those of the whole range are rounding: zero.
+constexpr double RoundingShare = 1e-10;
 
 // A threshold search's message: why it found nothing.
 void Tell(UINT id) { MsgBox(id, MB_OK | MB_ICONINFORMATION); }
@@ -40,93 +41,123 @@ struct Line {
     bool valid = false;
 };
 
-// The line of y on x over rows from..to (both included), about that segment's means.
-template <class X, class Y>
-Line Fit(const std::vector<CVamberDoc::EvaluationRow>& rows, int from, int to, X x, Y y)
-{
-    Line line;
-    const int n = to - from + 1;
-    if (n < 1)
-        return line;
-    double mx = 0, my = 0;
-    for (int r = from; r <= to; ++r) {
-        mx += x(rows[size_t(r)]);
-        my += y(rows[size_t(r)]);
-    }
-    mx /= n;
-    my /= n;
-    double sxx = 0, sxy = 0;
-    for (int r = from; r <= to; ++r) {
-        const double dx = x(rows[size_t(r)]) - mx;
-        sxx += dx * dx;
-        sxy += dx * (y(rows[size_t(r)]) - my);
-    }
-    if (sxx == 0)
-        return line;
-    line.b = sxy / sxx;
-    line.a = my - line.b * mx;
-    line.valid = true;
-    return line;
-}
-
-// Squared residuals about 'line' over rows from..to.
-template <class X, class Y>
-double Residuals(const std::vector<CVamberDoc::EvaluationRow>& rows, int from, int to, const Line& line, X x, Y y)
-{
-    double sum = 0;
-    for (int r = from; r <= to; ++r) {
-        const double e = y(rows[size_t(r)]) - line.a - line.b * x(rows[size_t(r)]);
-        sum += e * e;
-    }
-    return sum;
-}
-
 double VO2Of(const CVamberDoc::EvaluationRow& row) { return row.vo2; }
 double VEOf(const CVamberDoc::EvaluationRow& row) { return row.ve; }
 double VCO2Of(const CVamberDoc::EvaluationRow& row) { return row.vco2; }
 double TimeOf(const CVamberDoc::EvaluationRow& row) { return row.time; }
 double EQCO2Of(const CVamberDoc::EvaluationRow& row) { return row.eqco2; }
 
-// One criterion of the AT search: y on VO2 over the whole range, and the best candidate so far.
-template <class Y>
-struct ATCriterion {
-    Y y;
-    Line whole;
-    double scale; // the sum of y squared over the whole range
-    int row = -1;
-    double best = 0;
+// Running sums of x and y over a range of rows, centred on the range's means, so that the
+// least-squares line and the residuals of any segment come from differences of two sums: a search
+// over every candidate row stays linear in the rows. The centring keeps the differences exact
+// enough.
+class SegmentSums {
+public:
+    // The sums of one segment (centred values).
+    struct Segment {
+        double n = 0, x = 0, y = 0, xx = 0, xy = 0, yy = 0;
+        double Sxx() const { return xx - x * x / n; }
+        double Sxy() const { return xy - x * y / n; }
+        double Syy() const { return yy - y * y / n; }
+    };
 
-    // Scores candidate k of rows s..m-1: its distance from the whole range's line over the two
-    // segments' residuals. A zero residual sum or distance divisor gives no score (never inf).
-    void Score(const std::vector<CVamberDoc::EvaluationRow>& rows, int s, int m, int k)
+    template <class X, class Y>
+    SegmentSums(const std::vector<CVamberDoc::EvaluationRow>& rows, int from, int to, X x, Y y) : m_from(from)
     {
-        const Line left = Fit(rows, s, k, VO2Of, y);
-        const Line right = Fit(rows, k, m - 1, VO2Of, y);
-        if (!whole.valid || !left.valid || !right.valid)
-            return;
-        const double residuals = Residuals(rows, s, k - 1, left, VO2Of, y) + Residuals(rows, k, m - 1, right, VO2Of, y);
-        const double divisor = std::sqrt(whole.a * whole.a + whole.b * whole.b);
-        if (residuals <= RoundingShare * scale || divisor == 0)
-            return;
-        const CVamberDoc::EvaluationRow& at = rows[size_t(k)];
-        double score = std::fabs(whole.a + whole.b * at.vo2 - y(at)) / divisor / residuals;
-        if (at.rer < ATRerLow || at.rer > ATRerHigh)
-            score -= ATRerPenalty;
-        if (score > best) {
-            best = score;
-            row = k;
+        for (int r = from; r <= to; ++r) {
+            m_mx += x(rows[size_t(r)]);
+            m_my += y(rows[size_t(r)]);
+        }
+        m_mx /= to - from + 1;
+        m_my /= to - from + 1;
+        m_running.resize(size_t(to - from + 2));
+        for (int r = from; r <= to; ++r) {
+            const double cx = x(rows[size_t(r)]) - m_mx, cy = y(rows[size_t(r)]) - m_my;
+            const Segment& before = m_running[size_t(r - from)];
+            m_running[size_t(r - from + 1)] = {before.n + 1, before.x + cx, before.y + cy, before.xx + cx * cx,
+                                              before.xy + cx * cy, before.yy + cy * cy};
         }
     }
+
+    // Rows first..last of the range, both included.
+    Segment Of(int first, int last) const
+    {
+        const Segment& a = m_running[size_t(first - m_from)];
+        const Segment& b = m_running[size_t(last - m_from + 1)];
+        return {b.n - a.n, b.x - a.x, b.y - a.y, b.xx - a.xx, b.xy - a.xy, b.yy - a.yy};
+    }
+    // The segment's line in the rows' own values; not valid when its x values do not spread.
+    Line LineOf(const Segment& s, double minimumSxx) const
+    {
+        Line line;
+        if (s.n < 2 || s.Sxx() <= minimumSxx)
+            return line;
+        line.b = s.Sxy() / s.Sxx();
+        line.a = m_my + s.y / s.n - line.b * (m_mx + s.x / s.n);
+        line.valid = true;
+        return line;
+    }
+    // The squared residuals of a segment about its own line.
+    static double OwnResiduals(const Segment& s) { return std::max(0.0, s.Syy() - s.Sxy() * s.Sxy() / s.Sxx()); }
+
+private:
+    int m_from;
+    double m_mx = 0, m_my = 0;
+    std::vector<Segment> m_running;
 };
 
+// One criterion of the AT search, y on VO2 over rows s..m-1, and its best candidate so far.
 template <class Y>
-ATCriterion<Y> MakeCriterion(const std::vector<CVamberDoc::EvaluationRow>& rows, int s, int m, Y y)
-{
-    double scale = 0;
-    for (int r = s; r < m; ++r)
-        scale += y(rows[size_t(r)]) * y(rows[size_t(r)]);
-    return ATCriterion<Y>{y, Fit(rows, s, m - 1, VO2Of, y), scale};
-}
+class ATCriterion {
+public:
+    ATCriterion(const std::vector<CVamberDoc::EvaluationRow>& rows, int s, int m, Y y)
+        : m_rows(rows), m_s(s), m_m(m), m_y(y), m_sums(rows, s, m - 1, VO2Of, y)
+    {
+        const SegmentSums::Segment all = m_sums.Of(s, m - 1);
+        m_minimumSxx = RoundingShare * all.Sxx();
+        m_minimumResiduals = RoundingShare * all.Syy();
+        m_whole = m_sums.LineOf(all, m_minimumSxx);
+    }
+
+    // Candidate k: its distance from the whole range's line over the residuals of the two segments'
+    // lines (left over rows s..k-1 with the line of s..k, right over k..m-1). A zero residual sum
+    // or distance divisor gives no score (never inf).
+    void Score(int k)
+    {
+        const SegmentSums::Segment leftRows = m_sums.Of(m_s, k), rightRows = m_sums.Of(k, m_m - 1);
+        const Line left = m_sums.LineOf(leftRows, m_minimumSxx);
+        const Line right = m_sums.LineOf(rightRows, m_minimumSxx);
+        if (!m_whole.valid || !left.valid || !right.valid)
+            return;
+        const CVamberDoc::EvaluationRow& at = m_rows[size_t(k)];
+        const double atK = m_y(at) - left.a - left.b * at.vo2;
+        const double residuals = std::max(0.0, SegmentSums::OwnResiduals(leftRows) - atK * atK) +
+                                 SegmentSums::OwnResiduals(rightRows);
+        const double divisor = std::sqrt(m_whole.a * m_whole.a + m_whole.b * m_whole.b);
+        if (residuals <= m_minimumResiduals || divisor == 0)
+            return;
+        double score = std::fabs(m_whole.a + m_whole.b * at.vo2 - m_y(at)) / divisor / residuals;
+        if (at.rer < ATRerLow || at.rer > ATRerHigh)
+            score -= ATRerPenalty;
+        if (score > m_best) {
+            m_best = score;
+            m_row = k;
+        }
+    }
+    int Row() const { return m_row; }
+    double Best() const { return m_best; }
+
+private:
+    const std::vector<CVamberDoc::EvaluationRow>& m_rows;
+    int m_s, m_m;
+    Y m_y;
+    SegmentSums m_sums;
+    double m_minimumSxx = 0;
+    double m_minimumResiduals = 0;
+    Line m_whole;
+    int m_row = -1;
+    double m_best = 0;
+};
 
 // The first row at or after t whose RER lies within low..high; the row count when none.
 int FirstRowAt(const CFullBreathMap& map, double t, double low = -HUGE_VAL, double high = HUGE_VAL)
@@ -148,28 +179,28 @@ CVamberDoc::ATSearch CVamberDoc::SearchAT(const std::vector<EvaluationRow>& rows
     ATSearch search;
     if (s < 0 || m > int(rows.size()) || m - s < 2)
         return search;
-    auto ve = MakeCriterion(rows, s, m, VEOf);
-    auto vSlope = MakeCriterion(rows, s, m, VCO2Of);
+    ATCriterion ve(rows, s, m, VEOf);
+    ATCriterion vSlope(rows, s, m, VCO2Of);
     for (int k = s + 1; k < m - 1; ++k) {
-        ve.Score(rows, s, m, k);
-        vSlope.Score(rows, s, m, k);
+        ve.Score(k);
+        vSlope.Score(k);
     }
-    search.veRow = ve.row;
-    search.veScore = ve.best;
-    search.vSlopeRow = vSlope.row;
-    search.vSlopeScore = vSlope.best;
+    search.veRow = ve.Row();
+    search.veScore = ve.Best();
+    search.vSlopeRow = vSlope.Row();
+    search.vSlopeScore = vSlope.Best();
     const auto valid = [s, m](int c) { return c >= 0 && s < c && c < m; };
-    const bool veValid = valid(ve.row);
-    const bool vSlopeValid = valid(vSlope.row);
+    const bool veValid = valid(search.veRow);
+    const bool vSlopeValid = valid(search.vSlopeRow);
     if (veValid && vSlopeValid) {
         // The nearer RER to 1.0 wins; on equal distance the V-slope.
-        const double dVe = std::fabs(rows[size_t(ve.row)].rer - 1.0);
-        const double dVSlope = std::fabs(rows[size_t(vSlope.row)].rer - 1.0);
-        search.chosen = dVe < dVSlope ? ve.row : vSlope.row;
+        const double dVe = std::fabs(rows[size_t(search.veRow)].rer - 1.0);
+        const double dVSlope = std::fabs(rows[size_t(search.vSlopeRow)].rer - 1.0);
+        search.chosen = dVe < dVSlope ? search.veRow : search.vSlopeRow;
     } else if (vSlopeValid) {
-        search.chosen = vSlope.row;
+        search.chosen = search.vSlopeRow;
     } else if (veValid) {
-        search.chosen = ve.row;
+        search.chosen = search.veRow;
     }
     return search;
 }
@@ -250,11 +281,13 @@ void CVamberDoc::OnUpdateFindAT(CCmdUI* pCmdUI)
 CVamberDoc::RCPSearch CVamberDoc::SearchRCP(const std::vector<EvaluationRow>& rows, int q, int last)
 {
     RCPSearch search;
-    if (q < 0 || last > int(rows.size()))
+    if (q < 0 || last > int(rows.size()) || last - 1 <= q)
         return search;
+    const SegmentSums sums(rows, q, last - 1, TimeOf, EQCO2Of);
+    const double minimumSxx = RoundingShare * sums.Of(q, last - 1).Sxx();
     for (int k = q + 1; k < last - 1; ++k) {
-        const Line before = Fit(rows, q, k, TimeOf, EQCO2Of);
-        const Line after = Fit(rows, k, last - 1, TimeOf, EQCO2Of);
+        const Line before = sums.LineOf(sums.Of(q, k), minimumSxx);
+        const Line after = sums.LineOf(sums.Of(k, last - 1), minimumSxx);
         if (!before.valid || !after.valid)
             continue;
         const double score = std::fabs(before.b - after.b);
@@ -443,7 +476,10 @@ VSlopeLine CVamberDoc::VSlopeLineOver(int from, int to) const
         if (r >= from && r <= to)
             rows.push_back(all[size_t(r)]);
     }
-    const Line fit = Fit(rows, 0, int(rows.size()) - 1, VO2Of, VCO2Of);
+    if (rows.empty())
+        return VSlopeLine{NO_VALUE, NO_VALUE, NO_VALUE, NO_VALUE};
+    const SegmentSums sums(rows, 0, int(rows.size()) - 1, VO2Of, VCO2Of);
+    const Line fit = sums.LineOf(sums.Of(0, int(rows.size()) - 1), 0.0);
     if (!fit.valid)
         return VSlopeLine{NO_VALUE, NO_VALUE, NO_VALUE, NO_VALUE};
     return VSlopeEndPoints(fit.a, fit.b, maxVO2, maxVCO2);

@@ -5,6 +5,7 @@
 
 #include "measure/FullBreathMap.h"
 #include "measure/PhaseData.h"
+#include "measure/TestData.h"
 
 #include "../../resources/Vamber/resource.h"
 #include "../measure/MeasureBytes.h"
@@ -460,10 +461,11 @@ TEST_F(ThresholdDocTest, TheCursorSelectsExerciseRowsAndGivesTheVSlopeLines)
     EXPECT_EQ(doc->m_nThresholdCursorRow, doc->m_nTableSelectedRow);
 }
 
-TEST_F(ThresholdDocTest, TheThresholdModeSearchesAllThreeAndLeavesWithItsFlag)
+TEST_F(ThresholdDocTest, FindingATAndRCPEntersTheThresholdModeAndLeavesIt)
 {
     LoadGenerated(ThresholdProtocol(), ThresholdSubject(), 0.01, 1);
-    doc->EnterThresholdMode();
+    // "Finding AT/RCP" enters the mode, and leaves it the second time.
+    doc->OnCmdMsg(ID_DOC_FINDING_AT_RCP, CN_COMMAND, nullptr);
     EXPECT_EQ(1, doc->m_bThresholdMode);
     const CFullBreathMap& map = *doc->m_pFullBreathMap;
     EXPECT_TRUE(map.m_dwAT && map.m_dwRCP && map.m_dwAeT) << m_answers->LastText().GetString();
@@ -473,9 +475,33 @@ TEST_F(ThresholdDocTest, TheThresholdModeSearchesAllThreeAndLeavesWithItsFlag)
     main->GetRowInfo(1, height, minimum);
     EXPECT_EQ(0, height) << "the chart panes give their room to the threshold charts";
     doc->SetThresholdCursor(MarkTime(map.m_nATIndex));
-    doc->LeaveThresholdMode();
+    doc->OnCmdMsg(ID_DOC_FINDING_AT_RCP, CN_COMMAND, nullptr);
     EXPECT_EQ(0, doc->m_bThresholdMode);
     EXPECT_EQ(-1, doc->m_nTableSelectedRow);
+}
+
+TEST_F(ThresholdDocTest, AnOpenedTestIsEvaluated)
+{
+    LoadGenerated(ThresholdProtocol(), ThresholdSubject(), 0.01, 1);
+    std::filesystem::create_directories(Host("tests"));
+    // The file's calorimetry method is the one used when it opens.
+    doc->m_pTestData->m_dwIndirectCalorimetry = 1;
+    App().m_nIndirectCalorymetry = 0;
+    ASSERT_TRUE(doc->OnSaveDocument("C:\\tests\\evaluated.vmr"));
+    doc->SetModifiedFlag(FALSE);
+    doc->OnCloseDocument();
+    auto* opened = dynamic_cast<CDocOnlineTest*>(Open(TEST_KIND_ONLINE, "C:\\tests\\evaluated.vmr"));
+    ASSERT_TRUE(opened) << m_answers->LastText().GetString();
+    EXPECT_NE(NO_VALUE, opened->m_oxygenDebt.vo2R);
+    EXPECT_GT(opened->m_oxygenDebt.vo2R, 0.0) << "the recovery's uptake above rest";
+    EXPECT_GT(opened->m_oxygenDebt.vo2OD, 0.0);
+    EXPECT_GT(opened->m_dLastStageVO2, 0.0);
+    EXPECT_GT(opened->m_nVO2HalfTime, 0);
+    EXPECT_EQ(CVamberDoc::ENERGY_KCAL_PER_MIN, opened->m_nEnergyUnit);
+    EXPECT_EQ(1, opened->m_nRestEnergyResult);
+    EXPECT_EQ(1, opened->m_nExerciseEnergyResult);
+    EXPECT_GT(opened->m_dRestEnergy, 0.0);
+    EXPECT_GT(opened->m_dExerciseEnergy, opened->m_dRestEnergy);
 }
 
 TEST(ThresholdSplitter, RowZeroTakesAllButTheLastRow)
