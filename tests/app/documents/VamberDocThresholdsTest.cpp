@@ -10,6 +10,11 @@
 #include "../../resources/Vamber/resource.h"
 #include "../measure/MeasureBytes.h"
 #include "BreathGenerator.h"
+#include "support/UiPump.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
 
 #include <cmath>
 #include <cstdint>
@@ -474,6 +479,12 @@ TEST_F(ThresholdDocTest, FindingATAndRCPEntersTheThresholdModeAndLeavesIt)
     int height = 0, minimum = 0;
     main->GetRowInfo(1, height, minimum);
     EXPECT_EQ(0, height) << "the chart panes give their room to the threshold charts";
+    // The picture of the test window in the threshold mode, kept for a person to look at.
+    m_main->MoveWindow(0, 0, 1024, 700);
+    UiPump::Pump();
+    const QImage shot = m_main->GetWidget()->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    shot.save(QString::fromStdString(std::string(VAMBER_TEST_OUTPUT_DIR) + "/documents-threshold-mode.png"));
     doc->SetThresholdCursor(MarkTime(map.m_nATIndex));
     doc->OnCmdMsg(ID_DOC_FINDING_AT_RCP, CN_COMMAND, nullptr);
     EXPECT_EQ(0, doc->m_bThresholdMode);
