@@ -9,6 +9,7 @@ CBreathByBreathRows::CBreathByBreathRows(CFullBreathMap& map, When when, int win
 {
     if (!m_bActive)
         return;
+    m_lock.emplace();
     if (m_nWindowLength > 0)
         m_map.GetWindow().SetLength(m_nWindowLength);
     m_map.SetCumulativeVolume(0);

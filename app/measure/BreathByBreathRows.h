@@ -2,12 +2,15 @@
 // an evaluation needs them. The map's averaging interval is set to 0 and the rows recalculated
 // with the main window's drawing locked; Restore puts the interval back and recalculates again,
 // and the lock ends with the object. The cumulative expired volume starts from 0 in both passes.
+// OnlyWhenAveraged leaves rows that are per-breath already as they are, unlocked.
 //
 // With a window length the breaths' moving window takes that length for the per-breath rows and
 // the setting "MASampleSize" for the rows restored (the threshold searches).
 #pragma once
 
 #include "measure/MainWindowDrawingLock.h"
+
+#include <optional>
 
 class CFullBreathMap;
 
@@ -22,11 +25,15 @@ public:
 
     // The map's own rows back (once); the drawing stays locked until Unlock or the end.
     void Restore();
-    void Unlock() { m_lock.Unlock(); }
+    void Unlock()
+    {
+        if (m_lock)
+            m_lock->Unlock();
+    }
 
 private:
     CFullBreathMap& m_map;
-    CMainWindowDrawingLock m_lock;
+    std::optional<CMainWindowDrawingLock> m_lock; // taken only when the rows are recalculated
     int m_nInterval;
     int m_nWindowLength;
     bool m_bActive;
