@@ -552,3 +552,13 @@
 #define IDS_ERGO_Q418A                  36753
 #define IDS_ERGO_TRACKMASTER            36754
 #define IDS_MARK_CHARTS_BETWEEN         36990
+
+// Evaluation of a test: the AT search command, the threshold searches' messages, the reasons an
+// energy expenditure was not computed
+#define ID_DOC_FIND_AT                  32890
+#define IDS_ENERGY_NOT_COMPUTED         34000
+#define IDS_ENERGY_REASONS              34001
+#define IDS_AT_NOT_FOUND                36026
+#define IDS_RCP_NOT_FOUND               38050
+#define IDS_RCP_OUT_OF_RANGE            38051
+#define IDS_AET_NOT_FOUND               38070
