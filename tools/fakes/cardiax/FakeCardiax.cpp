@@ -1,6 +1,7 @@
 // Stand-in for the Cardiax PC-ECG program. It owns a window of class "TombelGrFrame" and answers
 // Tombel's messages as the script "<program>.script" says, one setting a line:
-//   appear <ms>|never      the window appears after <ms> (real time), or never
+//   appear <ms>|never      the window appears after <ms> (real time), or never (the program
+//                          then ends after half a second)
 //   running 0|1            the acquisition's state at start (0)
 //   hr <rate> <rate> ...   heart rates answered in turn, the last one repeated (70)
 //   refuse start|stop      the acquisition will not start, or not stop
@@ -173,7 +174,8 @@ int main(int argc, char** argv)
     });
     running = &loop;
     if (script.appearMs < 0) {
-        loop.Run(true, std::chrono::seconds(30));
+        // Nobody can release it: it ends soon by itself.
+        loop.RunUntil([] { return false; }, std::chrono::milliseconds(500), &PeerLoop::Ready);
         log << "end" << std::endl;
         return 0;
     }
