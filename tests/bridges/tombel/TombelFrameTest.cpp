@@ -36,7 +36,7 @@ std::vector<Posted> ReportSet(int heartRate, const std::vector<LPARAM>& slotWord
 
 const Posted kAlive{4, 0};
 
-class MainFrameTest : public testing::Test {
+class TombelFrameTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -95,7 +95,7 @@ protected:
     HWND m_hwnd = nullptr;
 };
 
-class HeartRatePeriodTest : public MainFrameTest, public testing::WithParamInterface<DWORD> {};
+class HeartRatePeriodTest : public TombelFrameTest, public testing::WithParamInterface<DWORD> {};
 
 TEST_P(HeartRatePeriodTest, HeartRateEveryTwoTicksAndCardiaxNeverStoppedWithoutReports)
 {
@@ -114,7 +114,7 @@ TEST_P(HeartRatePeriodTest, HeartRateEveryTwoTicksAndCardiaxNeverStoppedWithoutR
 // A stored 0 would divide by zero: it is taken as the default of 2.
 INSTANTIATE_TEST_SUITE_P(StoredAndZero, HeartRatePeriodTest, testing::Values(DWORD(2), DWORD(0)));
 
-TEST_F(MainFrameTest, ReportSetInOrderAndQuietHeartRatesGoWithTheNextSet)
+TEST_F(TombelFrameTest, ReportSetInOrderAndQuietHeartRatesGoWithTheNextSet)
 {
     // The second report has no "HR=": the rate polled last stays in the set.
     RunCardiax({"running 1", "hr 70 71 72 73 74 75", "report first.txt", "report second.txt"},
@@ -139,7 +139,7 @@ TEST_F(MainFrameTest, ReportSetInOrderAndQuietHeartRatesGoWithTheNextSet)
     EXPECT_TRUE(CardiaxLogHas("stop 1"));
 }
 
-TEST_F(MainFrameTest, EmptyTextsAreRetriedWithinTheTick)
+TEST_F(TombelFrameTest, EmptyTextsAreRetriedWithinTheTick)
 {
     RunCardiax({"running 0", "empty 3", "report r.txt"}, {{"r.txt", Report(80)}});
     m_settings.m_paramFreq = 1;
@@ -157,7 +157,7 @@ TEST_F(MainFrameTest, EmptyTextsAreRetriedWithinTheTick)
     EXPECT_EQ(log.back().rfind("copy report ", 0), 0u);
 }
 
-TEST_F(MainFrameTest, WhatAReportModeSends)
+TEST_F(TombelFrameTest, WhatAReportModeSends)
 {
     struct Case {
         const char* name;
@@ -187,7 +187,7 @@ TEST_F(MainFrameTest, WhatAReportModeSends)
     }
 }
 
-TEST_F(MainFrameTest, CodesFromVamber)
+TEST_F(TombelFrameTest, CodesFromVamber)
 {
     RunCardiax({});
     m_settings.m_paramFreq = 0;
@@ -230,7 +230,7 @@ TEST_F(MainFrameTest, CodesFromVamber)
               (std::vector<std::string>{"hr 70", "query 1", "stop 1", "release", "end"}));
 }
 
-TEST_F(MainFrameTest, ClosingWithoutCardiaxStartsNone)
+TEST_F(TombelFrameTest, ClosingWithoutCardiaxStartsNone)
 {
     InstallCardiax({});
     CreateFrame();
@@ -240,7 +240,7 @@ TEST_F(MainFrameTest, ClosingWithoutCardiaxStartsNone)
     EXPECT_TRUE(CardiaxLog().empty());
 }
 
-TEST_F(MainFrameTest, CardiaxThatCannotBeStartedIsReportedOnce)
+TEST_F(TombelFrameTest, CardiaxThatCannotBeStartedIsReportedOnce)
 {
     struct Case {
         const char* name;
