@@ -2,15 +2,11 @@
 
 #include "resource.h"
 
-#include "core/Resources.h"
+#include "WindowIcon.h"
+
 #include "ui/Dialog.h"
 #include "ui/MessageLoop.h"
 #include "ui/SysColors.h"
-
-#include <QIcon>
-#include <QImage>
-#include <QPixmap>
-#include <QWidget>
 
 namespace {
 
@@ -34,11 +30,7 @@ BOOL CPelvarWnd::CreateMainWindow(const CString& className, const CString& title
                   nullptr, 0))
         return FALSE;
     m_backgroundColor = GetSysColor(COLOR_WINDOW);
-    if (const Resources::ImageResource* icon = Resources::FindIcon(IDI_PELVAR)) {
-        QImage image;
-        if (image.loadFromData(icon->data, int(icon->size)))
-            GetWidget()->setWindowIcon(QIcon(QPixmap::fromImage(image)));
-    }
+    SetWindowIconResource(*this, IDI_PELVAR);
     ShowWindow(SW_HIDE);
     UpdateWindow();
     return TRUE;
