@@ -246,19 +246,26 @@ void CFullBreathMap::RefreshThresholdRows()
 {
     if (!m_dwAT && !m_dwRCP && !m_dwAeT)
         return;
+    WithBreathRows([this] {
+        // An index beyond the per-breath rows leaves its threshold row as it was.
+        const auto take = [this](DWORD set, LONG index, CRecord& row) {
+            if (set && index >= 0 && index < GetSize())
+                row.Assign(*GetRecord(index));
+        };
+        take(m_dwAT, m_nATIndex, *m_pAT);
+        take(m_dwRCP, m_nRCPIndex, *m_pRCP);
+        take(m_dwAeT, m_nAeTIndex, *m_pAeT);
+    });
+}
+
+void CFullBreathMap::WithBreathRows(const std::function<void()>& use)
+{
     CMainWindowDrawingLock lock;
     const LONG interval = m_nInterval;
     m_dCumulativeVolume = 0;
     m_nInterval = 0;
     Recalculate();
-    // An index beyond the per-breath rows leaves its threshold row as it was.
-    const auto take = [this](DWORD set, LONG index, CRecord& row) {
-        if (set && index >= 0 && index < GetSize())
-            row.Assign(*GetRecord(index));
-    };
-    take(m_dwAT, m_nATIndex, *m_pAT);
-    take(m_dwRCP, m_nRCPIndex, *m_pRCP);
-    take(m_dwAeT, m_nAeTIndex, *m_pAeT);
+    use();
     m_dCumulativeVolume = 0;
     m_nInterval = interval;
     Recalculate();

@@ -16,6 +16,8 @@
 #include "measure/Record.h"
 #include "measure/SampleWindow.h"
 
+#include <functional>
+
 class CFullBreathMap : public CObArray {
     DECLARE_SERIAL(CFullBreathMap)
 public:
@@ -105,6 +107,9 @@ public:
     // Each set threshold row becomes a copy of the per-breath row at its index (recomputing the rows
     // at interval 0 and back, with the main window's drawing locked).
     void RefreshThresholdRows();
+    // Runs 'use' on one row per breath (the main window's drawing locked), then rebuilds the rows
+    // at the interval they had.
+    void WithBreathRows(const std::function<void()>& use);
     CRecord& GetATRecord() const { return *m_pAT; }
     CRecord& GetRCPRecord() const { return *m_pRCP; }
     CRecord& GetAeTRecord() const { return *m_pAeT; }

@@ -339,3 +339,32 @@
 #define IDC_SHOW_PARAMS_LIST            1146
 #define IDC_SHOW_PARAMS_PRINT_TABLE     1156
 #define IDS_PARAMS_COUNT_RANGE          36038
+
+// Cardiac-output test: its commands, dialogs 231, 242 and 239, messages and report page
+#define IDD_SET_ACTUAL_VALUES           231
+#define IDD_CHOOSE_RB_PHASE             239
+#define IDD_GAS_CONCENTRATION           242
+#define IDC_GAS_PROGRESS                1022
+#define IDC_GAS_TEXT                    1213
+#define IDC_BODY_TEMPERATURE            1266
+#define IDC_BODY_TEMPERATURE_SPIN       1267
+#define IDC_BODY_PH                     1268
+#define IDC_BODY_PH_SPIN                1269
+#define IDC_HB                          1270
+#define IDC_HB_SPIN                     1271
+#define IDC_RB_PHASE_GRID               1275
+#define IDC_GAS_CONCENTRATION           1276
+#define ID_CO_REBREATHING_PHASE         33011
+#define ID_CO_PREPARE_GAS_MIXTURE       33012
+#define IDS_AUXILIARY_THREAD_ERROR      36134
+#define IDS_CO_FILLING                  37802
+#define IDS_CO_NO_RB_PHASE              37805
+#define IDS_CO_CHOOSE_RB_PHASE_HINT     37806
+#define IDS_CO_GAS_CONCENTRATION        37807
+#define IDS_CO_NO_STABILITY_PHASE       37808
+#define IDS_CO_FRAME_FAILED             37809
+#define IDS_CO_OUTPUTS_INVALID          37810
+#define IDS_CO_REPORT_TITLE             37839
+#define IDS_CO_REPORT_COLUMNS           37840
+#define IDS_CO_ROW_FIRST                37841
+#define IDS_CO_ROW_LAST                 37871
