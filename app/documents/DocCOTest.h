@@ -69,6 +69,8 @@ public:
 
     // ---- Procedure ------------------------------------------------------------------------------
     int GetState() const { return m_nState; }
+    // One pass of the worker: the step of the current state.
+    void COStep();
     int GetRebreathingStart() const { return m_nRBStart; }
     // Filling time (s) of the settings: the volume to prepare at the CO2 flow.
     static int GetFillingSeconds();
@@ -97,8 +99,6 @@ private:
     static UINT COThreadProc(LPVOID pDoc);
     BOOL StartCOThread();
     void StopCOThread();
-    // One pass of the worker: the step of the current state.
-    void COStep();
     void BeginFilling();
     void FillGasMixture();
     void BeginRebreathing();
