@@ -18,7 +18,9 @@
 
 #include "core/Clock.h"
 #include "core/Thread.h"
+#include "ui/DC.h"
 #include "ui/DocTemplate.h"
+#include "ui/Gdi.h"
 #include "ui/FrameWnd.h"
 #include "ui/MDIChildWnd.h"
 #include "ui/MessageBox.h"
@@ -26,6 +28,7 @@
 #include "ui/View.h"
 
 #include <algorithm>
+#include <cstdio>
 
 IMPLEMENT_DYNCREATE(CDocCOTest, CDocBigTorviTest)
 
@@ -54,6 +57,28 @@ CMultiDocTemplate& COTemplate()
 double BreathCO2(const CBreathMap& map, int i)
 {
     return map.GetSample(i)->GetField(CSample::CO2) * CSample::GasStep;
+}
+
+// The shared library's list of font faces; the reports print in its third.
+constexpr UINT kFontFacesList = 40003;
+
+CString Text(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return text;
+}
+
+// Item 'n' (0-based) of a list of texts separated by line breaks.
+CString ListItem(UINT listId, int n)
+{
+    CString list;
+    list.LoadString(listId);
+    int start = 0;
+    CString item = list.Tokenize("\n", start);
+    for (int i = 0; i < n && start >= 0; ++i)
+        item = list.Tokenize("\n", start);
+    return item;
 }
 
 } // namespace
@@ -590,4 +615,95 @@ void CDocCOTest::ComputeTestResults()
         m_results.assign(co.GetResults().begin(), co.GetResults().end());
         m_predicted.assign(co.GetPredicted().begin(), co.GetPredicted().end());
     });
+}
+
+// ------------------------------------------------------------------------------------------ Report
+
+void CDocCOTest::PrintCOReport(CDC* pDC, const CRect& page)
+{
+    constexpr int kLeft = 30, kLine = 20, kHeaderGap = 40;
+    LOGFONT lf{};
+    const CString face = ListItem(kFontFacesList, 2);
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face.GetString());
+    CFont normal, bold, large, title;
+    const struct {
+        CFont& font;
+        int height, weight;
+    } fonts[] = {{normal, 15, FW_NORMAL}, {bold, 15, FW_BOLD}, {large, 25, FW_BOLD}, {title, 30, FW_BOLD}};
+    for (const auto& f : fonts) {
+        lf.lfHeight = f.height;
+        lf.lfWeight = f.weight;
+        if (!f.font.CreateFontIndirect(&lf))
+            return;
+    }
+    CFont* previous = pDC->SelectObject(&title);
+    const UINT previousAlign = pDC->SetTextAlign(TA_LEFT | TA_TOP);
+    pDC->TextOut(kLeft, page.top, Text(IDS_CO_REPORT_TITLE));
+    const int y0 = page.top + kHeaderGap;
+    const CFullBreathMap& map = *m_pFullBreathMap;
+    const auto done = [&] {
+        pDC->SetTextAlign(previousAlign);
+        pDC->SelectObject(previous);
+    };
+    if (map.m_nRebreathingPhase < 0 || map.m_rebreathingPhases.IsEmpty() || m_results.size() != kReportRows) {
+        pDC->TextOut(kLeft, y0, Text(IDS_CO_NO_RB_PHASE));
+        return done();
+    }
+    if (m_results[0] == NO_VALUE) {
+        pDC->SelectObject(&large);
+        pDC->TextOut(kLeft, y0, Text(IDS_CO_NO_STABILITY_PHASE));
+        return done();
+    }
+
+    CString headers[4];
+    for (int i = 0; i < 4; ++i)
+        headers[i] = ListItem(IDS_CO_REPORT_COLUMNS, i);
+    CString labels[kReportRows];
+    pDC->SelectObject(&bold);
+    int w = 0;
+    for (int r = 0; r < kReportRows; ++r) {
+        labels[r] = Text(IDS_CO_ROW_FIRST + r);
+        w = std::max(w, int(pDC->GetTextExtent(labels[r]).cx));
+    }
+    const int s = pDC->GetTextExtent(" ").cx;
+    const int x1 = kLeft + w + 30 * s;
+    const int x2 = x1 + 17 * s + pDC->GetTextExtent(headers[0]).cx;
+    const int x3 = x2 + 17 * s + pDC->GetTextExtent(headers[1]).cx;
+    const auto rowY = [y0](int r) { return y0 + kHeaderGap + kLine * r; };
+
+    for (int r = 0; r < kReportRows; ++r)
+        pDC->TextOut(kLeft, rowY(r), labels[r]);
+    pDC->SelectObject(&large);
+    pDC->TextOut(kLeft, y0, headers[0]);
+    pDC->SelectObject(&bold);
+    pDC->SetTextAlign(TA_RIGHT | TA_TOP);
+    pDC->TextOut(x1, y0, headers[1]);
+    pDC->TextOut(x2, y0, headers[2]);
+    pDC->TextOut(x3, y0, headers[3]);
+
+    pDC->SelectObject(&normal);
+    for (int r = 0; r < kReportRows; ++r) {
+        const double result = m_results[size_t(r)], predicted = m_predicted[size_t(r)];
+        const auto number = [](const char* format, auto value) {
+            CString text;
+            text.Format(format, value);
+            return text;
+        };
+        // A value that could not be computed prints as a dash, never as the marker's digits.
+        pDC->TextOut(x2, rowY(r), result == NO_VALUE ? CString("----") : number("%.1f", result));
+        if (predicted == NO_VALUE)
+            continue;
+        pDC->TextOut(x1, rowY(r), number("%.1f", predicted));
+        if (result != NO_VALUE && predicted != 0)
+            pDC->TextOut(x3, rowY(r), number("%d", int(result / predicted * 100)));
+    }
+
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    CPen* previousPen = pDC->SelectObject(&pen);
+    for (int r = 0; r < kReportRows; ++r) {
+        pDC->MoveTo(kLeft, rowY(r) - 2);
+        pDC->LineTo(page.right - kLeft, rowY(r) - 2);
+    }
+    pDC->SelectObject(previousPen);
+    done();
 }

@@ -22,6 +22,7 @@ class CDlgGasConcentration;
 class CFrameWnd;
 class CMultiDocTemplate;
 class CWinThread;
+class CRect;
 
 class CDocCOTest : public CDocBigTorviTest {
     DECLARE_DYNCREATE(CDocCOTest)
@@ -84,6 +85,10 @@ public:
     // ---- Results --------------------------------------------------------------------------------
     const std::vector<double>& GetResults() const { return m_results; }
     const std::vector<double>& GetPredicted() const { return m_predicted; }
+
+    // The report page in 'page' (report units, 100 to the inch): the values of the chosen phase
+    // with their predictions and the percentage of each.
+    void PrintCOReport(CDC* pDC, const CRect& page);
 
     CFrameWnd* GetCOFrame() const { return m_pCOFrame; }
 

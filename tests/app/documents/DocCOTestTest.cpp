@@ -9,7 +9,10 @@
 
 #include "../../resources/Vamber/resource.h"
 #include "support/UiPump.h"
+#include "ui/DC.h"
 #include "ui/UiHooks.h"
+
+#include <QImage>
 
 namespace {
 
@@ -177,4 +180,77 @@ TEST_F(DocCOTestTest, TheBreathLimitEndsThePhaseAtTheBreathAfterIt)
     EXPECT_EQ(m_doc->GetState(), CDocCOTest::ST_READY);
     ASSERT_EQ(Phases(), 1);
     EXPECT_EQ(m_doc->m_pFullBreathMap->m_rebreathingPhases[0].last, 21);
+}
+
+// ------------------------------------------------------------------------------- values and report
+
+namespace {
+
+// Breaths of 3 s: 'stable' of steady breathing (5.5 % end-tidal CO2, 4 % mixed), then 'rebreathing'
+// in which the expired CO2 climbs towards 8 %.
+void AddTest(CFullBreathMap& map, int stable, int rebreathing)
+{
+    for (int i = 0; i < stable + rebreathing; ++i) {
+        const bool rb = i >= stable;
+        CSample b;
+        const double t = 3.0 * i;
+        b.SetMeasured(CSample::StartMinute, int(t) / 60);
+        b.SetMeasured(CSample::StartSecond, int(t) % 60);
+        b.SetMeasured(CSample::EndMinute, int(t + 3) / 60);
+        b.SetMeasured(CSample::EndSecond, int(t + 3) % 60);
+        b.SetMeasured(CSample::VolumeLow, 205); // 2 L
+        b.SetMeasured(CSample::VolumeHigh, 0);
+        b.SetMeasured(CSample::HeartRate, 120);
+        b.SetMeasured(CSample::O2, (20.9 - 16.5) / CSample::GasStep); // the O2 deficit
+        b.SetMeasured(CSample::CO2, (rb ? 8.0 : 4.0) / CSample::GasStep);
+        b.SetMeasured(CSample::EndTidalO2, 16.0); // end-tidal values in %
+        b.SetMeasured(CSample::EndTidalCO2, rb ? 8.2 : 5.5);
+        b.SetMeasured(CSample::SpO2, 97);
+        b.SetMeasured(CSample::FrameKind, 33);
+        map.GetWorkingMap().AddCopy(b);
+        map.GetOriginalMap().AddCopy(b);
+    }
+    map.m_rebreathingPhases.Add(COnLineRange{stable - 1, stable + rebreathing - 1});
+    map.m_nRebreathingPhase = 0;
+}
+
+} // namespace
+
+TEST_F(DocCOTestTest, ValuesFromTheBreathsAndTheReportPage)
+{
+    CFullBreathMap& map = *m_doc->m_pFullBreathMap;
+    map.SetConditions(987, 22, 70.0, 170); // 740 mmHg
+    map.SetCOValues(37.0, 7.4, 15.0);
+    map.SetInterval(15);
+    AddTest(map, 20, 12);
+    m_doc->ComputeTestResults();
+    EXPECT_EQ(map.GetInterval(), 15) << "the rows are averaged again afterwards";
+    const std::vector<double>& results = m_doc->GetResults();
+    ASSERT_EQ(results.size(), size_t(CDocCOTest::kReportRows));
+    EXPECT_NEAR(results[0], 5.5, 1e-9);  // FETCO2 of the stable breaths
+    EXPECT_NEAR(results[6], 8.0, 1e-9);  // FvCO2: the phase's last breaths
+    EXPECT_NEAR(results[10], 4.0, 1e-9); // FeCO2
+    EXPECT_NEAR(results[11], (5.5 - 4.0) / 5.5, 1e-9);
+    EXPECT_NEAR(results[17], 693 * 8.0 / 100, 1e-9); // PvCO2
+    EXPECT_NEAR(results[12], 120, 1e-9);
+    EXPECT_GT(results[18], 0); // Qa
+    EXPECT_NEAR(results[9], 0.9, 0.1); // RQ of steady breathing
+    EXPECT_GT(results[27], 0);         // P(A-a)O2 by the alveolar gas equation
+
+    // The page as printed, 100 units to the inch on A4 at 100 dpi.
+    std::vector<QImage> pages;
+    CDC dc;
+    ASSERT_TRUE(dc.AttachPages(&pages, CSize(827, 1169), 100));
+    dc.StartDoc("CO");
+    dc.StartPage();
+    m_doc->PrintCOReport(&dc, CRect(0, 30, 797, 1139));
+    dc.EndPage();
+    dc.EndDoc();
+    ASSERT_EQ(pages.size(), 1u);
+    pages[0].save(QString::fromStdString(std::string(VAMBER_TEST_OUTPUT_DIR) + "/documents-co-report.png"));
+    // Ink in the table: the row lines reach the right margin.
+    int dark = 0;
+    for (int y = 0; y < pages[0].height(); ++y)
+        dark += qGray(pages[0].pixel(760, y)) < 128;
+    EXPECT_GE(dark, CDocCOTest::kReportRows);
 }
