@@ -3,6 +3,7 @@
 #include "../../resources/Vamber/resource.h"
 #include "documents/COControlOutputs.h"
 #include "documents/CardiacOutput.h"
+#include "documents/ReportFonts.h"
 #include "measure/AuxiliaryThreadJoin.h"
 #include "measure/FullBreathMap.h"
 #include "measure/NoValue.h"
@@ -57,28 +58,6 @@ CMultiDocTemplate& COTemplate()
 double BreathCO2(const CBreathMap& map, int i)
 {
     return map.GetSample(i)->GetField(CSample::CO2) * CSample::GasStep;
-}
-
-// The shared library's list of font faces; the reports print in its third.
-constexpr UINT kFontFacesList = 40003;
-
-CString Text(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
-
-// Item 'n' (0-based) of a list of texts separated by line breaks.
-CString ListItem(UINT listId, int n)
-{
-    CString list;
-    list.LoadString(listId);
-    int start = 0;
-    CString item = list.Tokenize("\n", start);
-    for (int i = 0; i < n && start >= 0; ++i)
-        item = list.Tokenize("\n", start);
-    return item;
 }
 
 } // namespace
@@ -622,20 +601,13 @@ void CDocCOTest::ComputeTestResults()
 void CDocCOTest::PrintCOReport(CDC* pDC, const CRect& page)
 {
     constexpr int kLeft = 30, kLine = 20, kHeaderGap = 40;
-    LOGFONT lf{};
-    const CString face = ListItem(kFontFacesList, 2);
-    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face.GetString());
-    CFont normal, bold, large, title;
-    const struct {
-        CFont& font;
-        int height, weight;
-    } fonts[] = {{normal, 15, FW_NORMAL}, {bold, 15, FW_BOLD}, {large, 25, FW_BOLD}, {title, 30, FW_BOLD}};
-    for (const auto& f : fonts) {
-        lf.lfHeight = f.height;
-        lf.lfWeight = f.weight;
-        if (!f.font.CreateFontIndirect(&lf))
+    CReportFonts fonts;
+    for (auto [height, weight] : {std::pair{15, FW_NORMAL}, {15, FW_BOLD}, {25, FW_BOLD}, {30, FW_BOLD}})
+        if (!fonts.Add(height, weight))
             return;
-    }
+    CFont &normal = fonts[0], &bold = fonts[1], &large = fonts[2], &title = fonts[3];
+    const auto Text = &CReportFonts::Text;
+    const auto ListItem = &CReportFonts::ListItem;
     CFont* previous = pDC->SelectObject(&title);
     const UINT previousAlign = pDC->SetTextAlign(TA_LEFT | TA_TOP);
     pDC->TextOut(kLeft, page.top, Text(IDS_CO_REPORT_TITLE));

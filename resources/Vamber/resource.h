@@ -340,7 +340,8 @@
 #define IDC_SHOW_PARAMS_PRINT_TABLE     1156
 #define IDS_PARAMS_COUNT_RANGE          36038
 
-// Cardiac-output test: its commands, dialogs 231, 242 and 239, messages and report page
+// Cardiac-output test (commands, dialogs 231, 242 and 239, messages, report page) and O2/air
+// stabilisation test (messages, report page)
 #define IDD_SET_ACTUAL_VALUES           231
 #define IDD_CHOOSE_RB_PHASE             239
 #define IDD_GAS_CONCENTRATION           242
@@ -368,3 +369,17 @@
 #define IDS_CO_REPORT_COLUMNS           37840
 #define IDS_CO_ROW_FIRST                37841
 #define IDS_CO_ROW_LAST                 37871
+#define IDS_STABIL_DEVICE_ERROR         36135
+#define IDS_STABIL_CALIB_O2_SENSOR      36147
+#define IDS_STABIL_CALIB_O2_HEAD        36148
+#define IDS_STABIL_CALIB_COEF_WRONG     36149
+#define IDS_STABIL_REPORT_TITLE         36153
+#define IDS_STABIL_METHOD_OXYGEN        36154
+#define IDS_STABIL_METHOD_AIR           36155
+#define IDS_STABIL_CALIB_BAG_DATE       36156
+#define IDS_STABIL_CALIB_BAG_COEF       36158
+#define IDS_STABIL_SET_VALUES           36159
+#define IDS_STABIL_O2                   36160
+#define IDS_STABIL_AIR_TEMPERATURE      36161
+#define IDS_STABIL_AIR_HUMID            36162
+#define IDS_STABIL_ACTUAL_VALUES        36163
