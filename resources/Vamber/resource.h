@@ -562,3 +562,47 @@
 #define IDS_RCP_NOT_FOUND               38050
 #define IDS_RCP_OUT_OF_RANGE            38051
 #define IDS_AET_NOT_FOUND               38070
+
+// Cardiac-output test (commands, dialogs 231, 242 and 239, messages, report page) and O2/air
+// stabilisation test (messages, report page)
+#define IDD_SET_ACTUAL_VALUES           231
+#define IDD_CHOOSE_RB_PHASE             239
+#define IDD_GAS_CONCENTRATION           242
+#define IDC_GAS_PROGRESS                1022
+#define IDC_GAS_TEXT                    1213
+#define IDC_BODY_TEMPERATURE            1266
+#define IDC_BODY_TEMPERATURE_SPIN       1267
+#define IDC_BODY_PH                     1268
+#define IDC_BODY_PH_SPIN                1269
+#define IDC_HB                          1270
+#define IDC_HB_SPIN                     1271
+#define IDC_RB_PHASE_GRID               1275
+#define IDC_GAS_CONCENTRATION           1276
+#define ID_CO_REBREATHING_PHASE         33011
+#define ID_CO_PREPARE_GAS_MIXTURE       33012
+#define IDS_AUXILIARY_THREAD_ERROR      36134
+#define IDS_CO_FILLING                  37802
+#define IDS_CO_NO_RB_PHASE              37805
+#define IDS_CO_CHOOSE_RB_PHASE_HINT     37806
+#define IDS_CO_GAS_CONCENTRATION        37807
+#define IDS_CO_NO_STABILITY_PHASE       37808
+#define IDS_CO_FRAME_FAILED             37809
+#define IDS_CO_OUTPUTS_INVALID          37810
+#define IDS_CO_REPORT_TITLE             37839
+#define IDS_CO_REPORT_COLUMNS           37840
+#define IDS_CO_ROW_FIRST                37841
+#define IDS_CO_ROW_LAST                 37871
+#define IDS_STABIL_DEVICE_ERROR         36135
+#define IDS_STABIL_CALIB_O2_SENSOR      36147
+#define IDS_STABIL_CALIB_O2_HEAD        36148
+#define IDS_STABIL_CALIB_COEF_WRONG     36149
+#define IDS_STABIL_REPORT_TITLE         36153
+#define IDS_STABIL_METHOD_OXYGEN        36154
+#define IDS_STABIL_METHOD_AIR           36155
+#define IDS_STABIL_CALIB_BAG_DATE       36156
+#define IDS_STABIL_CALIB_BAG_COEF       36158
+#define IDS_STABIL_SET_VALUES           36159
+#define IDS_STABIL_O2                   36160
+#define IDS_STABIL_AIR_TEMPERATURE      36161
+#define IDS_STABIL_AIR_HUMID            36162
+#define IDS_STABIL_ACTUAL_VALUES        36163

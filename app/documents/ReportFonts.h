@@ -1,0 +1,22 @@
+// CReportFonts: the fonts of a report page, all of the face that the shared library names for
+// reports, made from one description; with the string-table helpers the report pages share.
+#pragma once
+
+#include "core/String.h"
+#include "ui/Gdi.h"
+
+#include <deque>
+
+class CReportFonts {
+public:
+    // Adds a font of 'height' report units and 'weight'; FALSE when it cannot be made.
+    BOOL Add(int height, int weight);
+    CFont& operator[](size_t i) { return m_fonts[i]; }
+
+    // A string of the resources, and item 'n' (0-based) of a list separated by line breaks.
+    static CString Text(UINT id);
+    static CString ListItem(UINT listId, int n);
+
+private:
+    std::deque<CFont> m_fonts;
+};

@@ -1,0 +1,3 @@
+#include "views/ViewChartCO.h"
+
+IMPLEMENT_DYNCREATE(CViewChartCO, CView)

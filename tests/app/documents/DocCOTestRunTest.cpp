@@ -1,0 +1,219 @@
+// A cardiac-output test run whole against the simulated measuring unit and a relay box on its own
+// port: the blood values asked at the start, the filling through the CO2 valve, rebreathing phases
+// ended by the plateau check and by the stop, the choice of a phase, the values computed, and the
+// saved test opened again.
+#include "DocFixture.h"
+
+#include "documents/CardiacOutput.h"
+#include "documents/DocCOTest.h"
+#include "measure/FullBreathMap.h"
+#include "measure/NoValue.h"
+#include "shell/DlgChooseRBPhase.h"
+#include "shell/DlgGasConcentration.h"
+#include "shell/DlgSetActualValues.h"
+
+#include "../../resources/Vamber/resource.h"
+#include "../measure/SimLine.h"
+#include "support/UiPump.h"
+#include "ui/UiHooks.h"
+
+#include "GeneratedBreaths.h"
+#include "MeasuringUnitDevice.h"
+#include "RelayBoxDevice.h"
+
+namespace {
+
+constexpr INT_PTR kStillOpen = -5;
+constexpr DWORD kBoxPort = kSimPort + 2;
+constexpr int kValve = 2, kSensorA = 5, kSensorB = 6;
+
+CBreathGenerator RestingSubject()
+{
+    SimExerciseProtocol protocol;
+    protocol.restSeconds = 600;
+    protocol.warmUpSeconds = 0;
+    protocol.rampSeconds = 0;
+    protocol.recoverySeconds = 0;
+    return CBreathGenerator(protocol, SimSubject{}, SimAmbient{760, 22}, 0.02, 7);
+}
+
+class DocCOTestRunTest : public DocFixture {
+protected:
+    void SetUp() override
+    {
+        DocFixture::SetUp();
+        CVamberApp& app = App();
+        app.m_nCom = int(kSimPort);
+        app.m_nTimeout = 20;
+        app.m_nStillnessLimit = 1000;
+        app.m_dVolumeCoefEx = 1.0;
+        app.m_dGasO2Coef = 1.0;
+        app.m_dGasCO2Coef = 1.0;
+        app.m_dateCalibSpiro = app.m_dateCalibGas = app.m_dateAmbient = COleDateTime::GetCurrentTime();
+        app.m_nPressure = 1013;
+        app.m_nTemperature = 22;
+        app.m_nLoadSource = 0;
+        app.m_nErgometrCooperationMode = 0;
+        app.m_nCountCalorymetry = 0;
+        app.m_strPathName = "C:\\Test results\\";
+        app.m_nCOCtrlPort = int(kBoxPort);
+        app.m_strCOCtrlCO2Valve = "2";
+        app.m_strCOCtrlGasSensor = "5 6";
+        app.m_nCORBMaxBreaths = 6;
+        app.m_nCORBMaxUnevenness = 10;
+        app.SerialSettings(FALSE);
+
+        CMeasuringUnitDevice::Options options;
+        options.breathSpeedUp = 20;
+        options.breathingAfterZeroing = true;
+        m_unit = std::make_unique<CSimHost>(
+            std::make_unique<CMeasuringUnitDevice>(std::make_shared<CGeneratedBreaths>(RestingSubject(), false), options));
+        auto box = std::make_unique<CRelayBoxDevice>();
+        m_box = box.get();
+        m_boxHost = std::make_unique<CSimHost>(std::move(box));
+        m_unit->Start();
+        m_boxHost->Start();
+        m_ports.Set(int(kSimPort), m_unit->SlavePath());
+        m_ports.Set(int(kBoxPort), m_boxHost->SlavePath());
+        CommPorts::SetTable(&m_ports);
+        m_modal = UiHooks::SetModalDialogHandler([this](CDialog& d) { return User(d); });
+    }
+    void TearDown() override
+    {
+        UiHooks::SetModalDialogHandler(m_modal);
+        DocFixture::TearDown();
+        CommPorts::SetTable(nullptr);
+        m_boxHost->Stop();
+        m_unit->Stop();
+    }
+
+    // The user at each dialog of the test.
+    INT_PTR User(CDialog& d)
+    {
+        if (dynamic_cast<CDlgSetActualValues*>(&d)) {
+            ++m_bloodAsked;
+            return IDOK;
+        }
+        if (dynamic_cast<CDlgGasConcentration*>(&d)) {
+            m_valveOnWhileFilling = m_box->Output(kValve);
+            return IDCANCEL; // "STOP"
+        }
+        if (auto* choose = dynamic_cast<CDlgChooseRBPhase*>(&d)) {
+            m_trialRows = choose->GetGrid().GetRows() - 1;
+            choose->GetGrid().SetRow(1);
+            choose->GetGrid().OnClick();
+            DialogDriver(d).PressOk();
+            return kStillOpen;
+        }
+        return IDOK;
+    }
+
+    int Breaths(CVamberDoc& doc)
+    {
+        CSingleLock lock(&App().m_csShared, TRUE);
+        return doc.m_pFullBreathMap->GetBreathCount();
+    }
+    int Phases(CVamberDoc& doc)
+    {
+        CSingleLock lock(&App().m_csShared, TRUE);
+        return int(doc.m_pFullBreathMap->m_rebreathingPhases.GetSize());
+    }
+
+    CCommPortOverrides m_ports;
+    std::unique_ptr<CSimHost> m_unit;
+    std::unique_ptr<CSimHost> m_boxHost;
+    CRelayBoxDevice* m_box = nullptr;
+    UiHooks::ModalDialogHandler m_modal;
+    int m_bloodAsked = 0;
+    bool m_valveOnWhileFilling = false;
+    long m_trialRows = 0;
+};
+
+} // namespace
+
+TEST_F(DocCOTestRunTest, FillingRebreathingAndTheChosenPhasesValues)
+{
+    auto* doc = dynamic_cast<CDocCOTest*>(New(TEST_KIND_CARDIAC_OUTPUT));
+    ASSERT_TRUE(doc);
+    doc->OnNewTest();
+    EXPECT_TRUE(doc->GetCOFrame()) << "every cardiac-output window has its CO chart";
+    doc->OnCmdMsg(ID_TEST_START, CN_COMMAND, nullptr);
+    ASSERT_TRUE(doc->m_bRunning) << m_answers->LastText().GetString();
+    EXPECT_EQ(m_bloodAsked, 1);
+    ASSERT_TRUE(UiPump::RunUntil([&] { return Breaths(*doc) >= 3; }));
+    doc->OnCmdMsg(ID_TEST_TEST_START, CN_COMMAND, nullptr);
+
+    // The mixture: the worker opens the CO2 valve and the gas sensor, the user stops the filling.
+    doc->OnCmdMsg(ID_CO_PREPARE_GAS_MIXTURE, CN_COMMAND, nullptr);
+    ASSERT_TRUE(UiPump::RunUntil([&] { return doc->GetState() == CDocCOTest::ST_READY; }));
+    EXPECT_TRUE(m_valveOnWhileFilling);
+    EXPECT_FALSE(m_box->Output(kValve));
+    EXPECT_FALSE(doc->IsCO2ValveOn());
+
+    // Stable breathing, then a rebreathing phase that the worker ends (a plateau, or at most six
+    // breaths), with the gas sensor on meanwhile.
+    ASSERT_TRUE(UiPump::RunUntil([&] { return Breaths(*doc) >= 12; }));
+    doc->OnCmdMsg(ID_CO_REBREATHING_PHASE, CN_COMMAND, nullptr);
+    const int start = doc->GetRebreathingStart();
+    EXPECT_TRUE(m_box->Output(kSensorA) && m_box->Output(kSensorB));
+    ASSERT_TRUE(UiPump::RunUntil([&] { return Phases(*doc) == 1; }));
+    EXPECT_EQ(doc->GetState(), CDocCOTest::ST_READY);
+    EXPECT_FALSE(m_box->Output(kSensorA) || m_box->Output(kSensorB));
+    {
+        CSingleLock lock(&App().m_csShared, TRUE);
+        const COnLineRange phase = doc->m_pFullBreathMap->m_rebreathingPhases[0];
+        EXPECT_EQ(phase.first, start);
+        EXPECT_GE(phase.last - phase.first, CDocCOTest::kPlateauBreaths);
+        EXPECT_LE(phase.last - phase.first, 7);
+    }
+
+    // A second phase left open when the user stops: it is recorded up to the newest breath.
+    ASSERT_TRUE(UiPump::RunUntil([&] { return Breaths(*doc) >= start + 20; }));
+    doc->OnCmdMsg(ID_CO_REBREATHING_PHASE, CN_COMMAND, nullptr);
+    ASSERT_TRUE(UiPump::RunUntil([&] { return doc->GetState() == CDocCOTest::ST_REBREATHING; }));
+    doc->OnCmdMsg(ID_TEST_STOP, CN_COMMAND, nullptr);
+    ASSERT_TRUE(UiPump::RunUntil([&] { return !doc->IsAcquisitionThreadRunning() && !doc->m_pErgospirometer; }));
+    EXPECT_EQ(Phases(*doc), 2);
+    EXPECT_EQ(m_trialRows, 2);
+    EXPECT_EQ(doc->m_pFullBreathMap->m_nRebreathingPhase, 0);
+    EXPECT_FALSE(doc->GetCOFrame());
+    EXPECT_FALSE(m_box->Output(kSensorA) || m_box->Output(kSensorB) || m_box->Output(kValve));
+
+    // The values of the first phase, with the blood values proposed for the (female) patient.
+    const std::vector<double> results = doc->GetResults();
+    ASSERT_EQ(results.size(), size_t(CDocCOTest::kReportRows));
+    ASSERT_EQ(doc->GetPredicted().size(), size_t(CDocCOTest::kReportRows));
+    // The unit's short frames of the big-ergometer set-up carry no end-tidal gas, so no breath
+    // before the phase counts as stable: the report says so instead of showing the table.
+    EXPECT_EQ(results[0], NO_VALUE);
+    EXPECT_DOUBLE_EQ(results[3], CDlgSetActualValues::kHbFemale);
+    EXPECT_DOUBLE_EQ(results[4], 7.4);
+    EXPECT_DOUBLE_EQ(results[5], 37.0);
+
+    // Saved and opened again: the blood values are asked for once more, and the values are the same.
+    const CString path = doc->GetPathName();
+    ASSERT_FALSE(path.IsEmpty());
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    doc->OnCloseDocument();
+    m_bloodAsked = 0;
+    auto* again = dynamic_cast<CDocCOTest*>(Open(TEST_KIND_CARDIAC_OUTPUT, path));
+    ASSERT_TRUE(again) << m_answers->LastText().GetString();
+    EXPECT_EQ(m_bloodAsked, 1);
+    ASSERT_EQ(again->GetResults().size(), results.size());
+    for (size_t i = 0; i < results.size(); ++i)
+        EXPECT_NEAR(again->GetResults()[i], results[i], 1e-9) << "row " << i + 1;
+}
+
+TEST_F(DocCOTestRunTest, ABadOutputListRefusesTheStart)
+{
+    App().m_strCOCtrlGasSensor = "5 65";
+    auto* doc = dynamic_cast<CDocCOTest*>(New(TEST_KIND_CARDIAC_OUTPUT));
+    ASSERT_TRUE(doc);
+    doc->OnNewTest();
+    App().m_strCOCtrlGasSensor = "5 65";
+    doc->OnCmdMsg(ID_TEST_START, CN_COMMAND, nullptr);
+    EXPECT_FALSE(doc->m_bRunning);
+    EXPECT_EQ(m_bloodAsked, 0);
+    EXPECT_NE(m_answers->LastText().Find("Ctrl4 - Gas Sensor"), -1) << m_answers->LastText().GetString();
+    EXPECT_NE(m_answers->LastText().Find("65"), -1);
+}
