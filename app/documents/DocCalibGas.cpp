@@ -216,8 +216,9 @@ void CDocCalibGas::SaveTestResult()
     MessageBeep(MB_OK);
     if (CDlgGasCalibration* dialog = GasDialog()) {
         dialog->SetCoefficients(m_dO2Coef, m_dCO2Coef);
-        // Nothing starts again until this run is saved or the dialog is closed.
-        dialog->EnableStart(FALSE);
+        // A passed run waits for Save (or Close) before another may start; a failed one may be
+        // run again at once.
+        dialog->EnableStart(!m_bValid);
     }
     SendToDialog(ID_CALIB_RESULT);
 }

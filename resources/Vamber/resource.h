@@ -336,6 +336,8 @@
 // a calibration dialog and its document, and the calibrations' messages
 #define IDD_GAS_CALIBRATION             135
 #define IDD_VOLUME_CALIBRATION          407
+#define IDD_TIMED_PROGRESS              197
+#define IDC_TIMED_PROGRESS_TEXT         1213
 #define ID_CALIB_RESULT                 203
 #define ID_CALIB_RUNNING                204
 #define ID_CALIB_SAVE                   214

@@ -18,6 +18,10 @@
 #include "MeasuringUnitDevice.h"
 #include "PumpStrokes.h"
 
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
 #include <algorithm>
 
 namespace {
@@ -96,6 +100,14 @@ protected:
         return std::vector<std::uint8_t>(commands.begin() + long(std::min(from, commands.size())), commands.end());
     }
     void Reload() { App().SerialSettings(TRUE); }
+    // The dialog as the technician sees it, kept for a person to look at.
+    static void SavePicture(CWnd& wnd, const char* name)
+    {
+        UiPump::Pump();
+        const QImage shot = wnd.GetWidget()->grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        shot.save(QString::fromStdString(std::string(VAMBER_TEST_OUTPUT_DIR) + "/" + name));
+    }
 
     UiHooks::ModalDialogHandler m_modal;
 };
@@ -130,6 +142,8 @@ TEST_F(CalibrationRunTest, AGasCalibrationPassesSavesAndTheUnitKeepsItsCoefficie
     EXPECT_EQ(driver.Text(IDC_GAS_O2_COEF), shown);
     EXPECT_TRUE(driver.IsEnabled(IDC_CALIB_SAVE));
     EXPECT_GT(dialog->O2Chart().GetCount(), 0);
+    EXPECT_EQ(dialog->CO2Chart().GetCount(), dialog->O2Chart().GetCount());
+    SavePicture(*dialog, "calibration-gas-dialog.png");
     EXPECT_EQ(App().m_dGasO2Coef, 0.0); // nothing stored before Save
 
     // Save: settings in one go, then the coefficients, date and time into the unit.
@@ -272,6 +286,7 @@ TEST_F(CalibrationRunTest, AVolumeCalibrationDropsUnevenStrokesAndSavesItsCoeffi
     EXPECT_EQ(driver.Text(IDC_VOLUME_STROKES), "10");
     EXPECT_EQ(dialog->Chart().GetCount(), 10);
     EXPECT_EQ(driver.Text(IDC_CALIB_STATUS), Text(IDS_CALIB_CORRECT));
+    SavePicture(*dialog, "calibration-volume-dialog.png");
 
     const size_t before = Unit(line).Commands().size();
     driver.Click(IDC_CALIB_SAVE);
