@@ -94,10 +94,10 @@ void CDlgCalibrationBase::OnResult()
 void CDlgCalibrationBase::ShowOutcome(bool accepted)
 {
     SetStatus(accepted ? IDS_CALIB_CORRECT : IDS_CALIB_FAILED);
-    if (!accepted)
-        return;
-    if (CWnd* save = GetDlgItem(IDC_CALIB_SAVE)) {
-        save->EnableWindow(TRUE);
+    CWnd* save = GetDlgItem(IDC_CALIB_SAVE);
+    if (save)
+        save->EnableWindow(accepted);
+    if (save && accepted) {
         SetDefID(IDC_CALIB_SAVE);
         GotoDlgCtrl(save);
     }

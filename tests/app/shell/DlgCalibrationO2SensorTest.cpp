@@ -14,6 +14,10 @@
 
 #include "StabilSensorDevice.h"
 
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
 #include <cmath>
 
 namespace {
@@ -82,6 +86,9 @@ TEST_F(DlgCalibrationO2SensorTest, TwoStepsGiveTheCoefficientThatOkHandsBack)
                   RunStep(dialog, CDlgCalibrationO2Sensor::kGasMs, true);
                   ASSERT_TRUE(UiPump::RunUntil([&] { return driver.IsEnabled(IDOK); }));
                   EXPECT_EQ(driver.Text(IDC_O2S_COEF), CString("1.00"));
+                  UiPump::Pump();
+                  d.GetWidget()->grab().toImage().save(
+                      QString::fromStdString(std::string(VAMBER_TEST_OUTPUT_DIR) + "/calibration-o2-sensor-dialog.png"));
                   driver.Click(IDOK);
               }));
     EXPECT_NEAR(dialog.GetCoefficient(), (50 - 20.9) / 29, 1e-9);
