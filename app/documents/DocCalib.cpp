@@ -68,7 +68,14 @@ void CDocCalib::OnDialogClosed()
     PostToDocument(ID_CALIB_CLOSE_DOCUMENT);
 }
 
-void CDocCalib::OnCloseCommand() { OnCloseDocument(); }
+void CDocCalib::OnCloseCommand()
+{
+    if (m_bStarting) {
+        m_bAbandoned = TRUE;
+        return;
+    }
+    OnCloseDocument();
+}
 
 void CDocCalib::SendToDialog(UINT command)
 {
@@ -94,7 +101,17 @@ void CDocCalib::OnTestStart()
 {
     // A failed run never leaves the coefficients of an earlier one to be saved.
     m_bValid = 0;
+    m_bStarting = TRUE;
     StartAcquisition();
+    m_bStarting = FALSE;
+    if (m_bAbandoned) {
+        // A start that got as far as running stops (2), as one that did not has done already.
+        if (m_bRunning)
+            OnTestStop();
+        // The dialog's Start handler is still on the stack: the document goes after it.
+        PostToDocument(ID_CALIB_CLOSE_DOCUMENT);
+        return;
+    }
     if (m_bRunning)
         SendToDialog(ID_CALIB_RUNNING);
 }

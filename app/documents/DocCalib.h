@@ -68,9 +68,15 @@ protected:
     // that fails.
     BOOL SendToUnit(std::initializer_list<UnitCommand> commands);
 
+    // The user closed the dialog while the start ran (in a zeroing dialog or a message): the start
+    // ends at its next step, and the document goes once it has unwound.
+    BOOL IsAbandoned() const { return m_bAbandoned; }
+
     std::atomic<BYTE> m_bValid{0};
 
 private:
+    BOOL m_bStarting = FALSE;
+    BOOL m_bAbandoned = FALSE;
     std::unique_ptr<CDlgCalibrationBase> m_pDialog;
     HWND m_hDialog = nullptr; // for posting threads
 };

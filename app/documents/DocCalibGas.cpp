@@ -79,7 +79,7 @@ void CDocCalibGas::StartMeasurement()
         m_nGasState = GAS_MODE;
     }
     Tell(IDS_CALIB_READING_AIR);
-    if (!m_pErgospirometer->CheckCommunication(UNIT_CMD_ZERO_GAS))
+    if (IsAbandoned() || !m_pErgospirometer->CheckCommunication(UNIT_CMD_ZERO_GAS))
         return;
     m_nGasState = GAS_AMBIENT;
     CDocCalib::StartMeasurement();

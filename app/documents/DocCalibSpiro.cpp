@@ -36,7 +36,7 @@ CDlgCalibrationBase* CDocCalibSpiro::CreateCalibDialog()
 void CDocCalibSpiro::StartMeasurement()
 {
     m_nKept = 0;
-    if (!m_pErgospirometer->ZeroForTest(TRUE, FALSE, UNIT_CMD_START_CABLE, FALSE, FALSE))
+    if (!m_pErgospirometer->ZeroForTest(TRUE, FALSE, UNIT_CMD_START_CABLE, FALSE, FALSE) || IsAbandoned())
         return;
     m_pErgospirometer->SetAnalyserMode(6);
     int count = 0;

@@ -38,6 +38,9 @@ protected:
         app.m_nZeroSpiroTime = 10;
         app.m_nPressure = 1002;
         // A fresh install: never calibrated.
+        app.m_dVolumeCoefEx = 0.0;
+        app.m_dGasO2Coef = 0.0;
+        app.m_dGasCO2Coef = 0.0;
         app.SerialSettings(FALSE);
         m_modal = UiHooks::SetModalDialogHandler([](CDialog&) -> INT_PTR { return IDOK; });
     }
@@ -305,6 +308,31 @@ TEST_F(CalibrationRunTest, AVolumeCalibrationDropsUnevenStrokesAndSavesItsCoeffi
     // Both coefficients of a fresh install now in place: a test is no longer refused for them.
     driver.Click(IDCANCEL);
     ASSERT_TRUE(UiPump::RunUntil([&] { return !IsOpen(doc); }));
+}
+
+// Close pressed while the start waits in its zeroing dialog: the start ends, the unit leaves its
+// measurement (2), and the document goes once the start has unwound; nothing is stored.
+TEST_F(CalibrationRunTest, ClosingDuringTheStartAbandonsIt)
+{
+    CMeasuringUnitDevice::Options options;
+    options.breathingAfterZeroing = true;
+    SimLine line(std::make_unique<CMeasuringUnitDevice>(std::make_shared<CPumpStrokes>(CPumpStrokes::Options{}), options));
+    auto [doc, dialog] = Open<CDocCalibSpiro, CDlgVolumeCalibration>(TEST_KIND_CALIB_SPIRO);
+    ASSERT_TRUE(dialog);
+    CDlgVolumeCalibration* calibration = dialog;
+    UiHooks::SetModalDialogHandler([calibration](CDialog&) -> INT_PTR {
+        DialogDriver(*calibration).Click(IDCANCEL);
+        UiPump::Pump();
+        return IDOK;
+    });
+    DialogDriver(*dialog).Click(IDOK);
+    EXPECT_TRUE(UiPump::RunUntil([&] { return !IsOpen(doc); }));
+    EXPECT_FALSE(App().m_bDocOpen);
+    const std::vector<std::uint8_t> commands = Unit(line).Commands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.back(), UNIT_CMD_STOP);
+    Reload();
+    EXPECT_EQ(App().m_dVolumeCoefEx, 0.0);
 }
 
 // The bytes the unit is sent for a date and for model gases and coefficients.
