@@ -335,6 +335,58 @@ TEST_F(CalibrationRunTest, ClosingDuringTheStartAbandonsIt)
     EXPECT_EQ(App().m_dVolumeCoefEx, 0.0);
 }
 
+// A fresh install refuses a test; the technician calibrates the flow sensor and the gas analyser
+// from the menu, saves both, and the test is no longer refused.
+TEST_F(CalibrationRunTest, OnAFreshInstallATestFollowsTheTwoCalibrations)
+{
+    App().m_dateCalibSpiro = App().m_dateCalibGas = COleDateTime();
+    CVamberDoc* refused = New(TEST_KIND_ONLINE);
+    ASSERT_TRUE(refused);
+    refused->OnNewTest();
+    EXPECT_FALSE(IsOpen(refused));
+    EXPECT_EQ(m_answers->LastText(), Text(IDS_VOLUME_COEF_WRONG));
+
+    CPumpStrokes::Options pump;
+    pump.gain = 1.05;
+    CMeasuringUnitDevice::Options options;
+    options.breathSpeedUp = 30;
+    options.breathingAfterZeroing = true;
+    options.calibrationPeriodMs = 10;
+    options.calibrationFrames = 40;
+    options.co2Gain = 0.95;
+    SimLine line(std::make_unique<CMeasuringUnitDevice>(std::make_shared<CPumpStrokes>(pump), options));
+    const auto calibrate = [&](UINT command, const std::vector<std::pair<int, const char*>>& fields) {
+        ASSERT_TRUE(App().OnCmdMsg(command, CN_COMMAND, nullptr));
+        CDocCalib* doc = nullptr;
+        POSITION pos = AfxGetDocManager()->GetFirstDocTemplatePosition();
+        while (pos && !doc) {
+            CDocTemplate* t = AfxGetDocManager()->GetNextDocTemplate(pos);
+            POSITION d = t->GetFirstDocPosition();
+            while (d && !doc)
+                doc = dynamic_cast<CDocCalib*>(t->GetNextDoc(d));
+        }
+        ASSERT_TRUE(doc && doc->GetCalibDialog());
+        CDlgCalibrationBase& dialog = *doc->GetCalibDialog();
+        DialogDriver driver(dialog);
+        for (const auto& [id, text] : fields)
+            driver.SetText(id, text);
+        ASSERT_TRUE(RunToEnd(dialog, doc));
+        ASSERT_TRUE(doc->IsValid());
+        driver.Click(IDC_CALIB_SAVE);
+        driver.Click(IDCANCEL);
+        ASSERT_TRUE(UiPump::RunUntil([&] { return !IsOpen(doc); }));
+    };
+    calibrate(ID_CALIBRATION_VOLUME, {{IDC_VOLUME_COUNT, "10"}, {IDC_VOLUME_UNEVENNESS, "2"}, {IDC_VOLUME_PUMP, "3"}});
+    calibrate(ID_CALIBRATION_GASES, {{IDC_GAS_O2_MODEL, "16.00"}, {IDC_GAS_CO2_MODEL, "4.00"}});
+    EXPECT_NEAR(App().m_dVolumeCoefEx, 1 / 1.05, 0.005);
+    EXPECT_NEAR(App().m_dGasCO2Coef, 1 / 0.95, 0.005);
+
+    CVamberDoc* test = New(TEST_KIND_ONLINE);
+    ASSERT_TRUE(test);
+    test->OnNewTest();
+    EXPECT_TRUE(IsOpen(test)) << m_answers->LastText().GetString();
+}
+
 // The bytes the unit is sent for a date and for model gases and coefficients.
 TEST(CalibrationBytesTest, ModelGasesCoefficientsAndDatesGoAsTheUnitTakesThem)
 {
