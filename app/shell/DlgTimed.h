@@ -11,6 +11,8 @@ public:
     static constexpr UINT kTickMs = 50;
 
     int GetDuration() const { return m_nDuration; }
+    // Before the modal run.
+    void SetDuration(int duration) { m_nDuration = duration > 0 ? duration : 0; }
     int GetRemaining() const { return m_nRemaining; }
 
 protected:

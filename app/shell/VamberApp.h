@@ -434,6 +434,9 @@ protected:
     void OnTestField();
     // 32813 and 32814: no test document open and a valid current patient.
     void OnUpdateNewTest(CCmdUI* pCmdUI);
+    void OnCalibrationVolume();
+    void OnCalibrationGases();
+    void OnUpdateCalibration(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -41,6 +41,10 @@ BEGIN_MESSAGE_MAP(CVamberApp, CKelmApp)
     ON_UPDATE_COMMAND_UI(ID_TEST_LABORATORY, OnUpdateNewTest)
     ON_COMMAND(ID_TEST_FIELD, OnTestField)
     ON_UPDATE_COMMAND_UI(ID_TEST_FIELD, OnUpdateNewTest)
+    ON_COMMAND(ID_CALIBRATION_VOLUME, OnCalibrationVolume)
+    ON_UPDATE_COMMAND_UI(ID_CALIBRATION_VOLUME, OnUpdateCalibration)
+    ON_COMMAND(ID_CALIBRATION_GASES, OnCalibrationGases)
+    ON_UPDATE_COMMAND_UI(ID_CALIBRATION_GASES, OnUpdateCalibration)
     ON_COMMAND(ID_PATIENT_DATA, OnPatientData)
     ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
     ON_COMMAND(ID_PATIENT_NEW, OnPatientNew)
@@ -112,6 +116,13 @@ void CVamberApp::OnPatientData()
 void CVamberApp::OnTestLaboratory() { NewTestDocument(TEST_KIND_ONLINE); }
 
 void CVamberApp::OnTestField() { NewTestDocument(TEST_KIND_OFFLINE); }
+
+void CVamberApp::OnCalibrationVolume() { NewTestDocument(TEST_KIND_CALIB_SPIRO); }
+
+void CVamberApp::OnCalibrationGases() { NewTestDocument(TEST_KIND_CALIB_GAS); }
+
+// A calibration needs no patient, only the measuring unit to itself.
+void CVamberApp::OnUpdateCalibration(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_bDocOpen); }
 
 void CVamberApp::OnUpdateNewTest(CCmdUI* pCmdUI)
 {

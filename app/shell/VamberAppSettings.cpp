@@ -104,7 +104,9 @@ void CVamberApp::SerialSettings(BOOL bLoad)
 
     // Calibrations cannot have happened later than now; the ambient conditions' date has no such
     // bound (the user confirms them, whatever the clock of the moment says).
-    const double now = DoubleFromDate(COleDateTime::GetCurrentTime().m_dt);
+    // The store keeps a day number to 15 digits: a date saved in this very second may read back a
+    // hair after it, and must not be lost (a calibration saved just before a test starts).
+    const double now = DoubleFromDate(COleDateTime::GetCurrentTime().m_dt) + 1.0 / 86400.0;
 
     const CProfileSection weather(bLoad, VamberSection::Weather);
     weather.Date("Date", m_dateAmbient, kLastDate);

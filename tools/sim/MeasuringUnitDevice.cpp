@@ -2,6 +2,9 @@
 
 #include "../../app/measure/UnitCommands.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr std::uint8_t kRecordUsed = UNIT_RECORD_USED;
@@ -147,6 +150,7 @@ void CMeasuringUnitDevice::OnCommand(std::uint8_t command, const std::vector<std
     case UNIT_CMD_STOP:
         StopStream();
         m_long = false;
+        m_gasCalibration = false;
         Reply(link, command);
         break;
     case UNIT_CMD_ZERO_CHECK:
@@ -159,22 +163,31 @@ void CMeasuringUnitDevice::OnCommand(std::uint8_t command, const std::vector<std
     case UNIT_CMD_ZERO_FLOW:
         m_zeroed = true;
         Reply(link, command);
+        // In a gas calibration the zeroed analyser reads ambient air: O2 20.9 %, CO2 0.05 %.
+        if (command == UNIT_CMD_ZERO_GAS && m_gasCalibration) {
+            StopStream();
+            StreamCalibration(link, m_generation, 0, 1, 0);
+        }
         break;
     case UNIT_CMD_GAS_CALIBRATION:
         StopStream();
+        m_gasCalibration = true;
         Reply(link, command);
-        // Ambient air: CO2 0.05 %, O2 20.9 %.
-        StreamCalibration(link, m_generation, m_options.calibrationFrames, 1, 0);
         break;
     case UNIT_CMD_MODEL_GASES: {
+        if (!m_options.answerModelGases)
+            break;
         StopStream();
-        // The echo of the model gases' low bytes in fields 10 and 12.
+        // The echo of the model gases' low bytes in fields 10 and 12; a unit that got the gases
+        // wrong echoes and reads what it got.
+        const int co2Model = (params[0] << 8 | params[1]) + (m_options.wrongModelGasEcho ? 1 : 0);
         Body echo{};
-        echo[9] = params[1];
+        echo[9] = std::uint8_t(co2Model);
         echo[11] = params[3];
         Reply(link, command, echo);
-        StreamCalibration(link, m_generation, m_options.calibrationFrames, std::uint16_t(params[0] << 8 | params[1]),
-                          std::uint16_t(params[2] << 8 | params[3]));
+        const double co2 = co2Model * m_options.co2Gain;
+        const double o2 = (params[2] << 8 | params[3]) * m_options.o2Gain;
+        StreamCalibration(link, m_generation, 0, co2, o2);
         break;
     }
     case UNIT_CMD_GAS_COEFFICIENTS:
@@ -350,24 +363,28 @@ void CMeasuringUnitDevice::StreamZeroCheck(ISimLink& link, std::uint64_t generat
     });
 }
 
-void CMeasuringUnitDevice::StreamCalibration(ISimLink& link, std::uint64_t generation, int left, std::uint16_t co2,
-                                             std::uint16_t o2)
+void CMeasuringUnitDevice::StreamCalibration(ISimLink& link, std::uint64_t generation, int index, double co2, double o2)
 {
-    link.Schedule(m_options.calibrationPeriodMs, [this, &link, generation, left, co2, o2] {
+    link.Schedule(m_options.calibrationPeriodMs, [this, &link, generation, index, co2, o2] {
         if (generation != m_generation)
             return;
+        const int noise = (index / 2) % 2 == 0 ? m_options.gasNoise : -m_options.gasNoise;
+        auto counts = [noise](double value) { return std::uint16_t(std::max(0L, std::lround(value) + noise)); };
+        const std::uint16_t co2Counts = counts(co2);
+        const std::uint16_t o2Counts = counts(o2);
         // Readings: CO2 in fields 9 and 10, the O2 deficit below 20.9 % in fields 11 and 12;
         // 0xAA in field 8 ends the phase.
         Body body{};
-        body[8] = std::uint8_t(co2 >> 8);
-        body[9] = std::uint8_t(co2);
-        body[10] = std::uint8_t(o2 >> 8);
-        body[11] = std::uint8_t(o2);
-        if (left == 0)
+        body[8] = std::uint8_t(co2Counts >> 8);
+        body[9] = std::uint8_t(co2Counts);
+        body[10] = std::uint8_t(o2Counts >> 8);
+        body[11] = std::uint8_t(o2Counts);
+        const bool last = index >= m_options.calibrationFrames;
+        if (last && m_options.endPhases)
             body[7] = UNIT_PHASE_END;
         Send(link, UNIT_CMD_GAS_CALIBRATION, body, 0);
-        if (left > 0)
-            StreamCalibration(link, generation, left - 1, co2, o2);
+        if (!last || !m_options.endPhases)
+            StreamCalibration(link, generation, index + 1, co2, o2);
     });
 }
 

@@ -2,7 +2,8 @@
 // bytes alone, since a pseudo-terminal has no DTR line), each answered with a frame whose last byte
 // is its kind; frames of 14 bytes, or 16 after a long-frame start command (12, 34) until the next
 // stop. After 3 it streams zero-check frames; after a start command one breath frame per breath
-// from its breath source; after 6 and 7 the readings of a gas calibration; it keeps ten memory
+// from its breath source; in a gas calibration (6) the gas zeroing (5) reads ambient air and the
+// model gases (7) the cylinder, each phase ended by 0xAA in field 8; it keeps ten memory
 // records for the directory (16, 18), read-back (19) and erase (17) commands and the test
 // conditions (48..54). After 36 (spirometry) it echoes the one-byte requests of the serial link
 // until the end request 0x39. Faults: a wrong kind or a short frame on the next replies, a humidity
@@ -31,6 +32,15 @@ public:
         int zeroCheckPeriodMs = 40;  // zero-check frames after command 3
         int calibrationPeriodMs = 40; // gas-calibration readings
         int calibrationFrames = 20;  // readings per calibration phase before the 0xAA frame
+        // What the analyser reads of a gas is its true value times the gain, so the coefficient
+        // that corrects it is 1 / gain; the readings swing by +-gasNoise counts (+, +, -, -, ...,
+        // so that every second reading averages out too).
+        double o2Gain = 1.0;
+        double co2Gain = 1.0;
+        int gasNoise = 0;
+        bool wrongModelGasEcho = false; // the echo of 7 names other gases
+        bool answerModelGases = true;   // false: 7 goes unanswered
+        bool endPhases = true;          // false: no 0xAA ends a reading phase
         int eraseMs = 300;           // the erase ends with a second kind-17 frame
         int recordFramePeriodMs = 5; // frames of a record read back
         bool oldAmbientSensor = false; // a sensor frame after every breath frame
@@ -80,7 +90,8 @@ private:
     void StartBreaths(ISimLink& link, std::uint8_t kind);
     void NextBreath(ISimLink& link, std::uint64_t generation);
     void StreamZeroCheck(ISimLink& link, std::uint64_t generation);
-    void StreamCalibration(ISimLink& link, std::uint64_t generation, int left, std::uint16_t co2, std::uint16_t o2);
+    // 'co2' and 'o2' (the O2 deficit) in counts of 0.05 % as the analyser reads them.
+    void StreamCalibration(ISimLink& link, std::uint64_t generation, int index, double co2, double o2);
     Body BreathBody(const UnitBreath& breath, std::int64_t startMs) const;
     Body ConditionsFrame(int which) const;
     void ReadRecord(ISimLink& link, int index);
@@ -100,6 +111,7 @@ private:
     std::vector<std::uint8_t> m_params;
     bool m_long = false;
     bool m_zeroed = false;
+    bool m_gasCalibration = false; // after 6, until 2
     bool m_zeroChecked = false; // a zero-point check ran since the breathing last began
     bool m_detached = false;
     bool m_spirometry = false;   // after 36: echoing the serial link's requests

@@ -49,7 +49,7 @@ std::vector<std::uint8_t> CStabilSensorDevice::Answer(const Readings& readings, 
 {
     char text[16];
     if (layout == Layout::Standard)
-        std::snprintf(text, sizeof text, "%04X %02Xx%02X \r\n", unsigned(readings.oxygen), unsigned(readings.humidity),
+        std::snprintf(text, sizeof text, "%04X %02X %02X \r\n", unsigned(readings.oxygen), unsigned(readings.humidity),
                       unsigned(readings.temperature));
     else
         std::snprintf(text, sizeof text, "%02X %02Xx%02X \r\n", unsigned(readings.oxygen & 0xFF),

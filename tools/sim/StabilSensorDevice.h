@@ -3,7 +3,7 @@
 //   "2"  a packet of channel words, big-endian: counter, flow (sign and magnitude), word 3, and in
 //        a 14-byte packet words 5, 6, 7 and the 8-bit sum of bytes 0-11; the echoed "2" last;
 //   "1"  its readings as ASCII hexadecimal without echo or sum, in one of two layouts:
-//        standard (14 bytes)  OOOO_HH?TT_ CR LF ?   oxygen 0.1 %, humidity %, temperature 0.5 deg C
+//        standard (14 bytes)  OOOO_HH_TT_ CR LF ?   oxygen 0.1 %, humidity %, temperature 0.5 deg C
 //        special  (12 bytes)  OO_HH?TT_ CR LF ?
 // Faults that a real module shows now and then can be set for the "1" answers: lower-case digits,
 // a blank or a line end out of place, an answer cut short. A test may also give the exact answer.

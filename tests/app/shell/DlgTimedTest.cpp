@@ -1,4 +1,5 @@
 // The timed progress dialogs (zeroing, ventilation) on the virtual clock.
+#include "shell/DlgTimedProgress.h"
 #include "shell/DlgVentilation.h"
 #include "shell/DlgZeroing.h"
 
@@ -83,6 +84,27 @@ TEST_F(DlgTimedTest, VentilationOfZeroEndsOnTheFirstTickAndCancelEndsAnyTime)
     CDlgVentilation cancelled(30000);
     EXPECT_EQ(IDCANCEL, Run(cancelled, [&](CDialog& d) {
                   UiPump::Advance(m_clock, 10000);
+                  DialogDriver(d).Click(IDCANCEL);
+              }));
+}
+
+TEST_F(DlgTimedTest, TimedProgressShowsItsTextEndsAtOnceForZeroAndCancelsAnyTime)
+{
+    CDlgTimedProgress instant;
+    instant.SetText("Preparing the mixture");
+    instant.SetDuration(0);
+    CString shown;
+    EXPECT_EQ(IDOK, Run(instant, [&](CDialog& d) {
+                  shown = DialogDriver(d).Text(IDC_TIMED_PROGRESS_TEXT);
+                  UiPump::Advance(m_clock, 50);
+              }));
+    EXPECT_EQ(shown, CString("Preparing the mixture"));
+
+    CDlgTimedProgress cancelled;
+    cancelled.SetDuration(20000);
+    EXPECT_EQ(IDCANCEL, Run(cancelled, [&](CDialog& d) {
+                  UiPump::Advance(m_clock, 5000);
+                  EXPECT_EQ(5000, Progress(d));
                   DialogDriver(d).Click(IDCANCEL);
               }));
 }

@@ -129,16 +129,40 @@ TEST(MeasuringUnitDevice, GasCalibrationEndsEachPhaseWithTheMarker)
 {
     CMeasuringUnitDevice::Options options;
     options.calibrationFrames = 3;
+    options.o2Gain = 1.5; // the analyser reads the O2 deficit half again too high
     UnitLine line(options);
-    auto air = line.Exchange({UNIT_CMD_GAS_CALIBRATION}, 200, 5);
+    line.Exchange({UNIT_CMD_GAS_CALIBRATION}, 100, 1); // the mode alone reads nothing
+    auto air = line.Exchange({UNIT_CMD_ZERO_GAS}, 200, 5);
+    EXPECT_EQ(UNIT_CMD_ZERO_GAS, air[0][13]);
     EXPECT_EQ(0, air[3][8]);
+    EXPECT_EQ(0, air[3][12]); // ambient air: no O2 deficit
     EXPECT_EQ(UNIT_PHASE_END, air[4][8]);
     auto model = line.Exchange({UNIT_CMD_MODEL_GASES, 0, 100, 0, 118}, 200, 5);
     EXPECT_EQ(UNIT_CMD_MODEL_GASES, model[0][13]);
     EXPECT_EQ(100, model[0][10]); // the echo of the model gases
     EXPECT_EQ(118, model[0][12]);
     EXPECT_EQ(100, model[2][10]);
+    EXPECT_EQ(177, model[2][12]); // 118 x 1.5
     EXPECT_EQ(UNIT_PHASE_END, model[4][8]);
+}
+
+TEST(MeasuringUnitDevice, GasCalibrationFaults)
+{
+    CMeasuringUnitDevice::Options options;
+    options.calibrationFrames = 3;
+    options.wrongModelGasEcho = true;
+    options.endPhases = false;
+    UnitLine line(options);
+    line.Exchange({UNIT_CMD_GAS_CALIBRATION}, 100, 1);
+    auto air = line.Exchange({UNIT_CMD_ZERO_GAS}, 300, 8); // its reply and readings every 40 ms
+    for (const auto& frame : air)
+        EXPECT_NE(UNIT_PHASE_END, frame[8]);
+    line.Exchange({UNIT_CMD_STOP}, 10, 1);
+    line.Exchange({UNIT_CMD_GAS_CALIBRATION}, 10, 1);
+    line.Exchange({UNIT_CMD_ZERO_GAS}, 10, 1);
+    auto model = line.Exchange({UNIT_CMD_MODEL_GASES, 0, 100, 0, 118}, 10, 1);
+    ASSERT_FALSE(model.empty());
+    EXPECT_EQ(101, model[0][10]); // the unit names other gases
 }
 
 TEST(MeasuringUnitDevice, MemoryDirectoryReadBackAndErase)

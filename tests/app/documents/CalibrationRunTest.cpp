@@ -1,0 +1,406 @@
+// The gas and volume calibrations run whole against the simulated measuring unit, driven through
+// their dialogs as a technician would: the unit's analyser and flow sensor read with known gains,
+// so the right coefficients are known; a passing run saved goes into the settings and the unit, a
+// failing or abandoned one changes nothing.
+#include "DocFixture.h"
+
+#include "documents/DocCalibGas.h"
+#include "documents/DocCalibSpiro.h"
+#include "measure/UnitCommands.h"
+#include "shell/DlgGasCalibration.h"
+#include "shell/DlgVolumeCalibration.h"
+
+#include "../../resources/Vamber/resource.h"
+#include "../measure/SimLine.h"
+#include "support/UiPump.h"
+#include "ui/UiHooks.h"
+
+#include "MeasuringUnitDevice.h"
+#include "PumpStrokes.h"
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+class CalibrationRunTest : public DocFixture {
+protected:
+    void SetUp() override
+    {
+        DocFixture::SetUp();
+        CVamberApp& app = App();
+        app.m_nCom = int(kSimPort);
+        app.m_nTimeout = 20;
+        app.m_nStillnessLimit = 1000;
+        app.m_nZeroSpiroTime = 10;
+        app.m_nPressure = 1002;
+        // A fresh install: never calibrated.
+        app.m_dVolumeCoefEx = 0.0;
+        app.m_dGasO2Coef = 0.0;
+        app.m_dGasCO2Coef = 0.0;
+        app.SerialSettings(FALSE);
+        m_modal = UiHooks::SetModalDialogHandler([](CDialog&) -> INT_PTR { return IDOK; });
+    }
+    void TearDown() override
+    {
+        UiHooks::SetModalDialogHandler(m_modal);
+        DocFixture::TearDown();
+    }
+
+    static std::unique_ptr<CMeasuringUnitDevice> GasUnit(CMeasuringUnitDevice::Options options)
+    {
+        options.calibrationPeriodMs = 10;
+        options.calibrationFrames = 40;
+        return std::make_unique<CMeasuringUnitDevice>(nullptr, options);
+    }
+    static CMeasuringUnitDevice& Unit(SimLine& line) { return static_cast<CMeasuringUnitDevice&>(line.Sim().Device()); }
+
+    // A new calibration document of 'kind' with its dialog up.
+    template <class Doc, class Dialog>
+    std::pair<Doc*, Dialog*> Open(int kind)
+    {
+        auto* doc = dynamic_cast<Doc*>(New(kind));
+        if (!doc)
+            return {nullptr, nullptr};
+        doc->OnNewTest();
+        return {doc, dynamic_cast<Dialog*>(doc->GetCalibDialog())};
+    }
+    // Start pressed; true once the run has ended (its result shown or the dialog gone).
+    bool RunToEnd(CDlgCalibrationBase& dialog, CDocument* doc)
+    {
+        DialogDriver(dialog).Click(IDOK);
+        return UiPump::RunUntil([&] {
+            return !IsOpen(doc) || dialog.GetState() == CDlgCalibrationBase::STATE_STOPPED;
+        });
+    }
+    static bool IsOpen(CDocument* doc)
+    {
+        POSITION pos = AfxGetDocManager()->GetFirstDocTemplatePosition();
+        while (pos) {
+            CDocTemplate* t = AfxGetDocManager()->GetNextDocTemplate(pos);
+            POSITION d = t->GetFirstDocPosition();
+            while (d)
+                if (t->GetNextDoc(d) == doc)
+                    return true;
+        }
+        return false;
+    }
+    // The parameter bytes of the last 'command' the unit received.
+    static std::vector<std::uint8_t> Params(SimLine& line, std::uint8_t command, int count)
+    {
+        const std::vector<std::uint8_t> all = line.Sim().Log().Received();
+        for (size_t i = all.size(); i-- > 0;)
+            if (all[i] == command && i + size_t(count) < all.size())
+                return std::vector<std::uint8_t>(all.begin() + long(i) + 1, all.begin() + long(i) + 1 + count);
+        return {};
+    }
+    std::vector<std::uint8_t> StoredCommands(SimLine& line, size_t from)
+    {
+        std::vector<std::uint8_t> commands = Unit(line).Commands();
+        return std::vector<std::uint8_t>(commands.begin() + long(std::min(from, commands.size())), commands.end());
+    }
+    void Reload() { App().SerialSettings(TRUE); }
+    // The dialog as the technician sees it, kept for a person to look at.
+    static void SavePicture(CWnd& wnd, const char* name)
+    {
+        UiPump::Pump();
+        const QImage shot = wnd.GetWidget()->grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        shot.save(QString::fromStdString(std::string(VAMBER_TEST_OUTPUT_DIR) + "/" + name));
+    }
+
+    UiHooks::ModalDialogHandler m_modal;
+};
+
+// The gas run: model 16 % O2 and 4 % CO2, the analyser reading O2 deficits 4 % high and CO2 3 %
+// low; 'close' closes the dialog before anything is saved.
+TEST_F(CalibrationRunTest, AGasCalibrationPassesSavesAndTheUnitKeepsItsCoefficients)
+{
+    CMeasuringUnitDevice::Options options;
+    options.o2Gain = 1.04;
+    options.co2Gain = 0.97;
+    options.gasNoise = 2;
+    SimLine line(GasUnit(options));
+    auto [doc, dialog] = Open<CDocCalibGas, CDlgGasCalibration>(TEST_KIND_CALIB_GAS);
+    ASSERT_TRUE(dialog) << m_answers->LastText().GetString();
+    DialogDriver driver(*dialog);
+    EXPECT_EQ(driver.Text(IDC_CALIB_STATUS), Text(IDS_GAS_CALIB_ENTER_PARAMETERS));
+    EXPECT_FALSE(driver.IsEnabled(IDC_CALIB_SAVE));
+    driver.SetText(IDC_GAS_O2_MODEL, "16.00");
+    driver.SetText(IDC_GAS_CO2_MODEL, "4.00");
+    ASSERT_TRUE(RunToEnd(*dialog, doc));
+    ASSERT_TRUE(doc->IsValid()) << driver.Text(IDC_CALIB_STATUS).GetString();
+
+    // The model gases went as 0, 80, 0, 98 and were echoed; the means read 98 x 1.04 and 80 x 0.97
+    // counts, within one count.
+    EXPECT_EQ(Params(line, UNIT_CMD_MODEL_GASES, 4), (std::vector<std::uint8_t>{0, 80, 0, 98}));
+    EXPECT_NEAR(doc->GetO2Coef(), 1 / 1.04, 1 / 1.04 / (98 * 1.04));
+    EXPECT_NEAR(doc->GetCO2Coef(), 1 / 0.97, 1 / 0.97 / (80 * 0.97));
+    EXPECT_EQ(driver.Text(IDC_CALIB_STATUS), Text(IDS_CALIB_CORRECT));
+    CString shown;
+    shown.Format("%.4f", doc->GetO2Coef());
+    EXPECT_EQ(driver.Text(IDC_GAS_O2_COEF), shown);
+    EXPECT_TRUE(driver.IsEnabled(IDC_CALIB_SAVE));
+    EXPECT_GT(dialog->O2Chart().GetCount(), 0);
+    EXPECT_EQ(dialog->CO2Chart().GetCount(), dialog->O2Chart().GetCount());
+    SavePicture(*dialog, "calibration-gas-dialog.png");
+    EXPECT_EQ(App().m_dGasO2Coef, 0.0); // nothing stored before Save
+
+    // Save: settings in one go, then the coefficients, date and time into the unit.
+    const size_t before = Unit(line).Commands().size();
+    driver.Click(IDC_CALIB_SAVE);
+    EXPECT_FALSE(driver.IsEnabled(IDC_CALIB_SAVE));
+    Reload();
+    EXPECT_NEAR(App().m_dGasO2Coef, doc->GetO2Coef(), 1e-9);
+    EXPECT_NEAR(App().m_dGasCO2Coef, doc->GetCO2Coef(), 1e-9);
+    EXPECT_DOUBLE_EQ(App().m_dGasO2Model, 16.0);
+    EXPECT_DOUBLE_EQ(App().m_dGasCO2Model, 4.0);
+    EXPECT_EQ(App().m_nPressureCalibGas, 1002);
+    EXPECT_GT(App().m_dateCalibGas.m_dt, 0.0);
+    EXPECT_EQ(StoredCommands(line, before),
+              (std::vector<std::uint8_t>{UNIT_CMD_GAS_COEFFICIENTS, UNIT_CMD_STOP, UNIT_CMD_DATE, UNIT_CMD_GAS_CALIB_TIME}));
+    const int o2 = int(doc->GetO2Coef() * 100), co2 = int(doc->GetCO2Coef() * 100);
+    EXPECT_EQ(Params(line, UNIT_CMD_GAS_COEFFICIENTS, 4),
+              (std::vector<std::uint8_t>{std::uint8_t(o2 >> 8), std::uint8_t(o2), std::uint8_t(co2 >> 8),
+                                         std::uint8_t(co2)}));
+    const COleDateTime date = App().m_dateCalibGas;
+    EXPECT_EQ(Params(line, UNIT_CMD_DATE, 3), (std::vector<std::uint8_t>{std::uint8_t(date.GetYear() - 2000),
+                                                                         std::uint8_t(date.GetMonth()),
+                                                                         std::uint8_t(date.GetDay())}));
+
+    // The driver is kept: a second calibration runs on the same document.
+    ASSERT_TRUE(driver.IsEnabled(IDOK));
+    ASSERT_TRUE(RunToEnd(*dialog, doc));
+    EXPECT_TRUE(doc->IsValid());
+
+    // Close: the dialog and its document go.
+    driver.Click(IDCANCEL);
+    EXPECT_TRUE(UiPump::RunUntil([&] { return !IsOpen(doc); }));
+    EXPECT_FALSE(App().m_bDocOpen);
+}
+
+struct FailingGasCase {
+    const char* name;
+    double co2Gain;
+    bool wrongEcho;
+    bool answer;
+};
+
+class FailingGasTest : public CalibrationRunTest, public testing::WithParamInterface<FailingGasCase> {};
+
+// A CO2 analyser reading 1/0.75 too much gives 0.75, out of range; a wrong echo three times still
+// counts as sent (and here passes); an unanswered 7 ends the run. In every failing case nothing is
+// stored and the unit is not told.
+TEST_P(FailingGasTest, AFailingGasCalibrationStoresNothing)
+{
+    const FailingGasCase c = GetParam();
+    CMeasuringUnitDevice::Options options;
+    options.co2Gain = c.co2Gain;
+    options.wrongModelGasEcho = c.wrongEcho;
+    options.answerModelGases = c.answer;
+    SimLine line(GasUnit(options));
+    auto [doc, dialog] = Open<CDocCalibGas, CDlgGasCalibration>(TEST_KIND_CALIB_GAS);
+    ASSERT_TRUE(dialog);
+    DialogDriver driver(*dialog);
+    driver.SetText(IDC_GAS_O2_MODEL, "15.00");
+    driver.SetText(IDC_GAS_CO2_MODEL, "5.00");
+    ASSERT_TRUE(RunToEnd(*dialog, doc));
+    const bool passes = c.co2Gain == 1.0 && c.answer;
+    EXPECT_EQ(bool(doc->IsValid()), passes) << c.name;
+    if (!c.answer) {
+        EXPECT_EQ(m_answers->LastText(), Text(IDS_CALIB_MODEL_GAS_ACK_WRONG));
+        // Three tries of 7.
+        const std::vector<std::uint8_t> commands = Unit(line).Commands();
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), UNIT_CMD_MODEL_GASES), 3);
+        EXPECT_TRUE(UiPump::RunUntil([&] { return !IsOpen(doc); }));
+        return;
+    }
+    if (c.wrongEcho) {
+        const std::vector<std::uint8_t> commands = Unit(line).Commands();
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), UNIT_CMD_MODEL_GASES), 3);
+    }
+    if (passes)
+        return;
+    EXPECT_EQ(driver.Text(IDC_CALIB_STATUS), Text(IDS_CALIB_FAILED));
+    EXPECT_FALSE(driver.IsEnabled(IDC_CALIB_SAVE));
+    const size_t before = Unit(line).Commands().size();
+    // A save asked for anyway stores nothing.
+    doc->OnCmdMsg(ID_CALIB_SAVE, CN_COMMAND, nullptr);
+    Reload();
+    EXPECT_EQ(App().m_dGasCO2Coef, 0.0);
+    EXPECT_EQ(App().m_dGasO2Coef, 0.0);
+    EXPECT_EQ(Unit(line).Commands().size(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailingGasTest,
+                         testing::Values(FailingGasCase{"Co2Coefficient075", 1.0 / 0.75, false, true},
+                                         FailingGasCase{"WrongEcho", 1.0, true, true},
+                                         FailingGasCase{"ModelGasesUnanswered", 1.0, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A passing run closed without Save changes neither the settings nor the unit.
+TEST_F(CalibrationRunTest, ClosingWithoutSaveStoresNothing)
+{
+    SimLine line(GasUnit({}));
+    auto [doc, dialog] = Open<CDocCalibGas, CDlgGasCalibration>(TEST_KIND_CALIB_GAS);
+    ASSERT_TRUE(dialog);
+    DialogDriver driver(*dialog);
+    driver.SetText(IDC_GAS_O2_MODEL, "15.00");
+    driver.SetText(IDC_GAS_CO2_MODEL, "5.00");
+    ASSERT_TRUE(RunToEnd(*dialog, doc));
+    ASSERT_TRUE(doc->IsValid());
+    const size_t before = Unit(line).Commands().size();
+    driver.Click(IDCANCEL);
+    ASSERT_TRUE(UiPump::RunUntil([&] { return !IsOpen(doc); }));
+    Reload();
+    EXPECT_EQ(App().m_dGasO2Coef, 0.0);
+    EXPECT_EQ(App().m_dGasCO2Coef, 0.0);
+    const std::vector<std::uint8_t> after = StoredCommands(line, before);
+    EXPECT_EQ(std::count(after.begin(), after.end(), UNIT_CMD_GAS_COEFFICIENTS), 0);
+}
+
+// The volume calibration: a 3-l pump on a sensor reading 4 % low, strokes 0.3 % uneven, the first
+// one short. The short one goes (with the stroke after it, as their mean is far from both) and the
+// coefficient of the ten steady strokes is 1 / 0.96.
+TEST_F(CalibrationRunTest, AVolumeCalibrationDropsUnevenStrokesAndSavesItsCoefficient)
+{
+    CPumpStrokes::Options pump;
+    pump.litres = 3.0;
+    pump.gain = 0.96;
+    pump.outlierEvery = 12;
+    CMeasuringUnitDevice::Options options;
+    options.breathSpeedUp = 30;
+    options.breathingAfterZeroing = true;
+    SimLine line(std::make_unique<CMeasuringUnitDevice>(std::make_shared<CPumpStrokes>(pump), options));
+    auto [doc, dialog] = Open<CDocCalibSpiro, CDlgVolumeCalibration>(TEST_KIND_CALIB_SPIRO);
+    ASSERT_TRUE(dialog) << m_answers->LastText().GetString();
+    DialogDriver driver(*dialog);
+    EXPECT_EQ(driver.Text(IDC_CALIB_STATUS), Text(IDS_CALIB_ENTER_PARAMETERS));
+    driver.SetText(IDC_VOLUME_COUNT, "10");
+    driver.SetText(IDC_VOLUME_UNEVENNESS, "3");
+    driver.SetText(IDC_VOLUME_PUMP, "3");
+    ASSERT_TRUE(RunToEnd(*dialog, doc)) << m_answers->LastText().GetString();
+    ASSERT_TRUE(doc->IsValid()) << driver.Text(IDC_CALIB_STATUS).GetString();
+    // The mean of the kept strokes is 3 x 0.96 within one count: the coefficient 1 / 0.96.
+    EXPECT_NEAR(dialog->GetCoefficient(), 1 / 0.96, 1 / 0.96 / (3 * 0.96 * 102.4));
+    EXPECT_EQ(driver.Text(IDC_VOLUME_STROKES), "10");
+    EXPECT_EQ(dialog->Chart().GetCount(), 10);
+    EXPECT_EQ(driver.Text(IDC_CALIB_STATUS), Text(IDS_CALIB_CORRECT));
+    SavePicture(*dialog, "calibration-volume-dialog.png");
+
+    const size_t before = Unit(line).Commands().size();
+    driver.Click(IDC_CALIB_SAVE);
+    EXPECT_EQ(m_answers->Boxes().size(), 1u) << m_answers->LastText().GetString(); // only the zeroing's question
+    Reload();
+    EXPECT_NEAR(App().m_dVolumeCoefEx, dialog->GetCoefficient(), 1e-9);
+    EXPECT_EQ(App().m_nCalmBreathCount, 10);
+    EXPECT_EQ(App().m_nCalmBreathUnevenness, 3);
+    EXPECT_EQ(App().m_nPressureCalibSpiro, 1002);
+    EXPECT_EQ(StoredCommands(line, before),
+              (std::vector<std::uint8_t>{UNIT_CMD_VOLUME_COEFFICIENT, UNIT_CMD_DATE, UNIT_CMD_VOLUME_CALIB_TIME}));
+    const int k = int(App().m_dVolumeCoefEx * 100);
+    EXPECT_EQ(Params(line, UNIT_CMD_VOLUME_COEFFICIENT, 4),
+              (std::vector<std::uint8_t>{0, 0, std::uint8_t(k >> 8), std::uint8_t(k)}));
+
+    // Both coefficients of a fresh install now in place: a test is no longer refused for them.
+    driver.Click(IDCANCEL);
+    ASSERT_TRUE(UiPump::RunUntil([&] { return !IsOpen(doc); }));
+}
+
+// Close pressed while the start waits in its zeroing dialog: the start ends, the unit leaves its
+// measurement (2), and the document goes once the start has unwound; nothing is stored.
+TEST_F(CalibrationRunTest, ClosingDuringTheStartAbandonsIt)
+{
+    CMeasuringUnitDevice::Options options;
+    options.breathingAfterZeroing = true;
+    SimLine line(std::make_unique<CMeasuringUnitDevice>(std::make_shared<CPumpStrokes>(CPumpStrokes::Options{}), options));
+    auto [doc, dialog] = Open<CDocCalibSpiro, CDlgVolumeCalibration>(TEST_KIND_CALIB_SPIRO);
+    ASSERT_TRUE(dialog);
+    CDlgVolumeCalibration* calibration = dialog;
+    UiHooks::SetModalDialogHandler([calibration](CDialog&) -> INT_PTR {
+        DialogDriver(*calibration).Click(IDCANCEL);
+        UiPump::Pump();
+        return IDOK;
+    });
+    DialogDriver(*dialog).Click(IDOK);
+    EXPECT_TRUE(UiPump::RunUntil([&] { return !IsOpen(doc); }));
+    EXPECT_FALSE(App().m_bDocOpen);
+    const std::vector<std::uint8_t> commands = Unit(line).Commands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.back(), UNIT_CMD_STOP);
+    Reload();
+    EXPECT_EQ(App().m_dVolumeCoefEx, 0.0);
+}
+
+// A fresh install refuses a test; the technician calibrates the flow sensor and the gas analyser
+// from the menu, saves both, and the test is no longer refused.
+TEST_F(CalibrationRunTest, OnAFreshInstallATestFollowsTheTwoCalibrations)
+{
+    App().m_dateCalibSpiro = App().m_dateCalibGas = COleDateTime();
+    CVamberDoc* refused = New(TEST_KIND_ONLINE);
+    ASSERT_TRUE(refused);
+    refused->OnNewTest();
+    EXPECT_FALSE(IsOpen(refused));
+    EXPECT_EQ(m_answers->LastText(), Text(IDS_VOLUME_COEF_WRONG));
+
+    CPumpStrokes::Options pump;
+    pump.gain = 1.05;
+    CMeasuringUnitDevice::Options options;
+    options.breathSpeedUp = 30;
+    options.breathingAfterZeroing = true;
+    options.calibrationPeriodMs = 10;
+    options.calibrationFrames = 40;
+    options.co2Gain = 0.95;
+    SimLine line(std::make_unique<CMeasuringUnitDevice>(std::make_shared<CPumpStrokes>(pump), options));
+    const auto calibrate = [&](UINT command, const std::vector<std::pair<int, const char*>>& fields) {
+        ASSERT_TRUE(App().OnCmdMsg(command, CN_COMMAND, nullptr));
+        CDocCalib* doc = nullptr;
+        POSITION pos = AfxGetDocManager()->GetFirstDocTemplatePosition();
+        while (pos && !doc) {
+            CDocTemplate* t = AfxGetDocManager()->GetNextDocTemplate(pos);
+            POSITION d = t->GetFirstDocPosition();
+            while (d && !doc)
+                doc = dynamic_cast<CDocCalib*>(t->GetNextDoc(d));
+        }
+        ASSERT_TRUE(doc && doc->GetCalibDialog());
+        CDlgCalibrationBase& dialog = *doc->GetCalibDialog();
+        DialogDriver driver(dialog);
+        for (const auto& [id, text] : fields)
+            driver.SetText(id, text);
+        ASSERT_TRUE(RunToEnd(dialog, doc));
+        ASSERT_TRUE(doc->IsValid());
+        driver.Click(IDC_CALIB_SAVE);
+        driver.Click(IDCANCEL);
+        ASSERT_TRUE(UiPump::RunUntil([&] { return !IsOpen(doc); }));
+    };
+    calibrate(ID_CALIBRATION_VOLUME, {{IDC_VOLUME_COUNT, "10"}, {IDC_VOLUME_UNEVENNESS, "2"}, {IDC_VOLUME_PUMP, "3"}});
+    calibrate(ID_CALIBRATION_GASES, {{IDC_GAS_O2_MODEL, "16.00"}, {IDC_GAS_CO2_MODEL, "4.00"}});
+    EXPECT_NEAR(App().m_dVolumeCoefEx, 1 / 1.05, 0.005);
+    EXPECT_NEAR(App().m_dGasCO2Coef, 1 / 0.95, 0.005);
+
+    CVamberDoc* test = New(TEST_KIND_ONLINE);
+    ASSERT_TRUE(test);
+    test->OnNewTest();
+    EXPECT_TRUE(IsOpen(test)) << m_answers->LastText().GetString();
+}
+
+// The bytes the unit is sent for a date and for model gases and coefficients.
+TEST(CalibrationBytesTest, ModelGasesCoefficientsAndDatesGoAsTheUnitTakesThem)
+{
+    BYTE bytes[4];
+    CDocCalibGas::ModelGasBytes(16.0, 4.0, bytes);
+    EXPECT_EQ(std::vector<BYTE>(bytes, bytes + 4), (std::vector<BYTE>{0, 80, 0, 98}));
+    CDocCalibGas::CoefficientBytes(1.0926, 2.9, bytes);
+    EXPECT_EQ(std::vector<BYTE>(bytes, bytes + 4), (std::vector<BYTE>{0, 109, 1, 34}));
+    const COleDateTime date(2006, 3, 7, 10, 20, 30);
+    const CDocCalib::UnitCommand day = CDocCalib::DateCommand(date);
+    EXPECT_EQ(std::vector<BYTE>(day.params, day.params + day.count), (std::vector<BYTE>{6, 3, 7}));
+    const CDocCalib::UnitCommand time = CDocCalib::TimeCommand(UNIT_CMD_GAS_CALIB_TIME, date);
+    EXPECT_EQ(time.command, UNIT_CMD_GAS_CALIB_TIME);
+    EXPECT_EQ(std::vector<BYTE>(time.params, time.params + time.count), (std::vector<BYTE>{10, 20, 30}));
+}
+
+} // namespace
