@@ -4,12 +4,15 @@
 
 #include "measure/Sample.h"
 
+#include "support/UiPump.h"
+
 #include "BreathGenerator.h"
 #include "GeneratedBreaths.h"
 
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QWidget>
 
 #include <filesystem>
 
@@ -128,5 +131,28 @@ TEST_F(ChartPicturesTest, TheFourPanesPrintOnAPdfPage)
         // The second curve's colour (black is also the frame's), inside the frame.
         const int j = chart->GetParamCount() > 1 ? 1 : 0;
         EXPECT_GT(Share(pages[0], plot.adjusted(8, 8, -8, -8), Rgb(chart->CurveColour(j))), 0.001) << "box " << i;
+    }
+}
+
+TEST_F(ChartPicturesTest, TheTestWindowShowsTheFourPanesWithTheirCurves)
+{
+    m_main->MoveWindow(0, 0, 1600, 1000);
+    m_doc->ArrangeViews();
+    for (CViewChart* chart : Panes())
+        chart->Invalidate();
+    UiPump::Pump();
+    m_main->GetWidget()->grab().toImage().save(QString::fromStdString(OutputFile("chart-window.png")));
+    int pane = 1;
+    for (CViewChart* chart : Panes()) {
+        chart->UpdateWindow();
+        CRect client;
+        chart->GetClientRect(&client);
+        ASSERT_GT(client.Width(), 100) << pane;
+        ASSERT_GT(client.Height(), 50) << pane;
+        // The window's own picture holds the first curve in its plot.
+        const QImage& shown = chart->BackingImage();
+        const QRect plot(client.Width() / 8, client.Height() / 8, client.Width() * 3 / 4, client.Height() * 3 / 4);
+        EXPECT_GT(Share(shown, plot, Rgb(chart->CurveColour(0))), 0.0005) << "pane " << pane;
+        ++pane;
     }
 }
