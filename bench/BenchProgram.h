@@ -63,7 +63,11 @@ struct BenchProgram {
         AfxGetDocManager()->AddDocTemplate(docTemplate);
         breaths = LongTest();
     }
-    ~BenchProgram() = delete;
+protected:
+    // Never destroyed (see above); the benchmarks derive their fixtures from it.
+    ~BenchProgram() = default;
+
+public:
 
     // Breaths from..to of the long test into a breath map.
     void AddBreaths(CFullBreathMap& map, size_t from, size_t to) const

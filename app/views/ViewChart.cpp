@@ -160,7 +160,9 @@ void CViewChart::PrintChartReport(CDC* pDC, CPrintInfo* pInfo, int paneMode)
 
 void CViewChart::OnDestroy()
 {
-    SerializeSettings(FALSE);
+    // A window that never had its initial update has no section to store into.
+    if (!m_strProfileSection.IsEmpty())
+        SerializeSettings(FALSE);
     CBaseFlowView::OnDestroy();
 }
 
