@@ -5,6 +5,7 @@
 #include "measure/OnLineParamSet.h"
 #include "measure/PhaseData.h"
 #include "shell/VamberApp.h"
+#include "views/ShowParamsDlg.h"
 
 #include "../../resources/Vamber/resource.h"
 #include "ui/ClientDC.h"
@@ -33,6 +34,8 @@ BEGIN_MESSAGE_MAP(CViewChart, CBaseFlowView)
     ON_COMMAND(ID_CHART_POINTING, OnChartPointing)
     ON_COMMAND(ID_CHART_SHOW_EVENTS, OnShowEvents)
     ON_UPDATE_COMMAND_UI(ID_CHART_SHOW_EVENTS, OnUpdateShowEvents)
+    ON_COMMAND(ID_CHART_PARAMETERS, OnParameters)
+    ON_COMMAND(ID_CHART_X_PARAMETERS, OnXAxisParameters)
     ON_UPDATE_COMMAND_UI(ID_CHART_X_PARAMETERS, OnUpdateXAxisParameters)
     ON_COMMAND(ID_CHART_PREDICTS, OnPredicts)
     ON_UPDATE_COMMAND_UI(ID_CHART_PREDICTS, OnUpdatePredicts)
@@ -317,6 +320,28 @@ void CViewChart::ToggleStyle(DWORD bit)
 void CViewChart::OnShowEvents() { ToggleStyle(CHS_EVENTS); }
 
 void CViewChart::OnUpdateShowEvents(CCmdUI* pCmdUI) { pCmdUI->SetCheck((m_dwStyle & CHS_EVENTS) != 0); }
+
+void CViewChart::OnParameters()
+{
+    CShowParamsDlg dialog(m_pParamSet.get(), AfxGetMainWnd());
+    dialog.SetUse(CShowParamsDlg::Use::ChartCurves);
+    if (dialog.DoModal() != IDOK)
+        return;
+    ParseParams();
+    Invalidate();
+}
+
+void CViewChart::OnXAxisParameters()
+{
+    CShowParamsDlg dialog(m_pParamXSet.get(), AfxGetMainWnd());
+    dialog.SetUse(CShowParamsDlg::Use::ChartXAxis);
+    if (dialog.DoModal() != IDOK)
+        return;
+    // The first checked parameter; with none checked the axis stays.
+    if (const int first = m_pParamXSet->GetSelectionString().Find('1'); first >= 0)
+        m_nParamX = first;
+    Invalidate();
+}
 
 void CViewChart::OnUpdateXAxisParameters(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_bScrollMode); }
 

@@ -98,6 +98,10 @@ public:
     // ---- Command handlers (virtual, so a derived chart changes one by overriding it) -------
     virtual void OnShowThresholds();
     virtual void OnUpdateShowThresholds(CCmdUI* pCmdUI);
+    // "Parameters...": one to four curves chosen in the parameter dialog; on OK the chart shows them.
+    virtual void OnParameters();
+    // "X Axis Parameters...": the one X parameter chosen in the parameter dialog.
+    virtual void OnXAxisParameters();
     virtual void OnRcpMode() {}
     // The context menu's items that this class does not offer are removed (the base: 33018).
     virtual void TrimContextMenu(CMenu* pPopup);

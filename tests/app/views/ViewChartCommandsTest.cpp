@@ -4,6 +4,9 @@
 
 #include "measure/Phase.h"
 #include "measure/PhaseData.h"
+#include "views/ShowParamsDlg.h"
+
+#include "../shell/ModalScript.h"
 
 #include "../../resources/Vamber/resource.h"
 #include "core/WinStyles.h"
@@ -81,6 +84,7 @@ TEST_F(ChartCommandsTest, ItemRulesFollowTheStateThePhasesAndTheChartsOptions)
         {Done, 0, 0, FALSE, 0, ID_CHART_NO_STANDARD, false, false},
         {Done, 0, 0, FALSE, CHS_EVENTS, ID_CHART_SHOW_EVENTS, true, true},
         {Done, 0, 0, FALSE, 0, ID_CHART_SHOW_EVENTS, true, false},
+        {Done, 0, 0, FALSE, 0, ID_CHART_PARAMETERS, true, false},
         {Done, 0, 0, FALSE, 0, ID_CHART_X_PARAMETERS, true, false},
         {Done, 0, 0, TRUE, 0, ID_CHART_X_PARAMETERS, false, false},
         {Done, 0, 0, FALSE, CHS_PREDICTS, ID_CHART_PREDICTS, true, true},
@@ -261,4 +265,71 @@ TEST_F(ChartCommandsTest, PrintChartPrintsThisPanesChartOnceThenTheWholeReportAg
     chart->OnCmdMsg(ID_FILE_PRINT, CN_COMMAND, nullptr);
     EXPECT_EQ(0, m_doc->GetReportMode());
     UiHooks::SetPrintDialogHandler(nullptr);
+}
+
+// ---- the parameter dialog from the chart ------------------------------------------------------
+
+namespace {
+
+// Checks exactly the named items of the dialog's list.
+void CheckOnly(CCheckDragListBox& list, std::initializer_list<const char*> names)
+{
+    for (int i = 0; i + 1 < list.GetCount(); ++i) {
+        CString text;
+        list.GetText(i, text);
+        bool wanted = false;
+        for (const char* name : names)
+            wanted |= text == name;
+        list.SetItemData(i, wanted ? 1 : 0);
+    }
+}
+
+} // namespace
+
+TEST_F(ChartCommandsTest, ParametersChosenInTheDialogBecomeTheCurvesInCatalogueOrder)
+{
+    CViewChart* chart = Pane<CViewChart2>();
+    ModalScript script;
+    script.Then([](CDialog& dialog, DialogDriver& driver) {
+        auto& dlg = static_cast<CShowParamsDlg&>(dialog);
+        EXPECT_EQ(1, dlg.m_nMinCount);
+        EXPECT_EQ(4, dlg.m_nMaxCount);
+        EXPECT_TRUE(dlg.m_bCatalogueOrder);
+        EXPECT_TRUE(dlg.IsExcluded(0) && dlg.IsExcluded(1) && dlg.IsExcluded(2));
+        EXPECT_FALSE(driver.IsVisible(IDC_SHOW_PARAMS_PRINT_TABLE));
+        CheckOnly(dlg.m_list, {"VO2", "VE", "HR"});
+        driver.PressOk();
+    });
+    script.Then([](CDialog&, DialogDriver& driver) { driver.PressCancel(); });
+    chart->OnCmdMsg(ID_CHART_PARAMETERS, CN_COMMAND, nullptr);
+    ASSERT_EQ(3, chart->GetParamCount());
+    EXPECT_EQ("HR    VE    VO2", chart->m_strLegend);
+    // Cancel changes nothing.
+    chart->OnCmdMsg(ID_CHART_PARAMETERS, CN_COMMAND, nullptr);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ("HR    VE    VO2", chart->m_strLegend);
+}
+
+TEST_F(ChartCommandsTest, TheXAxisIsTheOneParameterChosenInTheDialog)
+{
+    CViewChart* chart = Pane<CViewChart1>();
+    ModalScript script;
+    script.Then([](CDialog& dialog, DialogDriver& driver) {
+        auto& dlg = static_cast<CShowParamsDlg&>(dialog);
+        EXPECT_TRUE(dlg.m_bSingleChoice);
+        EXPECT_EQ(0, dlg.m_nMaxCount);
+        CheckOnly(dlg.m_list, {"WATT"});
+        driver.PressOk();
+    });
+    script.Then([](CDialog& dialog, DialogDriver& driver) {
+        CheckOnly(static_cast<CShowParamsDlg&>(dialog).m_list, {});
+        driver.PressOk();
+    });
+    chart->OnCmdMsg(ID_CHART_X_PARAMETERS, CN_COMMAND, nullptr);
+    EXPECT_EQ(19, chart->m_nParamX);
+    // None checked: the axis stays.
+    chart->OnCmdMsg(ID_CHART_X_PARAMETERS, CN_COMMAND, nullptr);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(19, chart->m_nParamX);
+    EXPECT_EQ("WATT", QuotedText(Calls(Record(chart), "TextOut").back()));
 }
