@@ -111,8 +111,13 @@ CVamberDoc* CViewChart::VamberDoc() const { return dynamic_cast<CVamberDoc*>(Get
 
 CChartData* CViewChart::ChartData() const
 {
-    auto* doc = dynamic_cast<CDocTorviTest*>(GetDocument());
-    return doc ? &doc->m_chartData : nullptr;
+    // Asked for every sample of every curve: the document's kind is looked up once.
+    if (!m_pChartData || m_pChartDataDoc != GetDocument()) {
+        auto* doc = dynamic_cast<CDocTorviTest*>(GetDocument());
+        m_pChartDataDoc = GetDocument();
+        m_pChartData = doc ? &doc->m_chartData : nullptr;
+    }
+    return m_pChartData;
 }
 
 // ------------------------------------------------------------------------------- framework view

@@ -249,6 +249,8 @@ protected:
     void OnContextMenu(CWnd* pWnd, CPoint point);
 
 private:
+    mutable CChartData* m_pChartData = nullptr;
+    mutable CDocument* m_pChartDataDoc = nullptr;
     // Toggles a style bit and repaints.
     void ToggleStyle(DWORD bit);
 };
