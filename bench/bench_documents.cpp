@@ -3,87 +3,28 @@
 // what a crash copy costs the acquisition thread per new row, early and late in a test; the two
 // text exports of the whole test with 20 columns; and its evaluation: the AT search and the oxygen
 // debt, each with its per-breath recalculations of the rows.
-#include "documents/DocOnlineTest.h"
-#include "documents/TorviDocTemplate.h"
-#include "measure/FullBreathMap.h"
-#include "measure/PhaseData.h"
-#include "measure/TestData.h"
-#include "patient/PatientData.h"
-#include "shell/VamberApp.h"
-#include "views/BaseFlowView.h"
-#include "views/ChildFrame.h"
+#include "BenchProgram.h"
 
-#include "LongTest.h"
+#include "measure/PhaseData.h"
+
+#include "measure/TestData.h"
 #include "../resources/Vamber/resource.h"
 
-#include "ui/DocManager.h"
-#include "ui/MDIFrameWnd.h"
 #include "ui/UiHooks.h"
-#include "core/WinStyles.h"
-
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
-#include <clocale>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <memory>
-#include <string>
-#include <unistd.h>
 
 namespace {
 
-void AddBreaths(CFullBreathMap& map, const std::vector<SimBreath>& breaths, size_t from, size_t to)
-{
-    for (size_t i = from; i < to && i < breaths.size(); ++i) {
-        double record[SimBreath::RecordSize];
-        breaths[i].ToRecord(record);
-        CSample sample(record);
-        map.AddSample(sample);
-    }
-}
-
-// The program's main window and the laboratory test's template, a test file of the long test.
-struct Fixture {
-    Fixture()
+// The program with a test file of the long test.
+struct Fixture : BenchProgram {
+    Fixture() : BenchProgram("vamber-bench-docs")
     {
-        folder = std::filesystem::temp_directory_path() / ("vamber-bench-docs-" + std::to_string(getpid()));
-        // The folder goes when the program ends; the objects in it are left to the system.
-        static const std::filesystem::path removed = folder;
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(removed, ec);
-        });
-        std::filesystem::create_directories(folder / "c" / "tests");
-        setenv("VAMBER_SETTINGS", (folder / "settings.db").c_str(), 1);
-        setenv("VAMBER_DRIVE_C", (folder / "c").c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "bench";
-        static char* argv[] = {name, nullptr};
-        qt = std::make_unique<QApplication>(argc, argv);
-        std::setlocale(LC_NUMERIC, "C");
-        app = std::make_unique<CVamberApp>();
-        app->SetRegistryKey("Kelm");
-        app->m_dVolumeCoefEx = 1.0;
-        auto* patient = new CPatientData;
-        patient->m_strLastName = "Bench";
-        patient->m_strFirstName = "Test";
-        app->SetPatient(patient); // a new exercise test copies the current patient
-        main = new CMDIFrameWnd;
-        main->LoadFrame(128);
-        main->ShowWindow(SW_SHOW);
-        app->m_pMainWnd = main;
-        docTemplate = new CTorviDocTemplate(129, RUNTIME_CLASS(CDocOnlineTest), RUNTIME_CLASS(CChildFrame),
-                                            RUNTIME_CLASS(CBaseFlowView));
-        AfxGetDocManager()->AddDocTemplate(docTemplate);
-        breaths = LongTest();
-
         auto* doc = static_cast<CVamberDoc*>(docTemplate->OpenDocumentFile(nullptr));
         doc->m_pFullBreathMap->SetConditions(1014, 22, 75, 178);
-        AddBreaths(*doc->m_pFullBreathMap, breaths, 0, breaths.size());
+        AddBreaths(*doc->m_pFullBreathMap, 0, breaths.size());
         doc->OnSaveDocument(TestFile());
         doc->SetModifiedFlag(FALSE);
         doc->OnCloseDocument();
@@ -91,13 +32,6 @@ struct Fixture {
     ~Fixture() = delete;
     static CString TestFile() { return "C:\\tests\\long.vmr"; }
     std::string TestFileHost() const { return (folder / "c" / "tests" / "long.vmr").string(); }
-
-    std::filesystem::path folder;
-    std::unique_ptr<QApplication> qt;
-    std::unique_ptr<CVamberApp> app;
-    CMDIFrameWnd* main = nullptr;
-    CDocTemplate* docTemplate = nullptr;
-    std::vector<SimBreath> breaths;
 };
 
 // Made once and never destroyed: Qt's objects must not be torn down after the program's end.
@@ -144,7 +78,7 @@ void BM_CrashCopyPerRow(benchmark::State& state)
 {
     Fixture& f = Shared();
     auto* doc = static_cast<CVamberDoc*>(f.docTemplate->OpenDocumentFile(nullptr));
-    AddBreaths(*doc->m_pFullBreathMap, f.breaths, 0, size_t(state.range(0)));
+    f.AddBreaths(*doc->m_pFullBreathMap, 0, size_t(state.range(0)));
     doc->OpenCrashFile();
     for (auto _ : state)
         doc->WriteCrashFile();

@@ -26,4 +26,5 @@ CPaintDC::CPaintDC(CWnd* wnd) : CWindowDC(wnd)
         m_ps.fErase = wnd->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(static_cast<CDC*>(this)), 0) ? FALSE : TRUE;
     }
     wnd->m_invalid = QRegion();
+    wnd->m_paintValidated = true;
 }

@@ -271,6 +271,17 @@ void CDC::Record(const CString& line) const
         m_log->push_back(line);
 }
 
+void CDC::RecordPoints(const char* call, const QPoint* points, int count) const
+{
+    // Formatting thousands of points costs more than drawing them: only for a recorder.
+    if (!m_log)
+        return;
+    CString line(call);
+    for (int i = 0; i < count; ++i)
+        line += " " + PointText(points[i]);
+    m_log->push_back(line);
+}
+
 // ---- selection ------------------------------------------------------------------------------
 
 namespace {
@@ -635,13 +646,11 @@ BOOL CDC::Polyline(const POINT* points, int count)
 {
     if (!points || count < 2)
         return FALSE;
-    CString line("Polyline");
     std::vector<QPoint> dev;
-    for (int i = 0; i < count; ++i) {
+    dev.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
         dev.push_back(ToDevice(points[i].x, points[i].y));
-        line += " " + PointText(dev.back());
-    }
-    Record(line);
+    RecordPoints("Polyline", dev.data(), count);
     if (QPainter* p = Painter()) {
         p->setPen(MakePen());
         ApplyRop2(p);
@@ -681,13 +690,10 @@ BOOL CDC::Polygon(const POINT* points, int count)
 {
     if (!points || count < 2)
         return FALSE;
-    CString line("Polygon");
     QPolygon poly;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
         poly << ToDevice(points[i].x, points[i].y);
-        line += " " + PointText(poly.back());
-    }
-    Record(line);
+    RecordPoints("Polygon", poly.constData(), count);
     if (QPainter* p = Painter()) {
         p->setPen(MakePen());
         p->setBrush(MakeBrush(m_brush));

@@ -189,6 +189,7 @@ private:
     QPainter* Painter() const;
     void EndPainter() const;
     void Record(const CString& line) const;
+    void RecordPoints(const char* call, const QPoint* points, int count) const;
     QPoint ToDevice(int x, int y) const;
     QRect ToDeviceRect(int l, int t, int r, int b) const;
     int ScaleX(int v) const;

@@ -122,7 +122,14 @@ CView* CFrameWnd::GetActiveView() const
 
 void CFrameWnd::SetActiveView(CView* pViewNew, BOOL)
 {
+    CView* old = GetActiveView();
     m_hWndActiveView = pViewNew ? pViewNew->GetSafeHwnd() : nullptr;
+    if (old == pViewNew)
+        return;
+    if (old)
+        old->OnActivateView(FALSE, pViewNew, old);
+    if (pViewNew)
+        pViewNew->OnActivateView(TRUE, pViewNew, old);
 }
 
 CDocument* CFrameWnd::GetActiveDocument()

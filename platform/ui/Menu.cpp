@@ -260,8 +260,17 @@ void CMenu::FillQMenu(QMenu* menu, const CommandFn& command, const UpdateFn& upd
 
 BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT*)
 {
-    if (owner)
-        owner->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(this), 0);
+    // The owner updates the items of the pop-up and of each of its sub-menus, as it would when
+    // each of them opens.
+    if (owner) {
+        const std::function<void(CMenu&)> init = [owner, &init](CMenu& popup) {
+            owner->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(&popup), 0);
+            for (int i = 0; i < popup.GetMenuItemCount(); ++i)
+                if (CMenu* sub = popup.GetSubMenu(i))
+                    init(*sub);
+        };
+        init(*this);
+    }
     UINT chosen = 0;
     if (TrackHookSlot()) {
         chosen = TrackHookSlot()(*this);

@@ -46,6 +46,14 @@ void CView::OnPaint()
     OnDraw(&dc);
 }
 
+LRESULT CView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN)
+        if (CFrameWnd* frame = GetParentFrame(); frame && frame->GetActiveView() != this)
+            frame->SetActiveView(this);
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
 BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra)
 {
     if (CWnd::OnCmdMsg(nID, nCode, pExtra))

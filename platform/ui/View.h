@@ -29,6 +29,9 @@ public:
     // repaints the whole view.
     virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
     virtual void OnDraw(CDC* pDC) = 0;
+    // The frame made this view its active view (bActivate) or another one (FALSE); the base does
+    // nothing.
+    virtual void OnActivateView(BOOL /*bActivate*/, CView* /*pActivateView*/, CView* /*pDeactiveView*/) {}
 
     // Printing, in the order the print job calls them. OnPreparePrinting may set the page count,
     // calls DoPreparePrinting for the print dialog and returns FALSE to cancel; OnPrepareDC runs before every page and may end the job by
@@ -61,6 +64,10 @@ protected:
     void OnPaint();
     // Views are made on the heap by their frame and go with their window.
     void PostNcDestroy() override { delete this; }
+
+    // A mouse button pressed in the view makes it its frame's active view first, as the
+    // framework's mouse activation does.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     friend class CDocument;
     CDocument* m_pDocument = nullptr;

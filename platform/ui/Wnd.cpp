@@ -1195,9 +1195,11 @@ void CWnd::UpdateWindow()
 void CWnd::PaintNow()
 {
     std::weak_ptr<int> alive = m_life;
+    m_paintValidated = false;
     CallWindowProc(WM_PAINT, 0, 0);
-    // A paint handler that did not paint must not make us ask again and again.
-    if (!alive.expired())
+    // A paint handler that did not paint must not make us ask again and again. One that did
+    // (CPaintDC validates as it starts) keeps what it invalidated while painting for the next paint.
+    if (!alive.expired() && !m_paintValidated)
         m_invalid = QRegion();
 }
 

@@ -239,6 +239,7 @@ private:
     QImage m_backing;
     QRegion m_invalid;
     bool m_erase = false;
+    bool m_paintValidated = false; // a CPaintDC of the current WM_PAINT validated the window
     CSize m_lastSize{-1, -1};
     std::unique_ptr<CMenu> m_systemMenu;
     bool m_defaultReached = false; // DefWindowProc ran for the current Qt event

@@ -335,6 +335,32 @@ TEST_F(FrameWndTest, ContextMenuReturnsOrPostsTheChosenCommand)
     EXPECT_EQ(shown, 3);
 }
 
+TEST_F(FrameWndTest, AContextMenuGreysTheItemsOfItsSubMenusThatNothingHandles)
+{
+    // A pop-up with a sub-menu: a command that the document handles, one that nothing handles.
+    constexpr UINT Unhandled = 41234;
+    CMenu popup;
+    popup.CreatePopupMenu();
+    popup.AppendMenu(MF_STRING, ID_TEST_STOP, "Stop");
+    auto* sub = new CMenu;
+    sub->CreatePopupMenu();
+    sub->AppendMenu(MF_STRING, ID_TEST_STOP, "Stop");
+    sub->AppendMenu(MF_STRING, Unhandled, "Nobody");
+    popup.AppendMenu(MF_POPUP, UINT_PTR(sub), "More");
+    UINT stop = UINT(-1), nobody = UINT(-1), nobodyTop = UINT(-1);
+    CMenu::SetTrackHook([&](CMenu& m) {
+        CMenu* inner = m.GetSubMenu(1);
+        stop = inner->GetMenuState(0, MF_BYPOSITION);
+        nobody = inner->GetMenuState(1, MF_BYPOSITION);
+        nobodyTop = m.GetMenuState(0, MF_BYPOSITION);
+        return 0u;
+    });
+    popup.TrackPopupMenu(TPM_RIGHTBUTTON, 0, 0, frame);
+    EXPECT_FALSE(stop & MF_GRAYED);
+    EXPECT_TRUE(nobody & MF_GRAYED);
+    EXPECT_FALSE(nobodyTop & MF_GRAYED);
+}
+
 TEST_F(FrameWndTest, AcceleratorsSendTheirCommands)
 {
     // The frame's accelerators are the document string resource's; load the main frame's table.
