@@ -3,6 +3,7 @@
 #include "TableFixture.h"
 
 #include "measure/NoValue.h"
+#include "measure/OnLineParamSet.h"
 #include "shell/DlgHREdition.h"
 
 #include "../../resources/Vamber/resource.h"
@@ -11,6 +12,11 @@
 #include "ui/DC.h"
 #include "ui/PrintInfo.h"
 #include "ui/PrintJob.h"
+#include "views/GridPrinter.h"
+
+#include <QPdfWriter>
+
+#include <fstream>
 #include "ui/Menu.h"
 
 #include <functional>
@@ -270,6 +276,68 @@ TEST_F(TableFixture, PrintingTheTableAloneAsksForTheTableReport)
     CPrintInfo again;
     EXPECT_EQ(RunPageLoop(*table, dc, again, "report"), 1);
     EXPECT_EQ(doc->GetReportMode(), 0);
+}
+
+TEST_F(TableFixture, TheTableOnScreenAndOnPaper)
+{
+    Generate(120);
+    CFullBreathMap& map = *doc->m_pFullBreathMap;
+    map.m_dwAT = 1;
+    map.GetATRecord().m_time = map.GetRecord(12)->m_time;
+    map.m_dwRCP = 1;
+    map.GetRCPRecord().m_time = map.GetRecord(20)->m_time;
+    map.m_dwRemovedBreaths.Add(5);
+    auto* event = new CMarker;
+    event->m_time = map.GetRecord(8)->m_time;
+    doc->m_pTestData->AddMarker(event);
+    // The columns a report usually has.
+    CString selection('0', 54);
+    for (int p : {0, 1, 3, 4, 6, 7, 13, 14, 15, 16, 17, 19, 20, 21, 22, 23, 32, 33, 43, 44, 45})
+        selection.SetAt(p, '1');
+    table->m_pParams->SetSelectionString(selection);
+    Refill(HINT_SETTINGS);
+    table->SetWindowPos(nullptr, 0, 0, 1400, 520, SWP_NOMOVE | SWP_NOZORDER);
+    grid->UpdateWindow();
+    UiPump::Pump();
+    SCROLLINFO info;
+    EXPECT_TRUE(grid->GetScrollInfo(SB_VERT, &info)) << "more rows than the window holds";
+    QImage shot = grid->BackingImage().copy();
+    ASSERT_FALSE(shot.isNull());
+    shot.save(QString::fromStdString(std::string(VAMBER_TEST_OUTPUT_DIR) + "/views-table.png"));
+    // Grid rows are 16 pixels, the name row 32: grid row r starts at 48 + (r - 2) * 16.
+    auto rowPixel = [&](int row) { return shot.pixel(3, 48 + (row - 2) * 16 + 8); };
+    EXPECT_EQ(rowPixel(14), qRgb(255, 134, 13)) << "the AT row";
+    EXPECT_EQ(rowPixel(22), qRgb(0, 255, 0)) << "the RCP row";
+    EXPECT_EQ(rowPixel(5), qRgb(192, 192, 192)) << "the removed row";
+    EXPECT_EQ(rowPixel(10), qRgb(0, 0, 255)) << "the event's row";
+    EXPECT_EQ(rowPixel(6), qRgb(255, 255, 255));
+
+    // The report's table page: the table's rows from the top of the page, the removed rows listed.
+    const std::string path = std::string(VAMBER_TEST_OUTPUT_DIR) + "/views-table-page.pdf";
+    {
+        QPdfWriter writer(QString::fromStdString(path));
+        writer.setResolution(300);
+        writer.setPageOrientation(QPageLayout::Landscape);
+        CDC dc;
+        ASSERT_TRUE(dc.AttachDevice(&writer, true));
+        ASSERT_GT(dc.StartDoc("table"), 0);
+        ASSERT_GT(dc.StartPage(), 0);
+        table->OnPrepareDC(&dc);
+        dc.SetWindowOrg(-40, -60);
+        CGridPrinter printer(grid);
+        printer.SetListedRows(&map.m_dwRemovedBreaths);
+        printer.m_nAtRow = table->m_nAtRow + CTableView::HeaderRows;
+        printer.m_nRcpRow = table->m_nRcpRow + CTableView::HeaderRows;
+        EXPECT_LE(printer.GetTableWidth(0), 1169 - 60) << "fits across a landscape A4 page";
+        printer.SetLastRow(49);
+        EXPECT_EQ(printer.PrintRows(&dc), 1);
+        dc.EndPage();
+        dc.EndDoc();
+    }
+    std::ifstream pdf(path, std::ios::binary);
+    std::string head(4, '\0');
+    pdf.read(head.data(), 4);
+    EXPECT_EQ(head, "%PDF");
 }
 
 } // namespace
