@@ -3,6 +3,7 @@
 #include "views/GridPrinter.h"
 
 #include "../measure/MeasureApp.h"
+#include "PdfPage.h"
 
 #include "support/QtApp.h"
 #include "support/TempDir.h"
@@ -10,11 +11,9 @@
 #include "ui/MSFlexGrid.h"
 
 #include <QImage>
-#include <QPdfWriter>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -270,21 +269,7 @@ TEST_F(GridPrinterTest, APrintedPageShowsTheTable)
 
     TempDir dir("grid-printer");
     const std::string path = dir.file("table.pdf");
-    {
-        QPdfWriter writer(QString::fromStdString(path));
-        writer.setResolution(300);
-        CDC dc;
-        ASSERT_TRUE(dc.AttachDevice(&writer, true));
-        ASSERT_GT(dc.StartDoc("table"), 0);
-        ASSERT_GT(dc.StartPage(), 0);
-        print(dc);
-        dc.EndPage();
-        dc.EndDoc();
-    }
-    std::ifstream pdf(path, std::ios::binary);
-    std::string head(4, '\0');
-    pdf.read(head.data(), 4);
-    EXPECT_EQ(head, "%PDF");
+    EXPECT_TRUE(PrintPdfPage(path, QPageLayout::Portrait, print));
 }
 
 } // namespace

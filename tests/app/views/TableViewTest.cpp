@@ -14,9 +14,7 @@
 #include "ui/PrintJob.h"
 #include "views/GridPrinter.h"
 
-#include <QPdfWriter>
-
-#include <fstream>
+#include "PdfPage.h"
 #include "ui/Menu.h"
 
 #include <functional>
@@ -314,14 +312,7 @@ TEST_F(TableFixture, TheTableOnScreenAndOnPaper)
 
     // The report's table page: the table's rows from the top of the page, the removed rows listed.
     const std::string path = std::string(VAMBER_TEST_OUTPUT_DIR) + "/views-table-page.pdf";
-    {
-        QPdfWriter writer(QString::fromStdString(path));
-        writer.setResolution(300);
-        writer.setPageOrientation(QPageLayout::Landscape);
-        CDC dc;
-        ASSERT_TRUE(dc.AttachDevice(&writer, true));
-        ASSERT_GT(dc.StartDoc("table"), 0);
-        ASSERT_GT(dc.StartPage(), 0);
+    const bool printed = PrintPdfPage(path, QPageLayout::Landscape, [&](CDC& dc) {
         table->OnPrepareDC(&dc);
         dc.SetWindowOrg(-40, -60);
         CGridPrinter printer(grid);
@@ -331,13 +322,8 @@ TEST_F(TableFixture, TheTableOnScreenAndOnPaper)
         EXPECT_LE(printer.GetTableWidth(0), 1169 - 60) << "fits across a landscape A4 page";
         printer.SetLastRow(49);
         EXPECT_EQ(printer.PrintRows(&dc), 1);
-        dc.EndPage();
-        dc.EndDoc();
-    }
-    std::ifstream pdf(path, std::ios::binary);
-    std::string head(4, '\0');
-    pdf.read(head.data(), 4);
-    EXPECT_EQ(head, "%PDF");
+    });
+    EXPECT_TRUE(printed);
 }
 
 } // namespace
