@@ -326,4 +326,39 @@ TEST_F(TableFixture, TheTableOnScreenAndOnPaper)
     EXPECT_TRUE(printed);
 }
 
+TEST_F(TableFixture, PredictedRangeAndTheLargeTextWindow)
+{
+    Generate();
+    App().m_nTablePredicts = 1;
+    doc->m_predictParams.SetData(50, 178, 75, 0, NO_VALUE, 1, 1);
+    doc->m_predictParams.Init();
+    const CPredictTorviParam& hr = *doc->m_predictParams.Get(2); // HR's predicted entry
+    ASSERT_NE(hr.GetPredictValue(), NO_VALUE);
+    CFullBreathMap& map = *doc->m_pFullBreathMap;
+    (*map.GetRecord(3))[CRecord::HR] = hr.GetPredictValue();
+    (*map.GetRecord(4))[CRecord::HR] = 1.2 * hr.GetPredictHighValue() + 5;
+    // The window shows HR although the table does not.
+    CString selection('1', 54);
+    selection.SetAt(4, '0');
+    table->m_pParams->SetSelectionString(selection);
+    table->m_nTitleParam = 4;
+    (*map.GetRecord(Rows() - 1))[CRecord::HR] = 123;
+    Refill(HINT_SETTINGS);
+    EXPECT_EQ(grid->GetColWidth(Column(4)), 0);
+    EXPECT_EQ(table->m_dlgLargeText.m_strText, "123");
+    selection.SetAt(4, '1');
+    table->m_pParams->SetSelectionString(selection);
+    Refill(HINT_SETTINGS);
+    EXPECT_EQ(grid->GetCellBackColorAt(CTableView::HeaderRows + 3, Column(4)), RGB(186, 254, 220));
+    EXPECT_EQ(grid->GetCellBackColorAt(CTableView::HeaderRows + 4, Column(4)), 0u);
+}
+
+TEST_F(TableFixture, WithoutAChosenParameterTheLargeTextWindowStaysEmpty)
+{
+    EXPECT_EQ(table->m_nTitleParam, -1) << "\"PopupParamStr\" chooses none by default";
+    Generate();
+    Refill();
+    EXPECT_TRUE(table->m_dlgLargeText.m_strText.IsEmpty());
+}
+
 } // namespace
