@@ -6,7 +6,7 @@
 
 #include <vector>
 
-inline CBreathGenerator LongTestGenerator()
+inline SimExerciseProtocol LongTestProtocol()
 {
     SimExerciseProtocol protocol;
     protocol.restSeconds = 300;
@@ -14,6 +14,12 @@ inline CBreathGenerator LongTestGenerator()
     protocol.rampSeconds = 2400;
     protocol.rampWattsPerMinute = 7;
     protocol.recoverySeconds = 600;
+    return protocol;
+}
+
+inline CBreathGenerator LongTestGenerator()
+{
+    const SimExerciseProtocol protocol = LongTestProtocol();
     SimSubject subject;
     subject.restingFrequency = 45;
     return CBreathGenerator(protocol, subject, SimAmbient{}, 0.05, 11);

@@ -1,11 +1,13 @@
 // Test documents on a synthetic 60-minute test of about 3,000 breaths: opening its file into the
 // test window (offscreen) up to the first paint, against reading and checksumming the same bytes;
-// what a crash copy costs the acquisition thread per new row, early and late in a test; and the two
-// text exports of the whole test with 20 columns; the results table of the whole test filled, and
-// one new row appended to it early and late in a test.
+// what a crash copy costs the acquisition thread per new row, early and late in a test; the two
+// text exports of the whole test with 20 columns; its evaluation: the AT search and the oxygen
+// debt, each with its per-breath recalculations of the rows; and the results table of the whole
+// test filled, and one new row appended to it early and late in a test.
 #include "documents/DocOnlineTest.h"
 #include "documents/TorviDocTemplate.h"
 #include "measure/FullBreathMap.h"
+#include "measure/PhaseData.h"
 #include "measure/TestData.h"
 #include "patient/PatientData.h"
 #include "shell/VamberApp.h"
@@ -255,5 +257,52 @@ void BM_TableAppendRow(benchmark::State& state)
     CloseTest(doc);
 }
 BENCHMARK(BM_TableAppendRow)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
+// The long test as a user evaluates it: rows averaged over 30 s, its programme of rest, warm-up,
+// the ramp in one-minute stages and recovery.
+CVamberDoc* OpenForEvaluation(Fixture& f)
+{
+    UiHooks::SetMessageBoxHandler([](const CString&, const CString&, UINT) { return IDOK; });
+    auto* doc = static_cast<CVamberDoc*>(f.docTemplate->OpenDocumentFile(Fixture::TestFile()));
+    const SimExerciseProtocol protocol = LongTestProtocol();
+    const auto phase = [](int seconds, double load) {
+        CPhase p;
+        p.SetSeconds(seconds);
+        p.m_nStartLoad = p.m_nEndLoad = int(load);
+        return p;
+    };
+    std::vector<CPhase> phases{phase(int(protocol.restSeconds), 0), phase(int(protocol.warmUpSeconds), protocol.warmUpLoad)};
+    for (int t = 60; t <= int(protocol.rampSeconds); t += 60)
+        phases.push_back(phase(60, protocol.warmUpLoad + protocol.rampWattsPerMinute * t / 60));
+    phases.push_back(phase(int(protocol.recoverySeconds), 0));
+    doc->m_pPhaseData->SetProjectedPhases(phases);
+    doc->m_pFullBreathMap->SetInterval(30);
+    return doc;
+}
+
+void BM_FindAT(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    CVamberDoc* doc = OpenForEvaluation(f);
+    for (auto _ : state)
+        doc->FindAT();
+    state.counters["breaths"] = double(doc->m_pFullBreathMap->GetBreathCount());
+    state.counters["found"] = doc->m_pFullBreathMap->m_dwAT ? 1 : 0;
+    doc->SetModifiedFlag(FALSE);
+    doc->OnCloseDocument();
+}
+BENCHMARK(BM_FindAT)->Unit(benchmark::kMillisecond);
+
+void BM_ComputeOxygenDebt(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    CVamberDoc* doc = OpenForEvaluation(f);
+    for (auto _ : state)
+        doc->ComputeOxygenDebt();
+    state.counters["breaths"] = double(doc->m_pFullBreathMap->GetBreathCount());
+    state.counters["computed"] = doc->m_oxygenDebt.vo2R != NO_VALUE ? 1 : 0;
+    doc->OnCloseDocument();
+}
+BENCHMARK(BM_ComputeOxygenDebt)->Unit(benchmark::kMillisecond);
 
 } // namespace

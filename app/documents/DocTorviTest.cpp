@@ -315,7 +315,15 @@ void CDocTorviTest::SaveTestResult()
         OnFinishTestReason();
     m_pTestData->m_dwIndirectCalorimetry = DWORD(app.m_nIndirectCalorymetry);
     m_pTestData->m_dwValveSystem = DWORD(app.m_nValveSystem);
+    // Evaluated once the real phases and the calorimetry method are those of the test.
+    ComputeTestResults();
     PostToDocument(ID_DOC_NEW_ROW);
+}
+
+void CDocTorviTest::ComputeTestResults()
+{
+    ComputeOxygenDebt();
+    ComputeEnergy();
 }
 
 // ------------------------------------------------------------------------------------ chart data
@@ -533,6 +541,16 @@ void CDocTorviTest::OnDataAverage()
         return;
     if (!m_bThresholdMode)
         RebuildChartData();
+}
+
+void CDocTorviTest::OnFindingAtRcp()
+{
+    if (!m_bThresholdMode) {
+        EnterThresholdMode();
+        return;
+    }
+    RebuildChartData();
+    LeaveThresholdMode();
 }
 
 void CDocTorviTest::OnInsertEvent()

@@ -48,6 +48,8 @@ public:
     void OnPacket() override;
     BOOL StopAcquisition() override;
     void SaveTestResult() override;
+    // The oxygen debt and the energy expenditure: when a test ends and when a file opens.
+    void ComputeTestResults() override;
     // Stops the unit (command 2 twice) and empties its input.
     BOOL StopDevice();
     // The programmed load, speed and slope at the current packet's time go into the next breaths.
@@ -141,6 +143,8 @@ protected:
     void OnErgometerControl();
     void OnUpdateErgometerControl(CCmdUI* pCmdUI);
     void OnUpdateDisabled(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+    // "Finding AT/RCP": into the threshold mode, or out of it with the charts rebuilt.
+    void OnFindingAtRcp() override;
     // The control-phase reminder, asked for by the worker and shown here.
     void OnControlPhaseReminder();
 

@@ -53,6 +53,8 @@ BEGIN_MESSAGE_MAP(CVamberDoc, CDocument)
     ON_UPDATE_COMMAND_UI(ID_DOC_REMOVE_AET, OnUpdateRemoveAeT)
     ON_COMMAND(ID_DOC_FINDING_AT_RCP, OnFindingAtRcp)
     ON_UPDATE_COMMAND_UI(ID_DOC_FINDING_AT_RCP, OnUpdateFindingAtRcp)
+    ON_COMMAND(ID_DOC_FIND_AT, FindAT)
+    ON_UPDATE_COMMAND_UI(ID_DOC_FIND_AT, OnUpdateFindAT)
     ON_COMMAND(ID_DOC_NEW_ROW, OnNewRow)
     ON_COMMAND(ID_DOC_TEST_START, OnTestStartCommand)
     ON_COMMAND(ID_DOC_FINISH_TEST, OnFinishTest)
@@ -422,6 +424,17 @@ std::vector<int> CVamberDoc::MainSplitterSizes(const std::vector<int>& current, 
     return sizes;
 }
 
+std::vector<int> CVamberDoc::ThresholdSplitterSizes(const std::vector<int>& current)
+{
+    if (current.size() < 2)
+        return current;
+    std::vector<int> sizes(current.size(), 0);
+    for (size_t r = 0; r + 1 < current.size(); ++r)
+        sizes[0] += current[r];
+    sizes.back() = current.back();
+    return sizes;
+}
+
 std::vector<int> CVamberDoc::EqualSizes(const std::vector<int>& current)
 {
     if (current.size() < 2)
@@ -469,6 +482,14 @@ void CVamberDoc::ArrangeMainSplitter(CSplitterWnd* pSplitter)
     if (!pSplitter || pSplitter->GetRowCount() < 2)
         return;
     SetSizes(*pSplitter, true, MainSplitterSizes(CurrentSizes(*pSplitter, true), theApp().m_nDocViewTableHight));
+    pSplitter->RecalcLayout();
+}
+
+void CVamberDoc::ShowThresholdPanes(CSplitterWnd* pSplitter)
+{
+    if (!pSplitter || pSplitter->GetRowCount() < 2)
+        return;
+    SetSizes(*pSplitter, true, ThresholdSplitterSizes(CurrentSizes(*pSplitter, true)));
     pSplitter->RecalcLayout();
 }
 

@@ -10,6 +10,8 @@
 #pragma once
 
 #include "documents/SampleTime.h"
+#include "measure/NoValue.h"
+#include "measure/Phase.h"
 #include "measure/Sample.h"
 #include "predict/PredictTorviParams.h"
 
@@ -20,6 +22,7 @@
 #include "ui/Document.h"
 
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <memory>
@@ -28,6 +31,8 @@
 class CBreathMap;
 class CDC;
 class CPrintInfo;
+class CRecord;
+class CCmdUI;
 class CCrashFile;
 class CWinThread;
 class CDocMailbox;
@@ -59,6 +64,33 @@ enum : LPARAM {
     HINT_EVENT_LIVE = 0x200,      // an event inserted during the acquisition
     HINT_EVENT = 0x206,           // an event inserted in a finished test, or the events edited
     HINT_SETTINGS = 0x4A,         // settings changed: the table rebuilds
+    // The threshold cursor row or the table's selected row changed (m_nThresholdCursorRow,
+    // m_nTableSelectedRow): the threshold charts move their cursor, the tables scroll and highlight.
+    HINT_THRESHOLD_CURSOR = 0x1000,
+};
+
+// The oxygen-debt summary of a test in litres, each the no-value marker until computed. The report
+// prints them as "VO2.T.SUM[L]" = B + L + R, "VO2.A.SUM[L]" = OD - R, "VE.T.SUM[L]" = B + L + R.
+struct OxygenDebtSums {
+    double vo2T;  // total O2 uptake
+    double vo2B;  // basal share
+    double vo2L;  // above rest during the exercise stages
+    double vo2R;  // above rest during recovery: the oxygen debt
+    double vo2OD; // oxygen deficit
+    double vo2A;  // deficit minus debt
+    double veT;
+    double veB;
+    double veL;
+    double veR;
+};
+
+// A regression line of VCO2 on VO2 as the V-slope chart draws it; every coordinate is the no-value
+// marker when there is no line.
+struct VSlopeLine {
+    double x0;
+    double y0;
+    double x1;
+    double y1;
 };
 
 class CVamberDoc : public CDocument {
@@ -121,6 +153,8 @@ public:
     virtual void ArrangeViews();
     virtual void EqualizeSplitter(CSplitterWnd* pSplitter);
     virtual void ArrangeMainSplitter(CSplitterWnd* pSplitter);
+    // The main splitter laid out for the threshold mode (ThresholdSplitterSizes).
+    void ShowThresholdPanes(CSplitterWnd* pSplitter);
     virtual int GetPrintOption() { return 0; }
     // The document's title is the patient's name.
     virtual void UpdateTitle();
@@ -169,6 +203,9 @@ public:
     static std::vector<int> MainSplitterSizes(const std::vector<int>& current, int tablePercent);
     // Every row (or column) the integer mean of the current ones; one row stays as it is.
     static std::vector<int> EqualSizes(const std::vector<int>& current);
+    // The threshold mode's main splitter: row 0 takes every row but the last, the rows between
+    // get nothing, the last row keeps its size. Fewer than two rows stay as they are.
+    static std::vector<int> ThresholdSplitterSizes(const std::vector<int>& current);
 
     // ---- Non-virtual operations -------------------------------------------------------------
     // View n in the document's order, the last view when there are fewer, null without views.
@@ -207,6 +244,125 @@ public:
     // The four objects in test-file form, for a crash copy: taken under the shared lock.
     std::vector<BYTE> StoreSnapshot();
 
+    // ---- Evaluation of a test (VamberDocEvaluation.cpp, VamberDocThresholds.cpp) ---------------
+    // Online parameters the evaluation reads from the rows.
+    enum EvalParam { P_TIME = 1, P_HR = 4, P_VE = 6, P_RER = 7, P_VO2 = 14, P_VCO2 = 15, P_EQCO2 = 23 };
+    // What the evaluation reads of one result row.
+    struct EvaluationRow {
+        double time = 0; // whole seconds from the start
+        double hr = 0;
+        double ve = 0;
+        double rer = 0;
+        double vo2 = 0;
+        double vco2 = 0;
+        double eqco2 = 0;
+    };
+    std::vector<EvaluationRow> GetEvaluationRows() const;
+
+    // The rows of the loaded exercise: first = -1 when no row lies after its start.
+    void GetExerciseRows(int& first, int& last) const;
+    // Means of parameters 1..nParams-1 over the rest rows (removed rows included); the number of
+    // rest rows, which is the first exercise row.
+    int GetRestMeans(double* pMeans, int nParams) const;
+    void GetRestMaxima(double* pMax, int nParams) const;
+    void GetExerciseMaxima(double* pMax, int nParams) const;
+    // The exercise row holding the maximum of one parameter (the later of equals), -1 when none.
+    int FindExerciseMaxRow(int nParam) const;
+    // Means or maxima of parameters 1..53 (54 doubles) over the last 30 s of the last exercise
+    // stage, breath by breath; the means return the last row used (0 when none).
+    int GetLastStageMeans(double* pMeans);
+    void GetLastStageMaxima(double* pMax);
+    // The oxygen-debt summary, LastStageVO2 and VO2HalfTime, breath by breath. A test that did not
+    // reach its recovery keeps the values it had.
+    void ComputeOxygenDebt();
+    // The oxygen-debt sums of per-breath rows over the phase durations (s, rest first, recovery
+    // last); false when the rows end before the recovery.
+    static bool SumOxygenDebt(const std::vector<EvaluationRow>& rows, const std::vector<int>& durations,
+                              OxygenDebtSums& sums);
+
+    // Thresholds. Each search sets its mark in the breath map, or shows its message and leaves the
+    // marks as they were; either way the tables refill (m_nTableRowsShown 0) and the views get
+    // HINT_CHANGED. AT and RCP search breath by breath with a 12-breath window.
+    void FindAT();
+    void OnUpdateFindAT(CCmdUI* pCmdUI);
+    void FindRCP();
+    void FindAeT();
+    // The best AT candidates of per-breath rows s..m-1 by the V-slope (VCO2 on VO2) and the VE on
+    // VO2 criteria, and the one chosen (-1 none).
+    struct ATSearch {
+        int veRow = -1;
+        double veScore = 0;
+        int vSlopeRow = -1;
+        double vSlopeScore = 0;
+        int chosen = -1;
+    };
+    static ATSearch SearchAT(const std::vector<EvaluationRow>& rows, int s, int m);
+    // The RCP candidate over per-breath rows q..last (EQCO2 slope change), -1 when none.
+    struct RCPSearch {
+        int row = -1;
+        double score = 0;
+    };
+    static RCPSearch SearchRCP(const std::vector<EvaluationRow>& rows, int q, int last);
+
+    // The threshold mode of the test window: the threshold charts take the upper part, AT, RCP and
+    // AeT are searched, the tables mark their headers (they read m_bThresholdMode).
+    void EnterThresholdMode();
+    void LeaveThresholdMode();
+    // The threshold cursor at the first row at or after t (the charts' cursor); the tables select
+    // that row too when it lies within the exercise.
+    void SetThresholdCursor(double t);
+    void SelectTableRowAtTime(double t);
+    // The tables drop their selection and restore their colours.
+    void RepaintTableMarks();
+    // The V-slope chart's two lines: fitted over all exercise rows, and from row nRow to the last
+    // exercise row. Outputs untouched for an empty map; no line (no-value marker) when nRow is not
+    // after the first exercise row or the line is flat.
+    void GetVSlopeLineFromStart(double* x0, double* y0, double* x1, double* y1, int nRow) const;
+    void GetVSlopeLineFromRow(double* x0, double* y0, double* x1, double* y1, int nRow) const;
+    // The end points of VCO2 = a + b VO2 as the chart draws it: from its crossing of an axis to the
+    // exercise's greatest VO2 or VCO2. No line (no-value marker) for b = 0.
+    static VSlopeLine VSlopeEndPoints(double a, double b, double maxVO2, double maxVCO2);
+
+    // ---- Calorimetry and BMR (VamberDocEnergy.cpp) ----------------------------------------------
+    static constexpr int PhaseMeanCount = 53;
+    // Indirect calorimetry of phase 0 and phase 1: 1 done, -1 no phases, -2 phase too short, -3 RER
+    // not steady long enough, -4 no caloric equivalent of the mean RER.
+    int ComputeRestEnergy();
+    int ComputeExerciseEnergy();
+    // The minute-ventilation method: 1 done, -1 no phases, -2 phase too short.
+    int ComputeRestEnergyFromVE();
+    int ComputeExerciseEnergyFromVE();
+    // Both energies by the test's calorimetry method into the energy members and result codes.
+    void ComputeEnergy();
+    // Seconds from the start of phase nPhase during which RER stays steady.
+    int FindSteadyRerTime(int nPhase, BOOL bReal);
+    void ComputeRestPhaseMeans(int start, int end, BOOL bReal);
+    void ComputeExercisePhaseMeans(int start, int end, BOOL bReal);
+    // Predicted BMR in kcal/day: 1 Harris-Benedict, 2 weight only, 3 Mifflin-St Jeor; -1 otherwise.
+    double GetBMR(int nFormula) const;
+    // 27 values of two energy rates per minute: per minute, hour, day; per kg; per m2 of DuBois
+    // body surface; and the ratios in %.
+    void ComputeEnergyTable(double e1, double e2, double* pOut) const;
+
+    // ---- Evaluation results -------------------------------------------------------------------
+    OxygenDebtSums m_oxygenDebt{NO_VALUE, NO_VALUE, NO_VALUE, NO_VALUE, NO_VALUE,
+                                NO_VALUE, NO_VALUE, NO_VALUE, NO_VALUE, NO_VALUE};
+    double m_dLastStageVO2 = 0.0;   // L/min: mean VO2 of the last 30 s of the last stage
+    int m_nVO2HalfTime = 0;         // s: recovery half-time of VO2
+    int m_nVO2TimeConstant = -1;    // s: 63 % time constant of VO2; not computed (negative)
+    int m_nThresholdCursorRow = -1; // the threshold charts' cursor row
+    int m_nTableSelectedRow = -1;   // the row the tables scroll to and highlight; -1 none
+    VSlopeLine m_vSlopeFromStart{NO_VALUE, NO_VALUE, NO_VALUE, NO_VALUE}; // at the cursor row
+    VSlopeLine m_vSlopeFromRow{NO_VALUE, NO_VALUE, NO_VALUE, NO_VALUE};
+    // Energy rates of phase 0 and phase 1, -1 until computed; kcal/min by indirect calorimetry,
+    // O2 uptake in L/min by the minute-ventilation method (m_nEnergyUnit says which).
+    enum EnergyUnit { ENERGY_KCAL_PER_MIN = 0, ENERGY_O2_L_PER_MIN = 1 };
+    double m_dRestEnergy = -1.0;
+    double m_dExerciseEnergy = -1.0;
+    int m_nEnergyUnit = ENERGY_KCAL_PER_MIN;
+    double m_adRestPhaseMeans[PhaseMeanCount] = {};
+    double m_adExercisePhaseMeans[PhaseMeanCount] = {};
+
     // ---- Members ------------------------------------------------------------------------------
     CPatientData* m_pPatient = nullptr;          // owned; null until created or loaded
     CFullBreathMap* m_pFullBreathMap = nullptr;  // owned
@@ -234,8 +390,8 @@ public:
     HANDLE m_hAcquisitionThread = nullptr; // the worker's handle while it exists
     CBreathMap* m_pBreathMap = nullptr; // owned; the breaths the acquisition detects
     CSample m_sample;                   // the packet read last
-    int m_bThresholdMode = 0;
-    int m_nRestEnergyResult = 0;
+    int m_bThresholdMode = 0;        // 1 while the threshold mode lasts
+    int m_nRestEnergyResult = 0;     // the codes of ComputeRestEnergy..., 0 until computed
     int m_nExerciseEnergyResult = 0;
 
 protected:
@@ -278,6 +434,50 @@ protected:
     const char* m_pszTestKind;
 
 private:
+    // The phases of the evaluation: the real ones when at least n were run, else the programmed
+    // ones when at least n, else none.
+    std::vector<CPhase> PhasesWithAtLeast(int n) const;
+    // Row r is skipped as removed by the user (per-breath rows only).
+    bool IsRemovedRow(int r) const;
+    // Where a threshold search on the per-breath rows found its threshold: its time and the window
+    // that the map's own row at or after it must lie in; or why nothing was found (a message id),
+    // and the message for a row outside the window.
+    struct BreathThreshold {
+        UINT failure = 0;
+        UINT missing = 0;
+        double time = 0;
+        double rerLow = -HUGE_VAL;
+        double rerHigh = HUGE_VAL;
+        double fromTime = -HUGE_VAL;
+        double toTime = HUGE_VAL;
+    };
+    BreathThreshold LocateAT(const std::vector<EvaluationRow>& rows) const;
+    BreathThreshold LocateRCP(const std::vector<EvaluationRow>& rows) const;
+    // Runs 'locate' on the per-breath rows (12-breath window) and marks the first of the map's own
+    // rows at or after the time found; the message of the search otherwise.
+    void MarkBreathThreshold(BreathThreshold (CVamberDoc::*locate)(const std::vector<EvaluationRow>&) const,
+                             DWORD& flag, LONG& index, CRecord& record);
+    // The end of a threshold operation: the tables refill from the first row, the views redraw.
+    void EndThresholdOperation();
+    // Sets one threshold mark at row r (a copy of the row, its set flag): modified.
+    void SetMark(DWORD& flag, LONG& index, CRecord& record, int r);
+    // Means or maxima over the rows of the last stage; the last row used.
+    int LastStageValues(double* pOut, bool means);
+    // The V-slope line fitted over rows from..to, with its end points within the exercise maxima.
+    VSlopeLine VSlopeLineOver(int from, int to) const;
+    // A V-slope line into the four outputs: over all exercise rows, or from nRow (fromRow).
+    void PutVSlopeLine(double* x0, double* y0, double* x1, double* y1, int nRow, bool fromRow) const;
+    // The two lines at the cursor row into m_vSlopeFromStart and m_vSlopeFromRow.
+    void UpdateVSlopeLines();
+    // The energy of phase 0 (rest) or 1 by indirect calorimetry or the minute-ventilation method.
+    int ComputePhaseEnergy(int phase, bool indirect, double& energy);
+    // The test's barometric pressure in mmHg: its ambient conditions', else its rows'.
+    double PressureMmHg() const;
+    // The 53 phase means over rows start+180..end, element 1 the duration of 'phase'.
+    void ComputePhaseMeans(double* pMeans, int phase, int start, int end, BOOL bReal);
+    // No recalculation of rows while an acquisition appends them.
+    static bool AcquisitionRuns();
+
     // One mark of the breath map (AT, RCP or AeT) cleared: modified, table refilled, views told.
     void RemoveMark(DWORD& flag, LONG& index);
     void LoadTestFile(CArchive& ar);

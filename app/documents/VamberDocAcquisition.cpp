@@ -245,7 +245,6 @@ void CVamberDoc::SaveTestResult()
     CString title;
     title.LoadString(IDS_TEST_TITLE);
     SetTitle(title);
-    ComputeTestResults();
     if (!(app.m_nState & VS_FIELD_TEST) && m_pErgospirometer) {
         m_pErgospirometer->Close();
         delete m_pErgospirometer;

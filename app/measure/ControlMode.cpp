@@ -2,6 +2,7 @@
 
 #include "measure/ErgometerDriver.h"
 #include "shell/VamberApp.h"
+#include "ui/MessageBox.h"
 
 namespace ControlMode {
 
@@ -13,6 +14,19 @@ int Mode()
 int DriverType()
 {
     return theApp().m_nErgometerTypeDriver;
+}
+
+ErgometerSetup DrivenSetup()
+{
+    const CVamberApp& app = theApp();
+    ErgometerSetup setup;
+    setup.port = DWORD(app.m_nErgometrDevCom.load());
+    setup.timeout = DWORD(app.m_nErgometrDevTimeout.load());
+    setup.t2000SpeedMultiplier = app.m_dT2000SpeedMltplr;
+    setup.t2000SlopeMultiplier = app.m_dT2000SlopeMltplr;
+    setup.sourceHrMonark829 = app.m_nSourceHrMonark829;
+    setup.showMessage = [](UINT id) { AfxMessageBox(id); };
+    return setup;
 }
 
 bool IsTreadmillType(int type)

@@ -3,12 +3,16 @@
 // the phase editor and the ergometer control panel so that they always agree.
 #pragma once
 
+struct ErgometerSetup;
+
 namespace ControlMode {
 
 enum : int { MODE_NONE = 0, MODE_LOAD_REPORTING = 1, MODE_DRIVEN = 2, MODE_BRIDGE = 3 };
 
 int Mode();           // "ErgometrCooperationMode"
 int DriverType();     // "ErgometrTypeDriver"
+// What a driver of the driven ergometer takes from the settings; its messages go to message boxes.
+ErgometerSetup DrivenSetup();
 bool IsTreadmillType(int type); // 1..50
 bool IsBicycleType(int type);   // 51..100
 // A driven treadmill: mode 2 with a treadmill type.

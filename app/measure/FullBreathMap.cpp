@@ -1,11 +1,10 @@
 #include "measure/FullBreathMap.h"
 
+#include "measure/BreathByBreathRows.h"
 #include "measure/NoValue.h"
 #include "measure/OwnedObjects.h"
 #include "measure/TimeBase.h"
 #include "shell/VamberApp.h"
-#include "ui/MessageLoop.h"
-#include "ui/WindowUpdateLock.h"
 
 #include <cmath>
 
@@ -16,27 +15,6 @@ namespace {
 constexpr double MmHgPerHPa = 0.7501875468867217;
 // Files before schema 2 did not hold the gas temperature.
 constexpr SHORT OldFileTemperature = 22;
-
-// Locks the main window's drawing for a series of recalculations, when there is a main window and
-// no other window holds the lock.
-class CMainWindowDrawingLock {
-public:
-    CMainWindowDrawingLock()
-    {
-        CWnd* main = AfxGetMainWnd();
-        m_bLocked = main && LockWindowUpdate(main);
-    }
-    ~CMainWindowDrawingLock()
-    {
-        if (m_bLocked)
-            LockWindowUpdate(nullptr);
-    }
-    CMainWindowDrawingLock(const CMainWindowDrawingLock&) = delete;
-    CMainWindowDrawingLock& operator=(const CMainWindowDrawingLock&) = delete;
-
-private:
-    BOOL m_bLocked;
-};
 
 } // namespace
 
@@ -246,11 +224,7 @@ void CFullBreathMap::RefreshThresholdRows()
 {
     if (!m_dwAT && !m_dwRCP && !m_dwAeT)
         return;
-    CMainWindowDrawingLock lock;
-    const LONG interval = m_nInterval;
-    m_dCumulativeVolume = 0;
-    m_nInterval = 0;
-    Recalculate();
+    CBreathByBreathRows perBreath(*this);
     // An index beyond the per-breath rows leaves its threshold row as it was.
     const auto take = [this](DWORD set, LONG index, CRecord& row) {
         if (set && index >= 0 && index < GetSize())
@@ -259,9 +233,6 @@ void CFullBreathMap::RefreshThresholdRows()
     take(m_dwAT, m_nATIndex, *m_pAT);
     take(m_dwRCP, m_nRCPIndex, *m_pRCP);
     take(m_dwAeT, m_nAeTIndex, *m_pAeT);
-    m_dCumulativeVolume = 0;
-    m_nInterval = interval;
-    Recalculate();
 }
 
 // ---------------------------------------------------------------------------------------- ECG selection

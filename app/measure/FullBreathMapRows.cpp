@@ -2,6 +2,7 @@
 #include "measure/FullBreathMap.h"
 
 #include "core/Clock.h"
+#include "measure/BodySurface.h"
 #include "measure/NoValue.h"
 #include "measure/OnLineParamSet.h"
 #include "measure/TimeBase.h"
@@ -217,9 +218,7 @@ void CFullBreathMap::CloseRecord()
     r[CRecord::FTG] /= n;
 
     // ISO 8996 metabolic rate per m^2 of DuBois body surface.
-    double bsa = 0;
-    if (m_nHeight > 0)
-        bsa = 0.202 * std::pow(m_nHeight * 0.01, 0.725) * std::pow(w, 0.425);
+    const double bsa = DuBoisSurface(m_nHeight, w);
     r[CRecord::M] = bsa > 0 ? (rer * 0.23 + 0.77) * vo2 * 352.38 / bsa : 0;
     r[CRecord::TEMP_EX] /= n;
     r[CRecord::HMD_EX] /= n;

@@ -44,17 +44,9 @@ CPhaseData::CPhaseData()
                                                             DWORD(app.m_nEffortDevTimeout.load()),
                                                             [](UINT id) { AfxMessageBox(id); });
         break;
-    case ControlMode::MODE_DRIVEN: {
-        ErgometerSetup setup;
-        setup.port = DWORD(app.m_nErgometrDevCom.load());
-        setup.timeout = DWORD(app.m_nErgometrDevTimeout.load());
-        setup.t2000SpeedMultiplier = app.m_dT2000SpeedMltplr;
-        setup.t2000SlopeMultiplier = app.m_dT2000SlopeMltplr;
-        setup.sourceHrMonark829 = app.m_nSourceHrMonark829;
-        setup.showMessage = [](UINT id) { AfxMessageBox(id); };
-        m_pDriver = CreateErgometerDriver(ControlMode::DriverType(), setup);
+    case ControlMode::MODE_DRIVEN:
+        m_pDriver = CreateErgometerDriver(ControlMode::DriverType(), ControlMode::DrivenSetup());
         break;
-    }
     default:
         break;
     }

@@ -136,14 +136,16 @@ public:
     BOOL IsRunning() const { return m_bRun; }
     int GetElapsed() const;
     void GetCurrentSetpoints(double* load, double* grade, double* speed) const;
+    // Seconds of all phases of 'list' (-1 for none), and the end of phase i counted from the start
+    // of phase 0 (0 before the first phase, -1 beyond the last).
+    static int Total(const std::vector<CPhase>& list);
+    static int EndTime(const std::vector<CPhase>& list, int i);
 
 private:
     // The programmed value of one quantity at t over 'list'.
     template <class Start, class End>
     static double ValueAt(const std::vector<CPhase>& list, int t, Start start, End end);
     static int FindPhase(const std::vector<CPhase>& list, int t, int n);
-    static int Total(const std::vector<CPhase>& list);
-    static int EndTime(const std::vector<CPhase>& list, int i);
     static int NowSeconds();
     // Ends the control thread and waits for it; with 'tellUser' a wait that runs long is reported
     // by a message box each time (never from a destructor).

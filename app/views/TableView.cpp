@@ -8,6 +8,7 @@
 #include "measure/TestData.h"
 #include "shell/DlgHREdition.h"
 #include "shell/VamberApp.h"
+#include "views/ShowParamsDlg.h"
 
 #include "../../resources/Vamber/resource.h"
 
@@ -628,10 +629,23 @@ void CTableView::OnContextMenu(CWnd*, CPoint point)
 
 void CTableView::OnParameters()
 {
-    // The parameter choice (dialog 140) comes with the chart views' dialog.
+    CShowParamsDlg dialog(m_pParams.get(), nullptr, TRUE);
+    dialog.SetUse(CShowParamsDlg::Use::TableColumns);
+    if (dialog.DoModal() != IDOK)
+        return;
+    CVamberApp& app = theApp();
+    app.m_strViewableParams = m_pParams->GetSelectionString();
+    app.m_strParamsConfig = m_pParams->GetConfigString();
+    OnUpdate(nullptr, HINT_SETTINGS, nullptr);
 }
 
-void CTableView::ChooseTitleParameter() {}
+void CTableView::ChooseTitleParameter()
+{
+    CShowParamsDlg dialog(m_pTitleParams.get(), nullptr, FALSE);
+    dialog.SetUse(CShowParamsDlg::Use::TableTitle);
+    if (dialog.DoModal() == IDOK)
+        UpdateTitle();
+}
 
 void CTableView::UpdateTitle()
 {

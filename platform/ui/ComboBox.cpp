@@ -49,6 +49,7 @@ QWidget* CComboBox::CreateWidget(QWidget* parent, const CREATESTRUCT& cs)
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setMaxVisibleItems(std::max(1, cs.cy / std::max(1, combo->fontMetrics().height() + 2)));
     // A dialog template gives the height with the list dropped down; the field is one line.
+    combo->setMaximumHeight(combo->sizeHint().height());
     combo->setCurrentIndex(-1);
     QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [this] {
         if (!m_quiet)

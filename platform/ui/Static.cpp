@@ -51,6 +51,26 @@ BOOL CStatic::Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, 
     return CWnd::Create("STATIC", text, style, rect, parent, id);
 }
 
+namespace {
+
+// The label's text as the system shows it: without SS_NOPREFIX "&" marks the mnemonic (not shown)
+// and "&&" is one ampersand.
+QString LabelText(LPCTSTR text, DWORD style)
+{
+    QString shown = Controls::ToQt(text ? text : "");
+    if (style & SS_NOPREFIX)
+        return shown;
+    QString out;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown[i] == u'&' && i + 1 < shown.size())
+            ++i;
+        out += shown[i];
+    }
+    return out;
+}
+
+} // namespace
+
 QWidget* CStatic::CreateWidget(QWidget* parent, const CREATESTRUCT& cs)
 {
     const DWORD type = DWORD(cs.style) & SS_TYPEMASK;
@@ -59,7 +79,7 @@ QWidget* CStatic::CreateWidget(QWidget* parent, const CREATESTRUCT& cs)
     auto* label = new QLabel(parent);
     if (type == SS_ICON || type == SS_BITMAP)
         return label;
-    label->setText(Controls::ToQt(cs.lpszName ? cs.lpszName : ""));
+    label->setText(LabelText(cs.lpszName, DWORD(cs.style)));
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(type != SS_LEFTNOWORDWRAP && type != SS_SIMPLE);
     const Qt::Alignment horizontal = type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
@@ -100,7 +120,7 @@ LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const DWORD type = GetStyle() & SS_TYPEMASK;
         auto* label = qobject_cast<QLabel*>(GetWidget());
         if (label && type != SS_ICON && type != SS_BITMAP)
-            label->setText(Controls::ToQt(lParam ? reinterpret_cast<LPCTSTR>(lParam) : ""));
+            label->setText(LabelText(reinterpret_cast<LPCTSTR>(lParam), GetStyle()));
         else if (GetWidget())
             GetWidget()->update();
         return r;

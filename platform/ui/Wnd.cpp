@@ -294,6 +294,8 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     NoteSize();
     if ((DWORD(cs.style) & WS_VISIBLE) && m_hWnd)
         ShowWindow(SW_SHOW);
+    else if (m_hWnd && m_widget && (DWORD(cs.style) & WS_CHILD))
+        m_widget->hide(); // stays hidden when its parent shows, as a child without WS_VISIBLE does
     return m_hWnd != nullptr;
 }
 

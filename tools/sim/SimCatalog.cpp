@@ -13,6 +13,7 @@
 #include "Q418ADevice.h"
 #include "Q418CDevice.h"
 #include "RelayBoxDevice.h"
+#include "WeatherSensorDevice.h"
 #include "ScriptedDevice.h"
 #include "StabilSensorDevice.h"
 #include "StreamingDevice.h"
@@ -115,6 +116,7 @@ std::vector<std::pair<std::string, std::string>> Names()
         {"stabil-sensor", "stabilisation sensor module: 1 hex readings, 2 channel packet, 3 echo"},
         {"measuring-unit", "measuring unit: one-byte commands, 14/16-byte frames, breaths from --frames FILE or generated"},
         {"ambient-sensor", "ambient sensor: '2' answered with raw temperature, humidity and '2'"},
+        {"weather-sensor", "laboratory conditions sensor: '1' answered with \"PP HH-TT \" CR LF in hexadecimal"},
         {"blood-pressure", "blood-pressure monitor: INITR reports, INIT/STRT/STOP/ENDD/CLRR, 28-byte results"},
     };
 }
@@ -151,6 +153,8 @@ std::unique_ptr<ISimDevice> Make(const std::string& name, const SimOptions& opti
         return std::make_unique<CStabilSensorDevice>();
     if (name == "measuring-unit")
         return MakeMeasuringUnit(options, error);
+    if (name == "weather-sensor")
+        return std::make_unique<CWeatherSensorDevice>();
     if (name == "ambient-sensor")
         return std::make_unique<CAmbientSensorDevice>();
     if (name == "blood-pressure")

@@ -141,13 +141,7 @@ TEST_F(ExercisePhasesTest, TheGeneratedProtocolComesBackAsRestWarmUpRampAndRecov
         doc->m_pFullBreathMap->DeleteAll();
         Programme({Planned(rest, 0, 0), Planned(warmUp, 25, 25), Planned(ramp, 25, ramps ? rampEnd : 25),
                    Planned(180, 0, 0)});
-        for (const SimBreath& b : breaths) {
-            doc->m_pFullBreathMap->SetErgometerState(WORD(b.load), 0, 0);
-            double record[SimBreath::RecordSize];
-            b.ToRecord(record);
-            CSample breath(record);
-            doc->m_pFullBreathMap->AddSample(breath);
-        }
+        AddGeneratedBreaths(*doc->m_pFullBreathMap, breaths);
         doc->MakePhasesFromParams(FALSE);
 
         const std::vector<Seen> real = RealPhases(*doc->m_pPhaseData);

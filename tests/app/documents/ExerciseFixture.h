@@ -5,7 +5,33 @@
 #include "DocFixture.h"
 
 #include "documents/DocOnlineTest.h"
+#include "measure/FullBreathMap.h"
+#include "measure/Phase.h"
 #include "patient/PatientData.h"
+
+#include "BreathGenerator.h"
+
+// A programmed phase of constant load.
+inline CPhase ConstantPhase(int seconds, int load)
+{
+    CPhase phase;
+    phase.SetSeconds(seconds);
+    phase.m_nStartLoad = load;
+    phase.m_nEndLoad = load;
+    return phase;
+}
+
+// The generated breaths into the map as the measuring unit reports them, each with its load.
+inline void AddGeneratedBreaths(CFullBreathMap& map, const std::vector<SimBreath>& breaths)
+{
+    for (const SimBreath& b : breaths) {
+        map.SetErgometerState(WORD(b.load), 0, 0);
+        double record[SimBreath::RecordSize];
+        b.ToRecord(record);
+        CSample sample(record);
+        map.AddSample(sample);
+    }
+}
 
 class ExerciseDocTest : public DocFixture {
 protected:
@@ -21,4 +47,21 @@ protected:
         EXPECT_TRUE(doc) << m_answers->LastText().GetString();
         return doc;
     }
+};
+
+// A new laboratory test whose rows are its breaths one by one (a window of one breath), at
+// 1013 hPa and 22 degrees C, for the tests of the evaluation.
+class PerBreathDocTest : public ExerciseDocTest {
+protected:
+    void SetUp() override
+    {
+        ExerciseDocTest::SetUp();
+        doc = NewTest();
+        ASSERT_TRUE(doc);
+        map().SetConditions(1013, 22, 75, 178);
+        map().GetWindow().SetLength(1);
+    }
+    CFullBreathMap& map() { return *doc->m_pFullBreathMap; }
+
+    CDocOnlineTest* doc = nullptr;
 };

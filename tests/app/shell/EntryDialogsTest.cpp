@@ -7,6 +7,7 @@
 #include "shell/DlgSPBDPBBorg.h"
 
 #include "../../../resources/Vamber/resource.h"
+#include "CommandWindow.h"
 #include "ModalScript.h"
 #include "VamberAppFixture.h"
 #include "support/QtApp.h"
@@ -159,22 +160,9 @@ TEST_F(EntryDialogsTest, HeartRateIsHeldToAByte)
 }
 
 // The main window, which takes the commands that the dialogs post.
-class MainWindow : public CWnd {
-public:
-    std::vector<UINT> commands;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_COMMAND) {
-            commands.push_back(LOWORD(wParam));
-            return 0;
-        }
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-};
-
 TEST_F(EntryDialogsTest, MetabolismAnalyseStoresItsMinutesOnlyWithinItsRange)
 {
-    MainWindow main;
+    CommandWindow main;
     ASSERT_TRUE(main.CreateEx(0, "Main", "Main", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
     App().m_pMainWnd = &main;
     App().m_nMinPhsTimeEnergy = 5;

@@ -50,6 +50,7 @@ protected:
         doc->UpdateAllViews(nullptr, hint);
     }
     int Rows() const { return doc->m_pFullBreathMap->GetSize(); }
+    CFullBreathMap& map() const { return *doc->m_pFullBreathMap; }
     // The grid column of a catalogue parameter.
     long Column(int param) const
     {

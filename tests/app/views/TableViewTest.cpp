@@ -5,6 +5,7 @@
 #include "measure/NoValue.h"
 #include "measure/OnLineParamSet.h"
 #include "shell/DlgHREdition.h"
+#include "views/ShowParamsDlg.h"
 
 #include "../../resources/Vamber/resource.h"
 #include "../shell/ModalScript.h"
@@ -20,6 +21,13 @@
 #include <functional>
 
 namespace {
+
+CString FormatParam(double value, int decimals)
+{
+    CString text;
+    text.Format("%0.*f", decimals, value <= 0 ? 0.0 : value);
+    return text;
+}
 
 COleDateTime RowTime(long seconds) { return COleDateTime(1899, 12, 30, int(seconds / 3600), int(seconds / 60 % 60), int(seconds % 60)); }
 
@@ -359,6 +367,60 @@ TEST_F(TableFixture, WithoutAChosenParameterTheLargeTextWindowStaysEmpty)
     Generate();
     Refill();
     EXPECT_TRUE(table->m_dlgLargeText.m_strText.IsEmpty());
+}
+
+TEST_F(TableFixture, ParametersChosenInTheDialogBecomeTheColumns)
+{
+    Generate();
+    Refill(HINT_SETTINGS);
+    ModalScript script;
+    script.Then([&](CDialog& dialog, DialogDriver& driver) {
+        EXPECT_EQ(dialog.GetTemplateId(), UINT(IDD_SHOW_PARAMS));
+        EXPECT_TRUE(driver.IsVisible(IDC_SHOW_PARAMS_PRINT_TABLE));
+        driver.Click(IDC_SHOW_PARAMS_MAX_COUNT);
+        driver.Click(IDC_SHOW_PARAMS_MIN_COUNT); // the last two offered stay checked
+        driver.PressOk();
+    });
+    table->OnCmdMsg(ID_TABLE_CONTEXT_PARAMETERS, CN_COMMAND, nullptr);
+    EXPECT_TRUE(script.Done());
+    int shown = 0;
+    for (long c = 0; c < grid->GetCols(); ++c)
+        shown += grid->GetColWidth(c) > 0;
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(App().m_strViewableParams, table->m_pParams->GetSelectionString());
+    EXPECT_EQ(App().m_strViewableParams.Right(2), "11");
+    EXPECT_EQ(App().m_strParamsConfig, table->m_pParams->GetConfigString());
+    EXPECT_EQ(Cell(Rows() - 1, 53), FormatParam(map().GetParamValue(Rows() - 1, 53), 1));
+    // Cancel changes nothing.
+    ModalScript cancel;
+    cancel.Then([](CDialog&, DialogDriver& driver) { driver.PressCancel(); });
+    table->OnParameters();
+    EXPECT_EQ(App().m_strViewableParams.Right(2), "11");
+}
+
+TEST_F(TableFixture, TheLargeTextParameterIsChosenInTheDialog)
+{
+    Generate();
+    ModalScript script;
+    script.Then([&](CDialog& dialog, DialogDriver& driver) {
+        CCheckDragListBox& list = static_cast<CShowParamsDlg&>(dialog).m_list;
+        for (int i = 0; i < list.GetCount(); ++i) {
+            CString name;
+            list.GetText(i, name);
+            list.SetItemData(i, name == "HR" ? 1 : 0);
+        }
+        driver.PressOk();
+    });
+    table->ChooseTitleParameter();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(table->m_nTitleParam, 4);
+    CString caption;
+    table->m_dlgLargeText.GetWindowText(caption);
+    EXPECT_EQ(caption, "HR [1/min]");
+    Refill();
+    CString hr;
+    hr.Format("%0.0f", map().GetParamValue(Rows() - 1, 4));
+    EXPECT_EQ(table->m_dlgLargeText.m_strText, hr) << "the newest row's value";
 }
 
 } // namespace

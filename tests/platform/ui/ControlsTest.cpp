@@ -68,6 +68,13 @@ TEST_F(ControlsTest, FactoryMakesTheClassOfTheTemplateEntryWithItsIdTextAndPlace
     // Windows-1250 č and š reach Qt as Unicode.
     EXPECT_EQ(qobject_cast<QLabel*>(label->GetWidget())->text(), QString::fromUtf8("Tlak \u010D\u0161"));
     EXPECT_TRUE(qobject_cast<QLabel*>(label->GetWidget())->alignment() & Qt::AlignRight);
+    // "&" marks a mnemonic, "&&" shows one ampersand, unless the label takes its text as it is.
+    label->SetWindowText("&Charts && pages");
+    EXPECT_EQ(qobject_cast<QLabel*>(label->GetWidget())->text(), QString("Charts & pages"));
+    label->GetWindowText(text);
+    EXPECT_EQ(text, CString("&Charts && pages"));
+    CWnd* plain = parent.Add("STATIC", -1, SS_LEFT | SS_NOPREFIX, CRect(0, 60, 100, 80), "A&B");
+    EXPECT_EQ(qobject_cast<QLabel*>(plain->GetWidget())->text(), QString("A&B"));
 
     Resources::DialogControl unknown{"SysTreeView32", "", 0, 11, 0, 0, 0, 0, WS_CHILD, 0};
     EXPECT_EQ(CreateDialogControl(unknown, &parent, CRect(0, 0, 10, 10)), nullptr);
@@ -331,6 +338,9 @@ TEST_F(ControlsTest, ComboBoxReportsTheUsersChoiceOnly)
 {
     auto* combo = dynamic_cast<CComboBox*>(parent.Add("COMBOBOX", 600, CBS_DROPDOWNLIST | CBS_SORT, CRect(0, 0, 120, 200)));
     ASSERT_NE(combo, nullptr);
+    CRect field;
+    combo->GetClientRect(&field);
+    EXPECT_LT(field.Height(), 50) << "the height given is the dropped-down list's; the field is one line";
     EXPECT_EQ(combo->AddString("Muz"), 0);
     EXPECT_EQ(combo->AddString("Dite"), 0); // sorted in front
     EXPECT_EQ(combo->AddString("Zena"), 2);

@@ -131,6 +131,8 @@ TEST_F(PropertySheetTest, CancelResetsOnlyThePagesThatWereShownAndKeepsTheValues
     ModalAnswer answer([&](CPropertySheet& s) {
         EXPECT_EQ(s.GetActivePage(), &device);
         DialogDriver(device).SetText(IDC_PORT, "9");
+        EXPECT_TRUE(DialogDriver(device).IsVisible(IDC_PORT));
+        EXPECT_FALSE(DialogDriver(device).IsVisible(IDC_PORT_HIDDEN)) << "hidden in its template";
         DialogDriver(s).PressCancel();
         return INT_PTR(-2);
     });

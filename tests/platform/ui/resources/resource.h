@@ -27,6 +27,7 @@
 #define IDC_APPLY_NOW               1016
 #define IDC_HEIGHT                  1020
 #define IDC_PORT                    1021
+#define IDC_PORT_HIDDEN             1098
 #define IDC_HEIGHT_SPIN             1022
 
 // Frames, menus and bars.

@@ -1,0 +1,122 @@
+#include "shell/DlgTresholdsPresentationConfiguration.h"
+
+#include "../../resources/Vamber/resource.h"
+
+#include "ui/MessageBox.h"
+#include "utilities/StringList.h"
+
+namespace {
+
+// Each plot's curves (up to four, -1 after the last) and its x axis, by catalogue index.
+struct Plot {
+    int curves[4];
+    int x;
+};
+constexpr Plot kPlots[CDlgTresholdsPresentationConfiguration::kPlotCount] = {
+    {{14, -1, -1, -1}, 19}, {{4, 16, -1, -1}, 14},  {{15, -1, -1, -1}, 14}, {{6, -1, -1, -1}, 15},
+    {{13, 3, -1, -1}, 14},  {{22, 23, -1, -1}, 14}, {{22, 23, -1, -1}, 1},  {{29, -1, -1, -1}, 14},
+    {{30, 31, -1, -1}, 14}, {{22, 23, 30, 31}, 14}, {{22, 23, 30, 31}, 1},  {{28, -1, -1, -1}, 14},
+    {{7, -1, -1, -1}, 1},   {{22, 23, 7, -1}, 1},   {{46, -1, -1, -1}, 1},  {{46, -1, -1, -1}, 14},
+    {{30, 31, -1, -1}, 1},  {{23, 31, 29, 3}, 1},   {{4, 14, -1, -1}, 1},
+};
+constexpr int kCheckChanged = CCheckDragListBox::NotifyCheckChanged;
+
+CString ShortName(int parameter) { return LoadListItem(IDS_ONLINE_PARAM_FIRST + parameter, 1); }
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CDlgTresholdsPresentationConfiguration, CDialog)
+    ON_CONTROL(kCheckChanged, IDC_PLOTS_LIST, OnCheckChange)
+END_MESSAGE_MAP()
+
+CDlgTresholdsPresentationConfiguration::CDlgTresholdsPresentationConfiguration(CString* config, CWnd* parent)
+    : CDialog(IDD_TRESHOLDS_PRESENTATION, parent), m_pConfig(config)
+{
+}
+
+CString CDlgTresholdsPresentationConfiguration::PlotText(int index)
+{
+    CString text;
+    for (int curve : kPlots[index].curves) {
+        if (curve < 0)
+            break;
+        if (!text.IsEmpty())
+            text += ", ";
+        text += ShortName(curve);
+    }
+    return text + " - (" + ShortName(kPlots[index].x) + ")";
+}
+
+BOOL CDlgTresholdsPresentationConfiguration::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (!m_list.CreateFromTemplate(this, IDC_PLOTS_LIST)) {
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
+    // The position of a line is its plot: the order is fixed.
+    m_list.SetCanDrag(FALSE);
+    CString data;
+    for (int plot = 0; plot < kPlotCount; ++plot) {
+        const bool marked = plot < m_pConfig->GetLength() && (*m_pConfig)[plot] == '1';
+        data += (plot ? "\n" : "") + PlotText(plot) + (marked ? "\n1" : "\n0");
+    }
+    m_list.SetData(data);
+    ShowTitle();
+    return TRUE;
+}
+
+int CDlgTresholdsPresentationConfiguration::MarkedCount() const
+{
+    int count = 0;
+    for (int plot = 0; plot < kPlotCount; ++plot)
+        count += IsMarked(plot) ? 1 : 0;
+    return count;
+}
+
+void CDlgTresholdsPresentationConfiguration::ShowTitle()
+{
+    if (m_strTitle.IsEmpty())
+        return;
+    CString title;
+    title.Format(m_strTitle, MarkedCount());
+    SetWindowText(title);
+}
+
+void CDlgTresholdsPresentationConfiguration::OnCheckChange()
+{
+    const int clicked = m_list.GetLastChangeItem();
+    if (m_bSingleChoice) {
+        for (int plot = 0; plot < kPlotCount; ++plot)
+            Mark(plot, plot == clicked);
+    } else if (m_nMin != 0 || m_nMax != 0) {
+        const int count = MarkedCount();
+        if (count > m_nMax) {
+            AfxMessageBox(IDS_EXCEED_PARAMS_COUNT);
+            Mark(clicked, !IsMarked(clicked));
+        } else if (count < m_nMin && !m_bAllowFewer) {
+            Mark(clicked, !IsMarked(clicked));
+        }
+    }
+    m_list.Invalidate();
+    ShowTitle();
+}
+
+void CDlgTresholdsPresentationConfiguration::OnOK()
+{
+    CString config;
+    for (int plot = 0; plot < kPlotCount; ++plot)
+        config += IsMarked(plot) ? '1' : '0';
+    const int count = MarkedCount();
+    if (m_bSingleChoice || (m_nMin == 0 && m_nMax == 0) || (count >= m_nMin && count <= m_nMax)) {
+        *m_pConfig = config;
+        EndDialog(IDOK);
+        return;
+    }
+    CString text;
+    if (m_nMin == m_nMax)
+        text.Format(IDS_MARK_NINE_PLOTS, m_nMin);
+    else
+        text.Format(IDS_PARAMS_COUNT_RANGE, m_nMin, m_nMax);
+    AfxMessageBox(text, MB_OK);
+}
