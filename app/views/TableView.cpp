@@ -207,7 +207,11 @@ void CTableView::RebuildTable() { OnUpdate(nullptr, HINT_SETTINGS, nullptr); }
 
 void CTableView::OnUpdate(CView*, LPARAM lHint, CObject*)
 {
-    if (!(lHint & HINT_TABLE_ROWS) || !m_pDoc || !m_pDoc->m_pFullBreathMap)
+    if (!m_pDoc || !m_pDoc->m_pFullBreathMap)
+        return;
+    if (lHint & HINT_THRESHOLD_CURSOR)
+        FollowSelectedRow();
+    if (!(lHint & HINT_TABLE_ROWS))
         return;
     CVamberApp& app = theApp();
     CFullBreathMap& map = *m_pDoc->m_pFullBreathMap;
@@ -265,6 +269,21 @@ void CTableView::OnUpdate(CView*, LPARAM lHint, CObject*)
     }
     if (lHint & HINT_TABLE)
         SetColumnWidths();
+    // The threshold mode shows in the header rows from its first update on.
+    if (m_pDoc->m_bThresholdMode && !m_bHeaderMarked)
+        MarkHeaderRows();
+    m_bHeaderMarked = m_pDoc->m_bThresholdMode != 0;
+}
+
+void CTableView::FollowSelectedRow()
+{
+    const int row = m_pDoc->m_nTableSelectedRow;
+    if (row < 0) {
+        RestoreRowColours();
+        return;
+    }
+    ScrollToRow(std::max(row - 2, 0));
+    HighlightRow(row + int(HeaderRows));
 }
 
 void CTableView::FindThresholdRows(int rowCount, bool refill)

@@ -128,6 +128,9 @@ private:
     void FindThresholdRows(int rowCount, bool refill);
     // A row's colour without thresholds: normal, event, or removed at every-breath averaging.
     void PaintPlainRow(int row, int result);
+    // The document's selected row (the threshold cursor, a chart's point) scrolled to and
+    // highlighted; with none, the row colours back.
+    void FollowSelectedRow();
     // Appends an event to the test data that records a clinical edit of the rows.
     void RecordEdit(UINT nameId, int firstResultRow, const CString& comment);
     // Text of a parameter of a result row as the large-text window shows it.
@@ -145,4 +148,5 @@ private:
     };
     MarkKey m_marks[3];
     int m_nMarkRowsSearched = 0;
+    bool m_bHeaderMarked = false; // the header rows show the threshold mode
 };

@@ -423,4 +423,25 @@ TEST_F(TableFixture, TheLargeTextParameterIsChosenInTheDialog)
     EXPECT_EQ(table->m_dlgLargeText.m_strText, hr) << "the newest row's value";
 }
 
+TEST_F(TableFixture, TheThresholdModeAndTheCursorShowInTheTable)
+{
+    Generate();
+    doc->m_bThresholdMode = 1;
+    Refill();
+    EXPECT_EQ(RowColour(0), Orange);
+    EXPECT_EQ(RowColour(1), Orange);
+    doc->m_nTableSelectedRow = 10;
+    doc->UpdateAllViews(nullptr, HINT_THRESHOLD_CURSOR);
+    EXPECT_EQ(RowColour(12), Highlight);
+    EXPECT_EQ(table->m_nCurrentRow, 12);
+    doc->m_nTableSelectedRow = 11;
+    doc->UpdateAllViews(nullptr, HINT_THRESHOLD_CURSOR);
+    EXPECT_EQ(RowColour(12), 0u);
+    EXPECT_EQ(RowColour(13), Highlight);
+    doc->m_bThresholdMode = 0;
+    doc->RepaintTableMarks();
+    EXPECT_EQ(RowColour(0), grid->GetBackColorFixed());
+    EXPECT_EQ(RowColour(13), 0u);
+}
+
 } // namespace
