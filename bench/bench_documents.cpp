@@ -1,9 +1,11 @@
 // Test documents on a synthetic 60-minute test of about 3,000 breaths: opening its file into the
 // test window (offscreen) up to the first paint, against reading and checksumming the same bytes;
 // what a crash copy costs the acquisition thread per new row, early and late in a test; the two
-// text exports of the whole test with 20 columns; and its evaluation: the AT search and the oxygen
-// debt, each with its per-breath recalculations of the rows.
+// text exports of the whole test with 20 columns; its evaluation: the AT search and the oxygen
+// debt, each with its per-breath recalculations of the rows; and the results table of the whole
+// test filled, and one new row appended to it early and late in a test.
 #include "BenchProgram.h"
+#include "views/TableView.h"
 
 #include "measure/PhaseData.h"
 
@@ -131,6 +133,64 @@ void BM_TextExportForTheCommandLine(benchmark::State& state)
     doc->OnCloseDocument();
 }
 BENCHMARK(BM_TextExportForTheCommandLine)->Unit(benchmark::kMillisecond);
+
+// A new test in its window with the first 'breaths' breaths of the long test, every catalogue
+// parameter shown in its table, and that table.
+CTableView* NewTestWithTable(Fixture& f, size_t breaths, CVamberDoc*& doc)
+{
+    f.app->m_strViewableParams = CString(std::string(54, '1'));
+    f.app->m_strParamsConfig = "";
+    doc = static_cast<CVamberDoc*>(f.docTemplate->OpenDocumentFile(nullptr));
+    doc->m_pFullBreathMap->SetConditions(1014, 22, 75, 178);
+    AddBreaths(*doc->m_pFullBreathMap, f.breaths, 0, breaths);
+    for (CView* view : doc->GetViews())
+        if (auto* table = dynamic_cast<CTableView*>(view))
+            return table;
+    return nullptr;
+}
+
+void CloseTest(CVamberDoc* doc)
+{
+    doc->SetModifiedFlag(FALSE);
+    doc->OnCloseDocument();
+    QApplication::processEvents();
+}
+
+// Every row of the long test written into the table, breath by breath, 54 columns.
+void BM_TableFillWholeTest(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    CVamberDoc* doc = nullptr;
+    CTableView* table = NewTestWithTable(f, f.breaths.size(), doc);
+    for (auto _ : state) {
+        doc->m_nTableRowsShown = 0;
+        table->OnUpdate(nullptr, HINT_CHANGED, nullptr);
+    }
+    state.counters["rows"] = double(doc->m_pFullBreathMap->GetSize());
+    CloseTest(doc);
+}
+BENCHMARK(BM_TableFillWholeTest)->Unit(benchmark::kMillisecond);
+
+// One new row during the acquisition (the grid grows by it, the row is written, the table scrolls
+// to it) with 'range(0)' breaths in the test: the cost must not grow with the test.
+void BM_TableAppendRow(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    CVamberDoc* doc = nullptr;
+    CTableView* table = NewTestWithTable(f, size_t(state.range(0)), doc);
+    table->OnUpdate(nullptr, HINT_CHANGED, nullptr);
+    CMSFlexGrid* grid = table->GetGrid();
+    for (auto _ : state) {
+        state.PauseTiming();
+        grid->SetRows(grid->GetRows() - 1);
+        doc->m_nTableRowsShown -= 1;
+        state.ResumeTiming();
+        table->OnUpdate(nullptr, HINT_NEW_ROW, nullptr);
+    }
+    state.counters["rows"] = double(doc->m_pFullBreathMap->GetSize());
+    CloseTest(doc);
+}
+BENCHMARK(BM_TableAppendRow)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
 // The long test as a user evaluates it: rows averaged over 30 s, its programme of rest, warm-up,
 // the ramp in one-minute stages and recovery.

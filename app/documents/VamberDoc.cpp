@@ -59,6 +59,8 @@ BEGIN_MESSAGE_MAP(CVamberDoc, CDocument)
     ON_COMMAND(ID_DOC_TEST_START, OnTestStartCommand)
     ON_COMMAND(ID_DOC_FINISH_TEST, OnFinishTest)
     ON_COMMAND(ID_DOC_ACQUISITION_ABORTED, OnAcquisitionAborted)
+    ON_COMMAND(ID_DOC_TABLE_PARAMETERS, OnTableParameters)
+    ON_COMMAND(ID_DOC_PRINT_TABLE, OnPrintTable)
 END_MESSAGE_MAP()
 
 namespace {
@@ -645,6 +647,20 @@ void CVamberDoc::OnRemoveRCP() { RemoveMark(m_pFullBreathMap->m_dwRCP, m_pFullBr
 void CVamberDoc::OnUpdateRemoveRCP(CCmdUI* pCmdUI) { pCmdUI->Enable(m_pFullBreathMap->m_dwRCP != 0); }
 void CVamberDoc::OnRemoveAeT() { RemoveMark(m_pFullBreathMap->m_dwAeT, m_pFullBreathMap->m_nAeTIndex); }
 void CVamberDoc::OnUpdateRemoveAeT(CCmdUI* pCmdUI) { pCmdUI->Enable(m_pFullBreathMap->m_dwAeT != 0); }
+
+void CVamberDoc::OnTableParameters()
+{
+    for (CView* view : GetViews())
+        if (auto* table = dynamic_cast<CTableView*>(view))
+            table->OnParameters();
+}
+
+void CVamberDoc::OnPrintTable()
+{
+    for (CView* view : GetViews())
+        if (auto* table = dynamic_cast<CTableView*>(view))
+            table->OnPrintTable();
+}
 
 void CVamberDoc::OnUpdateFindingAtRcp(CCmdUI* pCmdUI)
 {

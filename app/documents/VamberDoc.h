@@ -421,6 +421,9 @@ protected:
     void OnUpdateRemoveRCP(CCmdUI* pCmdUI);
     void OnRemoveAeT();
     void OnUpdateRemoveAeT(CCmdUI* pCmdUI);
+    // "Parameters in Table..." and "Print Table": every table view of the document.
+    void OnTableParameters();
+    void OnPrintTable();
     virtual void OnFindingAtRcp() {}
     void OnUpdateFindingAtRcp(CCmdUI* pCmdUI);
     void OnNewRow();

@@ -1,6 +1,8 @@
 #include "shell/DlgLargeText.h"
 
+#include "documents/DocTorviTest.h"
 #include "shell/VamberApp.h"
+#include "views/TableView.h"
 
 #include "../../resources/Vamber/resource.h"
 
@@ -10,6 +12,7 @@
 
 BEGIN_MESSAGE_MAP(CDlgLargeText, CDialog)
 ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 CDlgLargeText::CDlgLargeText() : CDialog(IDD_LARGE_TEXT, nullptr) {}
@@ -50,4 +53,14 @@ void CDlgLargeText::OnPaint()
 {
     CPaintDC dc(this);
     ShowText();
+}
+
+void CDlgLargeText::OnLButtonDown(UINT, CPoint)
+{
+    CDocTorviTest* doc = theApp().FindTorviTestDoc();
+    if (!doc)
+        return;
+    for (CView* view : doc->GetViews())
+        if (auto* table = dynamic_cast<CTableView*>(view))
+            table->ChooseTitleParameter();
 }

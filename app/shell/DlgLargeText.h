@@ -27,6 +27,9 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void OnPaint();
+    // A click chooses the parameter that the window shows, in every table of the first open
+    // exercise test.
+    void OnLButtonDown(UINT nFlags, CPoint point);
 
     DECLARE_MESSAGE_MAP()
 

@@ -301,11 +301,28 @@ T* SelectCopy(T* object, T*& selected, T& copy)
 
 } // namespace
 
-CPen* CDC::SelectObject(CPen* pen) { return SelectCopy(pen, m_penPtr, m_pen); }
+CPen* CDC::SelectObject(CPen* pen)
+{
+    if (pen && m_logState) {
+        CString line;
+        line.Format("Pen %d %d %06X", pen->m_style, pen->m_width, unsigned(pen->m_color));
+        Record(line);
+    }
+    return SelectCopy(pen, m_penPtr, m_pen);
+}
 
 CBrush* CDC::SelectObject(CBrush* brush) { return SelectCopy(brush, m_brushPtr, m_brush); }
 
-CFont* CDC::SelectObject(CFont* font) { return SelectCopy(font, m_fontPtr, m_font); }
+CFont* CDC::SelectObject(CFont* font)
+{
+    if (font && m_logState) {
+        CString line;
+        line.Format("Font %ld %ld %d %d %s", long(font->m_lf.lfHeight), long(font->m_lf.lfWeight),
+                    int(font->m_lf.lfItalic), int(font->m_lf.lfUnderline), font->m_lf.lfFaceName);
+        Record(line);
+    }
+    return SelectCopy(font, m_fontPtr, m_font);
+}
 
 CBitmap* CDC::SelectObject(CBitmap* bitmap)
 {
@@ -491,7 +508,17 @@ int CDC::ScaleY(int v) const { return std::abs(MulDiv(v, m_viewportExt.cy, m_win
 
 // ---- attributes -----------------------------------------------------------------------------
 
-COLORREF CDC::SetTextColor(COLORREF c) { COLORREF old = m_textColor; m_textColor = c; return old; }
+COLORREF CDC::SetTextColor(COLORREF c)
+{
+    if (m_logState) {
+        CString line;
+        line.Format("TextColor %06X", unsigned(c));
+        Record(line);
+    }
+    COLORREF old = m_textColor;
+    m_textColor = c;
+    return old;
+}
 COLORREF CDC::SetBkColor(COLORREF c) { COLORREF old = m_bkColor; m_bkColor = c; return old; }
 
 int CDC::SetBkMode(int mode)

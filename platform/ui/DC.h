@@ -66,6 +66,9 @@ public:
     void SetVirtualDevice(CSize pixels, int dpi);
     // Every drawing call is appended to 'log' as a line with device coordinates.
     void SetRecorder(std::vector<CString>* log) { m_log = log; }
+    // With 'on', the recorder also logs the font and pen selections and the text colour set
+    // ("Font height weight italic underline face", "Pen style width RRGGBB", "TextColor RRGGBB").
+    void SetRecordState(bool on) { m_logState = on; }
     BOOL IsPrinting() const { return m_printing; }
     // Image painted into, when the target is an image or a memory DC with a bitmap.
     QImage* GetImage() const { return m_image; }
@@ -209,6 +212,7 @@ private:
     std::vector<QImage>* m_pages = nullptr;
     mutable std::unique_ptr<QPainter> m_painter;
     std::vector<CString>* m_log = nullptr;
+    bool m_logState = false;
     bool m_printing = false;
     int m_pagesEnded = 0; // pages of the print job done so far
     bool m_inPage = false;

@@ -23,9 +23,12 @@ CMSFlexGrid::~CMSFlexGrid()
 
 void CMSFlexGrid::Resize(long rows, long cols)
 {
-    m_cells.resize(size_t(rows));
-    for (auto& row : m_cells)
-        row.resize(size_t(cols));
+    // New rows are made whole; existing rows change only when the column count does, so adding
+    // rows to a long table costs the same as to a short one.
+    if (size_t(cols) != m_colWidths.size())
+        for (auto& row : m_cells)
+            row.resize(size_t(cols));
+    m_cells.resize(size_t(rows), std::vector<Cell>(size_t(cols)));
     m_rowHeights.resize(size_t(rows), DefaultRowHeight);
     m_colWidths.resize(size_t(cols), DefaultColWidth);
     m_colAlignments.resize(size_t(cols), flexAlignGeneral);
@@ -77,6 +80,7 @@ void CMSFlexGrid::ClampPositions(bool leaveFixed)
     MoveTo(clamp(m_row, m_fixedRows, GetRows()), clamp(m_col, m_fixedCols, GetCols()),
            clamp(m_rowSel, m_fixedRows, GetRows()), clamp(m_colSel, m_fixedCols, GetCols()));
     SetTopRow(m_topRow);
+    SetLeftCol(m_leftCol);
 }
 
 void CMSFlexGrid::MoveTo(long row, long col, long rowSel, long colSel)
@@ -311,6 +315,165 @@ void CMSFlexGrid::VScroll(int code, int pos)
     }
 }
 
+void CMSFlexGrid::ShowRow(long row)
+{
+    if (row < m_fixedRows || row >= GetRows())
+        return;
+    if (row < m_topRow)
+        SetTopRow(row);
+    else if (m_visibleRows > 0 && row >= m_topRow + m_visibleRows)
+        SetTopRow(row - m_visibleRows + 1);
+}
+
+namespace {
+
+int Pixels(long twips) { return int(twips / CMSFlexGrid::TwipsPerPixel); }
+
+} // namespace
+
+void CMSFlexGrid::SetLeftCol(long col)
+{
+    // The last LeftCol: the first column from which the rest fill no more than the width (with
+    // no width known, as without a window, nothing is scrolled).
+    long last = m_fixedCols;
+    if (m_visibleWidth > 0) {
+        int width = 0;
+        for (long c = GetCols() - 1; c >= m_fixedCols; --c) {
+            width += Pixels(m_colWidths[size_t(c)]);
+            if (width > m_visibleWidth)
+                break;
+            last = c;
+        }
+    }
+    const long left = std::clamp(col, m_fixedCols, std::max(m_fixedCols, last));
+    if (left != m_leftCol) {
+        m_leftCol = left;
+        Changed();
+    }
+}
+
+void CMSFlexGrid::SetVisibleWidth(int pixels)
+{
+    m_visibleWidth = std::max(pixels, 0);
+    SetLeftCol(m_leftCol);
+}
+
+BOOL CMSFlexGrid::GetHScrollInfo(int& nMin, int& nMax, int& nPage, int& nPos) const
+{
+    if (m_visibleWidth <= 0)
+        return FALSE;
+    int width = 0;
+    long last = m_fixedCols;
+    for (long c = GetCols() - 1; c >= m_fixedCols; --c) {
+        width += Pixels(m_colWidths[size_t(c)]);
+        if (width > m_visibleWidth)
+            break;
+        last = c;
+    }
+    if (width <= m_visibleWidth || last <= m_fixedCols)
+        return FALSE; // everything fits
+    nMin = int(m_fixedCols);
+    nMax = int(last);
+    nPage = 1;
+    nPos = int(m_leftCol);
+    return TRUE;
+}
+
+void CMSFlexGrid::HScroll(int code, int pos)
+{
+    // A page is the columns in view, at least one.
+    long page = 0;
+    for (long c = m_leftCol, width = 0; c < GetCols(); ++c) {
+        width += Pixels(m_colWidths[size_t(c)]);
+        if (width > m_visibleWidth)
+            break;
+        ++page;
+    }
+    page = std::max(page, 1L);
+    switch (code) {
+    case SB_LINELEFT: SetLeftCol(m_leftCol - 1); break;
+    case SB_LINERIGHT: SetLeftCol(m_leftCol + 1); break;
+    case SB_PAGELEFT: SetLeftCol(m_leftCol - page); break;
+    case SB_PAGERIGHT: SetLeftCol(m_leftCol + page); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: SetLeftCol(pos); break;
+    case SB_LEFT: SetLeftCol(m_fixedCols); break;
+    case SB_RIGHT: SetLeftCol(GetCols()); break;
+    default: break;
+    }
+}
+
+BOOL CMSFlexGrid::KeyDown(UINT vk, bool shift, bool ctrl)
+{
+    if (m_fixedRows >= GetRows() || m_fixedCols >= GetCols())
+        return FALSE;
+    const bool byRow = m_selectionMode == flexSelectionByRow;
+    // Shift moves the selection's other corner, otherwise the current cell.
+    long row = shift ? m_rowSel : m_row;
+    long col = shift ? m_colSel : m_col;
+    const long page = std::max(m_visibleRows, 1L);
+    switch (vk) {
+    case VK_UP: --row; break;
+    case VK_DOWN: ++row; break;
+    case VK_PRIOR: row -= page; break;
+    case VK_NEXT: row += page; break;
+    case VK_HOME:
+        if (byRow || ctrl)
+            row = m_fixedRows;
+        if (!byRow)
+            col = m_fixedCols;
+        break;
+    case VK_END:
+        if (byRow || ctrl)
+            row = GetRows() - 1;
+        if (!byRow)
+            col = GetCols() - 1;
+        break;
+    case VK_LEFT:
+    case VK_RIGHT:
+        if (byRow) { // a whole row is selected: the arrows scroll the columns
+            HScroll(vk == VK_LEFT ? SB_LINELEFT : SB_LINERIGHT, 0);
+            return TRUE;
+        }
+        col += vk == VK_LEFT ? -1 : 1;
+        break;
+    default:
+        return FALSE;
+    }
+    row = std::clamp(row, m_fixedRows, GetRows() - 1);
+    col = std::clamp(col, m_fixedCols, GetCols() - 1);
+    if (shift)
+        MoveTo(m_row, m_col, row, col);
+    else
+        MoveTo(row, col, row, col);
+    ShowRow(row);
+    return TRUE;
+}
+
+int CMSFlexGrid::ColumnLeft(long col) const
+{
+    int x = 0;
+    for (long c = 0; c < GetCols(); ++c) {
+        if (c >= m_fixedCols && c < m_leftCol)
+            continue;
+        if (c == col)
+            return x;
+        x += Pixels(m_colWidths[size_t(c)]);
+    }
+    return -1;
+}
+
+long CMSFlexGrid::ColumnEdgeAt(int x) const
+{
+    constexpr int kGrip = 3;
+    for (long c = 0; c < GetCols(); ++c) {
+        const int left = ColumnLeft(c), w = Pixels(m_colWidths[size_t(c)]);
+        if (left >= 0 && w > 0 && std::abs(x - (left + w)) <= kGrip)
+            return c;
+    }
+    return -1;
+}
+
 BOOL CMSFlexGrid::HitTest(int x, int y, long& row, long& col) const
 {
     if (x < 0 || y < 0)
@@ -329,14 +492,22 @@ BOOL CMSFlexGrid::HitTest(int x, int y, long& row, long& col) const
         return -1;
     };
     row = find(m_rowHeights, m_fixedRows, m_topRow, long(y) * TwipsPerPixel);
-    col = find(m_colWidths, m_fixedCols, m_fixedCols, long(x) * TwipsPerPixel);
+    col = find(m_colWidths, m_fixedCols, m_leftCol, long(x) * TwipsPerPixel);
     return row >= 0 && col >= 0;
 }
 
 void CMSFlexGrid::PressMouse(short button, short shift, int x, int y)
 {
+    long fixedHeight = 0;
+    for (long r = 0; r < m_fixedRows; ++r)
+        fixedHeight += m_rowHeights[size_t(r)];
     long row, col;
-    if (button == flexLeftButton && HitTest(x, y, row, col)) {
+    const long edge = button == flexLeftButton && long(y) * TwipsPerPixel < fixedHeight ? ColumnEdgeAt(x) : -1;
+    if (edge >= 0) {
+        m_resizeCol = edge;
+        m_resizeStartX = x;
+        m_resizeStartWidth = m_colWidths[size_t(edge)];
+    } else if (button == flexLeftButton && HitTest(x, y, row, col)) {
         bool fixedRow = row < m_fixedRows, fixedCol = col < m_fixedCols;
         if (!fixedRow && !fixedCol) {
             if (shift & flexShiftMask)
@@ -356,6 +527,10 @@ void CMSFlexGrid::PressMouse(short button, short shift, int x, int y)
 
 void CMSFlexGrid::DragMouse(int x, int y)
 {
+    if (m_resizeCol >= 0) {
+        SetColWidth(m_resizeCol, std::max(0L, m_resizeStartWidth + long(x - m_resizeStartX) * TwipsPerPixel));
+        return;
+    }
     long row, col;
     if (m_dragging && HitTest(x, y, row, col) && row >= m_fixedRows && col >= m_fixedCols)
         MoveTo(m_row, m_col, row, col);
@@ -364,6 +539,7 @@ void CMSFlexGrid::DragMouse(int x, int y)
 void CMSFlexGrid::ReleaseMouse(short button, short, int x, int y)
 {
     m_dragging = false;
+    m_resizeCol = -1;
     long row, col;
     if (button == flexLeftButton && HitTest(x, y, row, col) && OnClick)
         OnClick();
@@ -382,8 +558,6 @@ namespace {
 constexpr int kBarWidth = 16;
 constexpr COLORREF kSelectionBack = RGB(0, 0, 128), kSelectionFore = RGB(255, 255, 255);
 constexpr COLORREF kLineColor = RGB(192, 192, 192), kFixedLineColor = RGB(128, 128, 128);
-
-int Pixels(long twips) { return int(twips / CMSFlexGrid::TwipsPerPixel); }
 
 // DrawText flags of an alignment code; the general alignment puts numbers right and text left.
 UINT AlignmentFlags(short alignment, const CString& text)
@@ -408,7 +582,9 @@ BOOL CMSFlexGrid::Create(LPCTSTR windowName, DWORD style, const RECT& rect, CWnd
 BOOL CMSFlexGrid::GetScrollInfo(int bar, SCROLLINFO* info, UINT mask) const
 {
     int nMin, nMax, nPage, nPos;
-    if (bar != SB_VERT || !info || !GetVScrollInfo(nMin, nMax, nPage, nPos))
+    if (!info || (bar != SB_VERT && bar != SB_HORZ))
+        return FALSE;
+    if (!(bar == SB_VERT ? GetVScrollInfo(nMin, nMax, nPage, nPos) : GetHScrollInfo(nMin, nMax, nPage, nPos)))
         return FALSE;
     info->fMask = mask;
     info->nMin = nMin;
@@ -429,6 +605,9 @@ LRESULT CMSFlexGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_vBar = std::make_unique<CScrollBar>();
         if (!m_vBar->Create(WS_CHILD | SBS_VERT, CRect(0, 0, kBarWidth, 10), this, 1))
             return -1;
+        m_hBar = std::make_unique<CScrollBar>();
+        if (!m_hBar->Create(WS_CHILD | SBS_HORZ, CRect(0, 0, 10, kBarWidth), this, 2))
+            return -1;
         OnChanged = [this] {
             Layout();
             Invalidate(FALSE);
@@ -448,12 +627,31 @@ LRESULT CMSFlexGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         Invalidate(FALSE);
         break;
     case WM_VSCROLL:
+    case WM_HSCROLL:
         if (LOWORD(wParam) != SB_ENDSCROLL) {
-            VScroll(LOWORD(wParam), HIWORD(wParam));
+            if (message == WM_VSCROLL)
+                VScroll(LOWORD(wParam), HIWORD(wParam));
+            else
+                HScroll(LOWORD(wParam), HIWORD(wParam));
             if (!m_redraw) // a scroll shows even while redraw is off, as the control's does
                 Layout();
         }
         return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP: {
+        // Shift and Ctrl as their own key messages left them, or as Qt knows them.
+        const bool down = message == WM_KEYDOWN;
+        if (wParam == WPARAM(VK_SHIFT))
+            m_shiftHeld = down;
+        else if (wParam == WPARAM(VK_CONTROL))
+            m_ctrlHeld = down;
+        else if (down) {
+            const Qt::KeyboardModifiers mods = QApplication::keyboardModifiers();
+            if (KeyDown(UINT(wParam), m_shiftHeld || (mods & Qt::ShiftModifier), m_ctrlHeld || (mods & Qt::ControlModifier)))
+                return 0;
+        }
+        break;
+    }
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
@@ -519,30 +717,49 @@ void CMSFlexGrid::Layout()
     long fixedHeight = 0;
     for (long r = 0; r < std::min(m_fixedRows, GetRows()); ++r)
         fixedHeight += Pixels(m_rowHeights[size_t(r)]);
-    // Rows from TopRow on that fit whole below the fixed rows.
-    long fit = 0;
-    for (long r = std::max(m_topRow, m_fixedRows), y = fixedHeight; r < GetRows(); ++r) {
-        y += Pixels(m_rowHeights[size_t(r)]);
-        if (y > client.bottom)
-            break;
-        ++fit;
-    }
-    SetVisibleRows(std::max(fit, 1L));
+    int fixedWidth = 0;
+    for (long c = 0; c < std::min(m_fixedCols, GetCols()); ++c)
+        fixedWidth += Pixels(m_colWidths[size_t(c)]);
+    // Each bar takes room from the other's direction: the rows and columns that fit are found
+    // twice, the second time with the bars the first pass showed.
+    bool vBar = false, hBar = false;
     int nMin, nMax, nPage, nPos;
-    const bool bar = GetVScrollInfo(nMin, nMax, nPage, nPos);
-    if (m_vBar && m_vBar->GetSafeHwnd()) {
-        if (bar) {
+    for (int pass = 0; pass < 2; ++pass) {
+        const int height = client.Height() - (hBar ? kBarWidth : 0);
+        const int width = client.Width() - (vBar ? kBarWidth : 0);
+        long fit = 0;
+        for (long r = std::max(m_topRow, m_fixedRows), y = fixedHeight; r < GetRows(); ++r) {
+            y += Pixels(m_rowHeights[size_t(r)]);
+            if (y > height)
+                break;
+            ++fit;
+        }
+        SetVisibleRows(std::max(fit, 1L));
+        SetVisibleWidth(std::max(width - fixedWidth, 1));
+        vBar = GetVScrollInfo(nMin, nMax, nPage, nPos);
+        hBar = GetHScrollInfo(nMin, nMax, nPage, nPos);
+    }
+    auto place = [&](CScrollBar* bar, bool shown, bool vertical) {
+        if (!bar || !bar->GetSafeHwnd())
+            return;
+        int lo, hi, page, pos;
+        if (shown && (vertical ? GetVScrollInfo(lo, hi, page, pos) : GetHScrollInfo(lo, hi, page, pos))) {
             SCROLLINFO info;
             info.fMask = SIF_ALL;
-            info.nMin = nMin;
-            info.nMax = nMax;
-            info.nPage = UINT(nPage);
-            info.nPos = nPos;
-            m_vBar->SetScrollInfo(&info, FALSE);
-            m_vBar->MoveWindow(client.right - kBarWidth, 0, kBarWidth, client.Height());
+            info.nMin = lo;
+            info.nMax = hi;
+            info.nPage = UINT(page);
+            info.nPos = pos;
+            bar->SetScrollInfo(&info, FALSE);
+            if (vertical)
+                bar->MoveWindow(client.right - kBarWidth, 0, kBarWidth, client.Height() - (hBar ? kBarWidth : 0));
+            else
+                bar->MoveWindow(0, client.bottom - kBarWidth, client.Width() - (vBar ? kBarWidth : 0), kBarWidth);
         }
-        m_vBar->ShowWindow(bar ? SW_SHOW : SW_HIDE);
-    }
+        bar->ShowWindow(shown ? SW_SHOW : SW_HIDE);
+    };
+    place(m_vBar.get(), vBar, true);
+    place(m_hBar.get(), hBar, false);
     m_laying = false;
 }
 
@@ -553,6 +770,8 @@ void CMSFlexGrid::Paint()
     GetClientRect(&client);
     if (m_vBar && m_vBar->IsWindowVisible())
         client.right -= kBarWidth;
+    if (m_hBar && m_hBar->IsWindowVisible())
+        client.bottom -= kBarWidth;
     dc.FillSolidRect(&client, m_backColorBkg);
     CFont* oldFont = dc.GetCurrentFont();
     LOGFONT lf{};
@@ -575,15 +794,23 @@ void CMSFlexGrid::Paint()
     CPen line(PS_SOLID, 1, kLineColor), fixedLine(PS_SOLID, 1, kFixedLineColor);
     CPen* oldPen = dc.SelectObject(&line);
 
+    // Only what is in view: the fixed rows and columns, then those from TopRow and LeftCol on
+    // until the window is full.
+    std::vector<long> cols;
+    for (long c = 0, x = 0; c < GetCols() && x < client.right; ++c) {
+        if (c >= m_fixedCols && c < m_leftCol)
+            continue;
+        cols.push_back(c);
+        x += Pixels(m_colWidths[size_t(c)]);
+    }
     int y = 0;
-    for (long r = 0; r < GetRows() && y < client.bottom; ++r) {
-        if (r >= m_fixedRows && r < m_topRow)
-            continue; // scrolled away above the top row
+    const long startRow = m_fixedRows > 0 ? 0 : m_topRow;
+    for (long r = startRow; r < GetRows() && y < client.bottom; r = r + 1 == m_fixedRows ? std::max(m_topRow, r + 1) : r + 1) {
         const int h = Pixels(m_rowHeights[size_t(r)]);
         if (h <= 0)
             continue;
         int x = 0;
-        for (long c = 0; c < GetCols() && x < client.right; ++c) {
+        for (long c : cols) {
             const int w = Pixels(m_colWidths[size_t(c)]);
             if (w <= 0)
                 continue;

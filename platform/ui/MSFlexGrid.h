@@ -9,8 +9,11 @@
 // release in client pixels), with the control's events as callbacks; it works without a window
 // (the report prints from it). Create makes its window: the cells drawn by the control itself
 // (fixed rows frozen at the top, the selection highlighted, a focus rectangle on the current cell)
-// with a vertical scroll bar at the right that appears when the rows do not fit; the window's
-// mouse goes to the model and WM_VSCROLL (from the bar or sent by the program) scrolls it.
+// with a vertical scroll bar at the right that appears when the rows do not fit and a horizontal
+// one at the bottom when the columns do not; the window's mouse and keys go to the model, and
+// WM_VSCROLL and WM_HSCROLL (from the bars or sent by the program) scroll it. Only the rows and
+// columns in view are painted, and growing the grid by rows leaves the existing rows untouched,
+// so a long table costs no more per new row than a short one.
 // Values out of range are ignored (the control raises an error for them), and reading a cell
 // outside the grid gives an empty text or 0.
 #pragma once
@@ -150,6 +153,25 @@ public:
     BOOL GetVScrollInfo(int& nMin, int& nMax, int& nPage, int& nPos) const;
     // A WM_VSCROLL request (SB_LINEUP ... SB_BOTTOM); SB_THUMBTRACK and SB_THUMBPOSITION go to 'pos'.
     void VScroll(int code, int pos);
+    // Scrolls so that 'row' is in view (nothing for a fixed row).
+    void ShowRow(long row);
+
+    // Horizontal scrolling: LeftCol is the first scrollable column shown right of the fixed columns.
+    long GetLeftCol() const { return m_leftCol; }
+    void SetLeftCol(long col);
+    // The width in pixels that the scrollable columns have; the widget tells it when its size changes.
+    void SetVisibleWidth(int pixels);
+    // The horizontal scroll bar (range FixedCols .. the last LeftCol that still fills the width,
+    // page 1, position = LeftCol); FALSE when every column fits.
+    BOOL GetHScrollInfo(int& nMin, int& nMax, int& nPage, int& nPos) const;
+    // A WM_HSCROLL request, as VScroll.
+    void HScroll(int code, int pos);
+
+    // The keyboard (virtual key; shift and ctrl as held): the arrows, Page Up/Down, Home and End
+    // move the current cell (by rows, in whole-row selection Home/End go to the first and last row
+    // and Left/Right scroll the columns); Shift extends the selection instead. The current row is
+    // kept in view. FALSE for a key the grid does not use.
+    BOOL KeyDown(UINT vk, bool shift, bool ctrl);
 
     // The cell under a point of the client area in pixels; FALSE outside the cells.
     BOOL HitTest(int x, int y, long& row, long& col) const;
@@ -157,6 +179,8 @@ public:
     // The user's mouse (client pixels; button and shift as in MouseDown). A left press moves the
     // current cell to the cell under the pointer (with Shift: extends the selection) before
     // MouseDown is raised; dragging extends the selection; releasing over the grid raises Click.
+    // A left press on a fixed row within a few pixels of a column's right edge takes that edge:
+    // dragging then sets the column's width until the release.
     void PressMouse(short button, short shift, int x, int y);
     void DragMouse(int x, int y);
     void ReleaseMouse(short button, short shift, int x, int y);
@@ -174,6 +198,11 @@ private:
     void Paint();
     void Layout();
     void MouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // The column whose right edge lies within a few pixels of x, -1 when none.
+    long ColumnEdgeAt(int x) const;
+    // The x of a column's left edge in pixels, with the columns scrolled by LeftCol; -1 when the
+    // column is scrolled out of view.
+    int ColumnLeft(long col) const;
 
     struct Cell {
         CString text;
@@ -217,6 +246,11 @@ private:
     long m_row = 1, m_col = 1, m_rowSel = 1, m_colSel = 1;
     long m_topRow = 1;
     long m_visibleRows = 0;
+    long m_leftCol = 1;
+    int m_visibleWidth = 0; // pixels; 0 until the window tells
+    long m_resizeCol = -1;  // the column whose edge is dragged
+    int m_resizeStartX = 0;
+    long m_resizeStartWidth = 0;
     COLORREF m_backColor = RGB(255, 255, 255);
     COLORREF m_foreColor = RGB(0, 0, 0);
     COLORREF m_backColorFixed = RGB(192, 192, 192);
@@ -229,6 +263,8 @@ private:
     BOOL m_wordWrap = FALSE;
     BOOL m_scrollTrack = FALSE;
     bool m_dragging = false;
+    bool m_shiftHeld = false, m_ctrlHeld = false; // by their key messages
     std::unique_ptr<CScrollBar> m_vBar;
+    std::unique_ptr<CScrollBar> m_hBar;
     bool m_laying = false;
 };

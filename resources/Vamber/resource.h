@@ -714,3 +714,18 @@
 #define ID_CHART_RCP_MODE               33018
 #define ID_CHART_INSERT_RCP             33019
 #define ID_CHART_INSERT_AET             33021
+
+// Results table: its commands, the context menu "TableViewContext" and the events that record
+// the user's edits of the rows
+#define IDR_TABLE_CONTEXT               205
+#define ID_TABLE_PARAMETERS             32787
+#define ID_TABLE_PRINT                  32871
+#define ID_TABLE_CONTEXT_PARAMETERS     32982
+#define ID_TABLE_REMOVE_RESTORE         32983
+#define ID_TABLE_INSERT_EVENT           32984
+#define ID_TABLE_HR_EDIT                32985
+#define IDS_TABLE_EDIT_REMOVE_RESTORE   37970
+#define IDS_TABLE_EDIT_REMOVED_ROWS     37971
+#define IDS_TABLE_EDIT_RESTORED_ROWS    37972
+#define IDS_TABLE_EDIT_HR               37973
+#define IDS_TABLE_EDIT_HR_COMMENT       37974

@@ -382,7 +382,7 @@ TEST_F(VamberDocTest, RemovingAThresholdMark)
     doc->OnCmdMsg(ID_DOC_REMOVE_AT, CN_COMMAND, nullptr);
     EXPECT_EQ(doc->m_pFullBreathMap->m_dwAT, 0u);
     EXPECT_EQ(doc->m_pFullBreathMap->m_nATIndex, -1);
-    EXPECT_EQ(doc->m_nTableRowsShown, 0);
+    EXPECT_EQ(doc->m_nTableRowsShown, doc->m_pFullBreathMap->GetSize()) << "the table refilled every row";
     EXPECT_TRUE(doc->IsModified());
     EXPECT_FALSE(enabled(ID_DOC_REMOVE_AT));
 }

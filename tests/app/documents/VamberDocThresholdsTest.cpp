@@ -334,7 +334,7 @@ TEST_F(ThresholdDocTest, ATRCPAndAeTLieNearTheGeneratorsThresholds)
     EXPECT_GE(rcpFound, 9);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(theApp().m_nMASampleSize.load(), doc->m_pFullBreathMap->GetWindow().GetLength());
-    EXPECT_EQ(0, doc->m_nTableRowsShown);
+    EXPECT_EQ(doc->m_pFullBreathMap->GetSize(), doc->m_nTableRowsShown) << "the table refilled every row";
 }
 
 TEST_F(ThresholdDocTest, RCPOnAveragedRowsIsMatchedByTime)
@@ -368,7 +368,7 @@ TEST_F(ThresholdDocTest, SearchesThatFindNothingSayWhyAndLeaveTheMarks)
     doc->m_nTableRowsShown = 40;
     doc->FindAT();
     EXPECT_EQ(Text(IDS_AT_NOT_FOUND), m_answers->LastText());
-    EXPECT_EQ(0, doc->m_nTableRowsShown);
+    EXPECT_EQ(doc->m_pFullBreathMap->GetSize(), doc->m_nTableRowsShown) << "the table refilled every row";
     doc->FindRCP();
     EXPECT_EQ(Text(IDS_RCP_NOT_FOUND), m_answers->LastText());
     // The highest HR of the exercise is its first row's.

@@ -4,6 +4,8 @@
 #include "core/WinStyles.h"
 #include "ui/MSFlexGrid.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -108,6 +110,62 @@ TEST_F(FlexGridWindowTest, MouseDownAndClickReachTheProgramWithTheCell)
     UiPump::Pump();
     EXPECT_EQ(button, flexRightButton);
     EXPECT_EQ(grid.GetRow(), 4) << "the right button does not move the current cell";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FlexGridWindowTest, ColumnsThatDoNotFitScrollWithTheHorizontalBar)
+{
+    grid.SetCols(8); // 8 x 64 pixels in a 300-pixel window
+    grid.SetRow(3);
+    grid.SetCol(6);
+    grid.SetCellBackColor(RGB(0, 255, 0));
+    Paint();
+    SCROLLINFO info;
+    ASSERT_TRUE(grid.GetScrollInfo(SB_HORZ, &info));
+    EXPECT_EQ(info.nMin, 0);
+    EXPECT_EQ(info.nPos, 0);
+    grid.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 4));
+    Paint();
+    EXPECT_EQ(grid.GetLeftCol(), 4);
+    // Column 6 now starts at x 128; row 3 at y 48.
+    EXPECT_EQ(Pixel(150, 56), qRgb(0, 255, 0));
+    EXPECT_EQ(Pixel(100, 56), qRgb(255, 255, 255));
+    // The bar takes the bottom of the window: fewer whole rows fit.
+    ASSERT_TRUE(grid.GetScrollInfo(SB_VERT, &info));
+    EXPECT_EQ(info.nPage, 9u) << "(200 - 16 - 32) / 16 whole rows";
+}
+
+TEST_F(FlexGridWindowTest, KeysReachTheGridAndShiftExtendsTheRows)
+{
+    grid.SetSelectionMode(flexSelectionByRow);
+    grid.SetRow(2);
+    grid.SetFocus();
+    QWidget* w = grid.GetWidget();
+    QTest::keyClick(w, Qt::Key_Down);
+    QTest::keyClick(w, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(w, Qt::Key_Down, Qt::ShiftModifier);
+    UiPump::Pump();
+    EXPECT_EQ(grid.GetRow(), 3);
+    EXPECT_EQ(grid.GetRowSel(), 5);
+    QTest::keyClick(w, Qt::Key_End);
+    UiPump::Pump();
+    EXPECT_EQ(grid.GetRow(), 39);
+    EXPECT_EQ(grid.GetTopRow(), 30) << "the current row is kept in view";
+}
+
+TEST_F(FlexGridWindowTest, DraggingAColumnEdgeWithTheMouse)
+{
+    QWidget* w = grid.GetWidget();
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(64, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(100, 10), w->mapToGlobal(QPointF(100, 10)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(100, 10));
+    UiPump::Pump();
+    EXPECT_EQ(grid.GetColWidth(0), 100 * CMSFlexGrid::TwipsPerPixel);
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "ui/MSFlexGrid.h"
 
+#include "core/WinStyles.h"
+#include "ui/WinMessages.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,6 +18,13 @@ void SetUpTable(CMSFlexGrid& grid, long cols, long dataRows)
     grid.SetAllowBigSelection(FALSE);
     grid.SetSelectionMode(flexSelectionByRow);
     grid.SetRows(2 + dataRows);
+}
+
+// Every column 'pixels' wide.
+void SetColumnPixels(CMSFlexGrid& grid, long pixels)
+{
+    for (long c = 0; c < grid.GetCols(); ++c)
+        grid.SetColWidth(c, pixels * CMSFlexGrid::TwipsPerPixel);
 }
 
 } // namespace
@@ -315,4 +325,112 @@ TEST(MSFlexGridTest, MouseSelectsCellsAndRaisesEvents)
     EXPECT_EQ(grid.GetCol(), 1);
     EXPECT_EQ(grid.GetRow(), 2);
     EXPECT_EQ(grid.GetRowSel(), 11);
+}
+
+TEST(MSFlexGridTest, GrowingByRowsKeepsTheRowsThatAreThere)
+{
+    CMSFlexGrid grid;
+    SetUpTable(grid, 3, 2);
+    grid.SetRow(3);
+    grid.SetCol(1);
+    grid.SetCellBackColor(RGB(192, 192, 192));
+    grid.SetTextMatrix(3, 2, "12.5");
+    grid.SetRows(2000);
+    EXPECT_EQ(grid.GetTextMatrix(3, 2), "12.5");
+    EXPECT_EQ(grid.GetCellBackColorAt(3, 1), RGB(192, 192, 192));
+    EXPECT_EQ(grid.GetTextMatrix(1999, 2), "");
+    EXPECT_EQ(grid.GetRowHeight(1999), CMSFlexGrid::DefaultRowHeight);
+    // More columns reach the existing rows too.
+    grid.SetCols(5);
+    grid.SetTextMatrix(1999, 4, "x");
+    EXPECT_EQ(grid.GetTextMatrix(1999, 4), "x");
+    EXPECT_EQ(grid.GetTextMatrix(3, 2), "12.5");
+}
+
+TEST(MSFlexGridTest, KeysMoveTheCurrentRowAndKeepItInView)
+{
+    CMSFlexGrid grid;
+    SetUpTable(grid, 4, 40); // rows 2..41
+    grid.SetVisibleRows(10);
+    grid.SetRow(2);
+    struct Case {
+        UINT vk;
+        bool shift, ctrl;
+        long row, rowSel, topRow;
+    };
+    const Case cases[] = {
+        {VK_DOWN, false, false, 3, 3, 2},    {VK_NEXT, false, false, 13, 13, 4},
+        {VK_DOWN, true, false, 13, 14, 5},   {VK_DOWN, true, false, 13, 15, 6},
+        {VK_UP, false, false, 12, 12, 6},    {VK_END, false, false, 41, 41, 32},
+        {VK_PRIOR, false, false, 31, 31, 31}, {VK_HOME, true, false, 31, 2, 2},
+        {VK_HOME, false, false, 2, 2, 2},    {VK_UP, false, false, 2, 2, 2},
+        {VK_END, false, true, 41, 41, 32},   {VK_DOWN, false, false, 41, 41, 32},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(grid.KeyDown(c.vk, c.shift, c.ctrl));
+        EXPECT_EQ(grid.GetRow(), c.row) << "key " << c.vk;
+        EXPECT_EQ(grid.GetRowSel(), c.rowSel) << "key " << c.vk;
+        EXPECT_EQ(grid.GetTopRow(), c.topRow) << "key " << c.vk;
+    }
+    EXPECT_FALSE(grid.KeyDown(VK_RETURN, false, false));
+    // Whole-row selection: the side arrows scroll the columns, the row stays.
+    grid.SetVisibleWidth(2 * 64);
+    SetColumnPixels(grid, 64);
+    EXPECT_TRUE(grid.KeyDown(VK_RIGHT, false, false));
+    EXPECT_EQ(grid.GetLeftCol(), 1);
+    EXPECT_EQ(grid.GetRow(), 41);
+}
+
+TEST(MSFlexGridTest, LeftColScrollsTheColumnsWithinTheWidth)
+{
+    CMSFlexGrid grid;
+    SetUpTable(grid, 6, 3);
+    SetColumnPixels(grid, 100);
+    grid.SetColWidth(5, 0); // a hidden column takes no room
+    grid.SetVisibleWidth(250);
+    int nMin, nMax, nPage, nPos;
+    ASSERT_TRUE(grid.GetHScrollInfo(nMin, nMax, nPage, nPos));
+    EXPECT_EQ(nMin, 0);
+    EXPECT_EQ(nMax, 3) << "columns 3 and 4 fill 200 of the 250 pixels";
+    EXPECT_EQ(nPos, 0);
+    grid.HScroll(SB_RIGHT, 0);
+    EXPECT_EQ(grid.GetLeftCol(), 3);
+    grid.HScroll(SB_LINELEFT, 0);
+    EXPECT_EQ(grid.GetLeftCol(), 2);
+    grid.HScroll(SB_THUMBTRACK, 9);
+    EXPECT_EQ(grid.GetLeftCol(), 3);
+    // The cell under a point follows the scrolled columns.
+    long row = -1, col = -1;
+    ASSERT_TRUE(grid.HitTest(150, 40, row, col));
+    EXPECT_EQ(col, 4);
+    EXPECT_EQ(row, 2);
+    grid.SetVisibleWidth(1000);
+    EXPECT_FALSE(grid.GetHScrollInfo(nMin, nMax, nPage, nPos));
+    EXPECT_EQ(grid.GetLeftCol(), 0);
+}
+
+TEST(MSFlexGridTest, DraggingAHeaderEdgeResizesTheColumn)
+{
+    CMSFlexGrid grid;
+    SetUpTable(grid, 3, 5);
+    SetColumnPixels(grid, 64);
+    grid.SetRow(4);
+    // Column 1's right edge lies at x 128; the header rows are 16 pixels each.
+    grid.PressMouse(flexLeftButton, 0, 127, 5);
+    grid.DragMouse(150, 5);
+    grid.ReleaseMouse(flexLeftButton, 0, 150, 5);
+    EXPECT_EQ(grid.GetColWidth(1), (64 + 23) * CMSFlexGrid::TwipsPerPixel);
+    EXPECT_EQ(grid.GetColWidth(0), 64 * CMSFlexGrid::TwipsPerPixel);
+    EXPECT_EQ(grid.GetRow(), 4) << "resizing does not select";
+    // Dragged past the left edge the column hides; a later move without the button does nothing.
+    grid.PressMouse(flexLeftButton, 0, 64, 20);
+    grid.DragMouse(0, 20);
+    grid.ReleaseMouse(flexLeftButton, 0, 0, 20);
+    EXPECT_EQ(grid.GetColWidth(0), 0);
+    grid.DragMouse(200, 20);
+    EXPECT_EQ(grid.GetColWidth(0), 0);
+    // A press on a data row at the same x selects instead.
+    grid.PressMouse(flexLeftButton, 0, 150, 60);
+    grid.ReleaseMouse(flexLeftButton, 0, 150, 60);
+    EXPECT_EQ(grid.GetColWidth(1), (64 + 23) * CMSFlexGrid::TwipsPerPixel);
 }
