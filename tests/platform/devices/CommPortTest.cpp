@@ -5,6 +5,7 @@
 #include "core/Registry.h"
 
 #include "EchoChecksumDevice.h"
+#include "PseudoTerminal.h"
 #include "SimHost.h"
 #include "TermiosProbe.h"
 #include "support/TempDir.h"
@@ -15,6 +16,7 @@
 #include <future>
 #include <optional>
 #include <termios.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -564,6 +566,30 @@ TEST_F(CommPortTest, ClosingEndsABlockedReadAndKillsTheHandle)
     EXPECT_FALSE(ReadFile(h, &b, 1, &got, nullptr));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
     EXPECT_FALSE(CloseHandle(h));
+}
+
+// The other end of the line goes away (an adapter unplugged, a device program ended): a read that
+// waits without a time-out fails at once instead of waiting on a line that stays ready and never
+// brings a byte.
+TEST_F(CommPortTest, ALineWhoseOtherEndIsGoneEndsTheRead)
+{
+    auto far = std::make_unique<CPseudoTerminal>();
+    m_table.Set(9, far->SlavePath());
+    HANDLE h = Open("COM9");
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    SetTimeouts(h, 0, 0, 0);
+    auto read = std::async(std::launch::async, [h] {
+        BYTE buffer[5];
+        DWORD got = 0;
+        BOOL ok = ReadFile(h, buffer, 5, &got, nullptr);
+        return std::make_tuple(ok, GetLastError(), got);
+    });
+    far.reset();
+    ASSERT_EQ(read.wait_for(kBound), std::future_status::ready) << "the read never ended";
+    auto [ok, error, got] = read.get();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error, ERROR_DEVICE_NOT_CONNECTED);
+    EXPECT_EQ(got, 0u);
 }
 
 TEST_F(CommPortTest, PurgeAbortEndsAReadButNotTheNextOne)
