@@ -367,25 +367,25 @@ void CPhaseData::EndControlRun()
 
 // ---- One step of the phase logic --------------------------------------------------------------------
 
-void CPhaseData::ProgrammeValues(int t, double* load, double* speed, double* grade) const
+void CPhaseData::ProgrammeValues(const PhaseList& programme, int t, double* load, double* speed, double* grade)
 {
-    *speed = GetSpeedAt(t);
-    *grade = GetGradeAt(t);
-    *load = GetLoadAt(t);
+    *speed = SpeedAt(programme, t);
+    *grade = GradeAt(programme, t);
+    *load = LoadAt(programme, t);
 }
 
-void CPhaseData::Recompute(double* load, double* speed, double* grade, int n)
+void CPhaseData::Recompute(const PhaseList& programme, double* load, double* speed, double* grade, int n)
 {
     int t;
     {
         CSingleLock lock(&m_lock, TRUE);
         t = m_nElapsed = NowSeconds() - m_nProgramStart;
     }
-    if (FindProjectedPhase(t, n) >= 0)
-        ProgrammeValues(t, load, speed, grade);
+    if (FindPhase(programme, t, n) >= 0)
+        ProgrammeValues(programme, t, load, speed, grade);
 }
 
-void CPhaseData::JumpTo(bool last, int t, int n)
+void CPhaseData::JumpTo(const PhaseList& programme, bool last, int t, int n)
 {
     CVamberApp& app = theApp();
     if (last) {
@@ -395,10 +395,10 @@ void CPhaseData::JumpTo(bool last, int t, int n)
         app.m_bJumpToNextPhase = FALSE;
         m_panel.ClearNextRequest();
     }
-    const int i = FindProjectedPhase(t, n);
+    const int i = FindPhase(programme, t, n);
     if (i < 0 || (last && i >= n - 1))
         return;
-    const int shift = last ? GetTimeToPhaseEnd(n - 2, t) : GetTimeToPhaseEnd(i, t);
+    const int shift = TimeToPhaseEnd(programme, last ? n - 2 : i, t);
     CSingleLock lock(&m_lock, TRUE);
     m_nProgramStart -= shift;
 }
@@ -413,7 +413,10 @@ void CPhaseData::UpdatePanel(double load, double speed, double grade)
 void CPhaseData::StepPhase(double* load, double* speed, double* grade)
 {
     CVamberApp& app = theApp();
-    const int n = GetProjectedCount();
+    // One programme for the whole step, even if the user replaces it meanwhile.
+    const auto current = Programme();
+    const PhaseList& programme = *current;
+    const int n = int(programme.size());
     const int now = NowSeconds();
     const int t = GetElapsed();
     GetCurrentSetpoints(load, grade, speed);
@@ -430,7 +433,7 @@ void CPhaseData::StepPhase(double* load, double* speed, double* grade)
             if (s.stopped)
                 *load = *grade = *speed = 0;
         } else {
-            const int i = FindProjectedPhase(t, n);
+            const int i = FindPhase(programme, t, n);
             if (i < 0) {
                 *load = *grade = *speed = 0;
                 UpdatePanel(*load, *speed, *grade);
@@ -440,18 +443,18 @@ void CPhaseData::StepPhase(double* load, double* speed, double* grade)
                     m_bHolding = FALSE;
                     {
                         CSingleLock lock(&m_lock, TRUE);
-                        m_nProgramStart -= GetTimeToPhaseEnd(i, t);
+                        m_nProgramStart -= TimeToPhaseEnd(programme, i, t);
                     }
                     m_bFirstHoldPass = TRUE;
-                    Recompute(load, speed, grade, n);
+                    Recompute(programme, load, speed, grade, n);
                 } else if (s.last || app.m_bJumpToLastPhase) {
-                    JumpTo(true, t, n);
-                    Recompute(load, speed, grade, n);
+                    JumpTo(programme, true, t, n);
+                    Recompute(programme, load, speed, grade, n);
                 } else if (s.next || app.m_bJumpToNextPhase) {
-                    JumpTo(false, t, n);
-                    Recompute(load, speed, grade, n);
+                    JumpTo(programme, false, t, n);
+                    Recompute(programme, load, speed, grade, n);
                 } else {
-                    ProgrammeValues(t, load, speed, grade);
+                    ProgrammeValues(programme, t, load, speed, grade);
                     UpdatePanel(*load, *speed, *grade);
                 }
             } else {
@@ -467,12 +470,12 @@ void CPhaseData::StepPhase(double* load, double* speed, double* grade)
                     m_nProgramStart = now + m_nSavedStart - m_nHoldStart;
                     savedStart = m_nSavedStart;
                 }
-                ProgrammeValues(t, load, speed, grade);
-                const CPhase& phase = m_projected[size_t(i)];
+                ProgrammeValues(programme, t, load, speed, grade);
+                const CPhase& phase = programme[size_t(i)];
                 const int duration = phase.GetSeconds();
                 if (s.holdRamp && phase.IsRamp() && duration > 0) {
                     // The ramp goes on with the clock that does not stand.
-                    const int off = (now - savedStart) - GetProjectedEndTime(i - 1);
+                    const int off = (now - savedStart) - EndTime(programme, i - 1);
                     *speed = phase.m_dStartSpeed + (phase.m_dEndSpeed - phase.m_dStartSpeed) / duration * off;
                     *grade = phase.m_dStartGrade + (phase.m_dEndGrade - phase.m_dStartGrade) / duration * off;
                     *load = phase.m_nStartLoad + double(phase.m_nEndLoad - phase.m_nStartLoad) / duration * off;
@@ -481,13 +484,13 @@ void CPhaseData::StepPhase(double* load, double* speed, double* grade)
             }
         }
     } else if (app.m_bJumpToNextPhase) {
-        JumpTo(false, t, n);
-        Recompute(load, speed, grade, n);
+        JumpTo(programme, false, t, n);
+        Recompute(programme, load, speed, grade, n);
     } else if (app.m_bJumpToLastPhase) {
-        JumpTo(true, t, n);
-        Recompute(load, speed, grade, n);
-    } else if (FindProjectedPhase(t, n) >= 0) {
-        ProgrammeValues(t, load, speed, grade);
+        JumpTo(programme, true, t, n);
+        Recompute(programme, load, speed, grade, n);
+    } else if (FindPhase(programme, t, n) >= 0) {
+        ProgrammeValues(programme, t, load, speed, grade);
     } else {
         *load = *speed = *grade = 0;
     }
@@ -504,8 +507,9 @@ void CPhaseData::WriteStepStatus()
 {
     CVamberApp& app = theApp();
     const int t = GetElapsed();
+    const auto programme = Programme();
     CString text;
-    if (FindProjectedPhase(t, GetProjectedCount()) >= 0) {
+    if (FindPhase(*programme, t, int(programme->size())) >= 0) {
         if (app.m_nState & VS_CONTROL_PHASE)
             text.LoadString(IDS_CONTROL_PHASE);
         else
@@ -568,7 +572,7 @@ BOOL CPhaseData::ShowControlPanel()
         app.m_bControlPanelVisible = TRUE;
         return wasVisible;
     }
-    m_panel.SetLoadWay(m_nTreadmillWay);
+    m_panel.SetLoadWay(GetTreadmillWay());
     if (!m_panel.CreatePanel(app.m_pMainWnd))
         return FALSE;
     m_panel.ShowWindow(SW_SHOW);

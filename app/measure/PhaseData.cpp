@@ -58,7 +58,6 @@ CPhaseData::~CPhaseData()
         m_bRun = FALSE;
         StopThread(m_bDrivenThread, TRUE, false); // no message box from a destructor
     }
-    m_projected.clear();
     m_real.clear();
     if (m_pReader)
         m_pReader->Stop();
@@ -68,7 +67,7 @@ CPhaseData::~CPhaseData()
 
 void CPhaseData::AssertNoControl() const
 {
-    assert(!m_pThread && "the programme and the devices do not change under a running control");
+    assert(!m_pThread && "the devices do not change under a running control");
     assert(CMessageLoop::IsInterfaceThreadOrNone() && "interface thread only");
 }
 
@@ -82,7 +81,7 @@ void CPhaseData::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
         CSingleLock lock(&m_lock, TRUE);
-        WritePhaseList(ar, m_projected);
+        WritePhaseList(ar, *m_projected);
         WritePhaseList(ar, m_real);
         ar << LONG(m_bAverageReal);
         ar.WriteString(m_strProgramName);
@@ -104,8 +103,11 @@ void CPhaseData::Serialize(CArchive& ar)
         name = ar.ReadArchivedString();
     if (schema >= 4)
         ar >> way;
+    // The same rule as every change of the programme: replaced whole under the lock, so that a control
+    // that runs meanwhile reads the old programme or the loaded one, never a mixture.
+    auto loaded = std::make_shared<const PhaseList>(std::move(projected));
     CSingleLock lock(&m_lock, TRUE);
-    m_projected = std::move(projected);
+    m_projected = std::move(loaded);
     m_real = std::move(real);
     m_bAverageReal = average;
     m_strProgramName = name;
@@ -114,9 +116,35 @@ void CPhaseData::Serialize(CArchive& ar)
 
 // ---- Lists ---------------------------------------------------------------------------------------
 
+std::shared_ptr<const CPhaseData::PhaseList> CPhaseData::Programme() const
+{
+    CSingleLock lock(&m_lock, TRUE);
+    return m_projected;
+}
+
+void CPhaseData::ReplaceProgramme(PhaseList phases)
+{
+    assert(CMessageLoop::IsInterfaceThreadOrNone() && "interface thread only");
+    auto programme = std::make_shared<const PhaseList>(std::move(phases));
+    CSingleLock lock(&m_lock, TRUE);
+    m_projected = std::move(programme);
+}
+
+int CPhaseData::GetTreadmillWay() const
+{
+    CSingleLock lock(&m_lock, TRUE);
+    return m_nTreadmillWay;
+}
+
+void CPhaseData::SetTreadmillWay(int way)
+{
+    CSingleLock lock(&m_lock, TRUE);
+    m_nTreadmillWay = way;
+}
+
 int CPhaseData::GetProjectedCount() const
 {
-    return int(m_projected.size());
+    return int(Programme()->size());
 }
 
 int CPhaseData::GetRealCount() const
@@ -127,7 +155,8 @@ int CPhaseData::GetRealCount() const
 
 const CPhase* CPhaseData::GetProjectedPhase(int i) const
 {
-    return i >= 0 && i < GetProjectedCount() ? &m_projected[size_t(i)] : nullptr;
+    const auto programme = Programme();
+    return i >= 0 && i < int(programme->size()) ? &(*programme)[size_t(i)] : nullptr;
 }
 
 bool CPhaseData::GetRealPhase(int i, CPhase& phase) const
@@ -147,8 +176,7 @@ std::vector<CPhase> CPhaseData::GetRealPhases() const
 
 void CPhaseData::SetProjectedPhases(std::vector<CPhase> phases)
 {
-    AssertNoControl();
-    m_projected = std::move(phases);
+    ReplaceProgramme(std::move(phases));
 }
 
 void CPhaseData::SetRealPhases(std::vector<CPhase> phases)
@@ -252,64 +280,86 @@ double CPhaseData::ValueAt(const std::vector<CPhase>& list, int t, Start start, 
     return a + (b - a) / duration * offset;
 }
 
+int CPhaseData::TimeToPhaseEnd(const PhaseList& list, int i, int t)
+{
+    return i < 0 ? -t : EndTime(list, i) - t;
+}
+
+double CPhaseData::LoadAt(const PhaseList& list, int t)
+{
+    if (list.empty())
+        return -1.0;
+    return ValueAt(list, t, [](const CPhase& p) { return double(p.m_nStartLoad); },
+                   [](const CPhase& p) { return double(p.m_nEndLoad); });
+}
+
+double CPhaseData::GradeAt(const PhaseList& list, int t)
+{
+    if (list.empty())
+        return 0.0;
+    return ValueAt(list, t, [](const CPhase& p) { return p.m_dStartGrade; },
+                   [](const CPhase& p) { return p.m_dEndGrade; });
+}
+
+double CPhaseData::SpeedAt(const PhaseList& list, int t)
+{
+    if (list.empty())
+        return 0.0;
+    return ValueAt(list, t, [](const CPhase& p) { return p.m_dStartSpeed; },
+                   [](const CPhase& p) { return p.m_dEndSpeed; });
+}
+
 int CPhaseData::FindProjectedPhase(int t, int n) const
 {
-    return FindPhase(m_projected, t, n);
+    return FindPhase(*Programme(), t, n);
 }
 
 int CPhaseData::GetProjectedTotal() const
 {
-    return Total(m_projected);
+    return Total(*Programme());
 }
 
 int CPhaseData::GetProjectedEndTime(int i) const
 {
-    return EndTime(m_projected, i);
+    return EndTime(*Programme(), i);
 }
 
 int CPhaseData::GetTimeToPhaseEnd(int i, int t) const
 {
-    return i < 0 ? -t : GetProjectedEndTime(i) - t;
+    return TimeToPhaseEnd(*Programme(), i, t);
 }
 
 int CPhaseData::GetCurrentPhaseIndex() const
 {
-    return FindProjectedPhase(GetElapsed(), GetProjectedCount());
+    const auto programme = Programme();
+    return FindPhase(*programme, GetElapsed(), int(programme->size()));
 }
 
 int CPhaseData::GetPhaseTimeLeft() const
 {
+    const auto programme = Programme();
     const int t = GetElapsed();
-    return GetTimeToPhaseEnd(FindProjectedPhase(t, GetProjectedCount()), t);
+    return TimeToPhaseEnd(*programme, FindPhase(*programme, t, int(programme->size())), t);
 }
 
 double CPhaseData::GetLoadAt(int t) const
 {
-    if (m_projected.empty())
-        return -1.0;
-    return ValueAt(m_projected, t, [](const CPhase& p) { return double(p.m_nStartLoad); },
-                   [](const CPhase& p) { return double(p.m_nEndLoad); });
+    return LoadAt(*Programme(), t);
 }
 
 double CPhaseData::GetGradeAt(int t) const
 {
-    if (m_projected.empty())
-        return 0.0;
-    return ValueAt(m_projected, t, [](const CPhase& p) { return p.m_dStartGrade; },
-                   [](const CPhase& p) { return p.m_dEndGrade; });
+    return GradeAt(*Programme(), t);
 }
 
 double CPhaseData::GetSpeedAt(int t) const
 {
-    if (m_projected.empty())
-        return 0.0;
-    return ValueAt(m_projected, t, [](const CPhase& p) { return p.m_dStartSpeed; },
-                   [](const CPhase& p) { return p.m_dEndSpeed; });
+    return SpeedAt(*Programme(), t);
 }
 
 BOOL CPhaseData::HasRamps() const
 {
-    for (const CPhase& phase : m_projected)
+    for (const CPhase& phase : *Programme())
         if (phase.IsRamp())
             return TRUE;
     return FALSE;
@@ -317,10 +367,11 @@ BOOL CPhaseData::HasRamps() const
 
 void CPhaseData::FillLoadAtTimes(CDWordArray& times) const
 {
+    const auto programme = Programme();
     for (INT_PTR i = 0; i < times.GetSize(); ++i) {
         const DWORD value = times[i];
         const int t = int(value >> 16);
-        const DWORD load = DWORD(int(GetLoadAt(t))) & 0xFFFF;
+        const DWORD load = DWORD(int(LoadAt(*programme, t))) & 0xFFFF;
         times[i] = (value & 0xFFFF0000) | load;
     }
 }
@@ -356,9 +407,10 @@ double CPhaseData::GetRealLoadAt(int t) const
 
 CString CPhaseData::StatusText(int t, BOOL useReal) const
 {
-    const std::vector<CPhase> real = GetRealPhases();
+    const PhaseList real = GetRealPhases();
+    const auto programme = Programme();
     const bool byReal = useReal && !real.empty();
-    const std::vector<CPhase>& list = byReal ? real : m_projected;
+    const PhaseList& list = byReal ? real : *programme;
     const int i = FindPhase(list, t, int(list.size()));
     CString text;
     if (i < 0) {
@@ -366,7 +418,7 @@ CString CPhaseData::StatusText(int t, BOOL useReal) const
         return text;
     }
     const CPhase& phase = list[size_t(i)];
-    const int load = int(byReal ? GetRealLoadAt(t) : GetLoadAt(t));
+    const int load = int(LoadAt(list, t));
     const int duration = phase.GetSeconds();
     const int toPhaseEnd = EndTime(list, i) - t;
     const int toEnd = Total(list) - t;
@@ -411,8 +463,9 @@ void CPhaseData::AddRealPhase(const CString& name, int duration, int flags, doub
     phase.m_dStartSpeed = startSpeed;
     phase.m_dEndSpeed = endSpeed;
     if (ControlMode::IsDrivenTreadmill() || app.m_nLoadType == 0) {
-        phase.m_nStartLoad = app.CalcTreadmillLoad(startGrade, startSpeed, m_nTreadmillWay);
-        phase.m_nEndLoad = app.CalcTreadmillLoad(endGrade, endSpeed, m_nTreadmillWay);
+        const int way = GetTreadmillWay();
+        phase.m_nStartLoad = app.CalcTreadmillLoad(startGrade, startSpeed, way);
+        phase.m_nEndLoad = app.CalcTreadmillLoad(endGrade, endSpeed, way);
     } else {
         phase.m_nStartLoad = int(startLoad + 0.5);
         phase.m_nEndLoad = int(endLoad + 0.5);
@@ -429,20 +482,20 @@ void CPhaseData::AddRealPhase(const CString& name, int duration, int flags, doub
 
 BOOL CPhaseData::EditPhases(int mask)
 {
-    AssertNoControl();
+    assert(CMessageLoop::IsInterfaceThreadOrNone() && "interface thread only");
     CVamberApp& app = theApp();
     CTestPhasesDlg dialog(app.m_pMainWnd);
     dialog.SetControlMask(mask);
-    dialog.m_projected = m_projected;
-    dialog.m_shown = m_projected;
+    dialog.m_projected = *Programme();
+    dialog.m_shown = dialog.m_projected;
     dialog.m_real = GetRealPhases();
     dialog.m_bAutoStop = app.m_nAutoStopAfterPhases != 0;
-    dialog.m_nWay = m_nTreadmillWay;
+    dialog.m_nWay = GetTreadmillWay();
     if (dialog.DoModal() != IDOK)
         return FALSE;
     app.m_nAutoStopAfterPhases = dialog.m_bAutoStop ? 1 : 0;
-    m_nTreadmillWay = dialog.m_nWay;
-    m_projected = dialog.m_projected;
+    SetTreadmillWay(dialog.m_nWay);
+    ReplaceProgramme(dialog.m_projected);
     SetRealPhases(dialog.m_real);
     m_strProgramName = dialog.GetProgramName();
     if (CWnd* main = app.m_pMainWnd; main && main->GetSafeHwnd())
@@ -453,8 +506,7 @@ BOOL CPhaseData::EditPhases(int mask)
 
 void CPhaseData::ClearPhases()
 {
-    AssertNoControl();
-    m_projected.clear();
+    ReplaceProgramme({});
     EditPhases(kMaskNoRealView);
 }
 

@@ -3,11 +3,14 @@
 // needs (the ergometer driver or the load reader by the control mode, the control panel and the
 // control thread) and runs that control once a second while the test acquires.
 //
-// Threads. The lists of projected phases and the driver change only on the interface thread
-// (editor, files, loading), and only while no control thread runs (asserted), so the control thread
-// reads them without the lock. The real phases, the current values, the programme
-// clock and the status text are shared between the control thread and the interface and
-// acquisition threads: they are read and written under the phase data's lock. The control thread
+// Threads. The programme (the projected phases) and the treadmill load way change only on the
+// interface thread (editor, files, loading), but the control, acquisition and blood-pressure threads
+// read them: the programme is replaced whole under the phase data's lock and never changed in place,
+// so a reader takes it once (a pass of the control takes it once) and works on one whole programme
+// even when the user replaces it meanwhile. The driver and the load reader change only while no
+// control thread runs (asserted). The real phases, the current values, the programme clock and the
+// status text are shared between the control thread and the interface and acquisition threads: they
+// are read and written under the phase data's lock. The control thread
 // never touches a window: it exchanges state with the panel under the panel's lock and posts
 // commands (1086, 1087 to the panel; 226, 227 to the main window).
 //
@@ -51,13 +54,15 @@ public:
     // ---- Lists ------------------------------------------------------------------------------
     int GetProjectedCount() const;
     int GetRealCount() const;
-    // Null for i < 0 or past the count. Projected phases: valid until the programme is replaced.
+    // Null for i < 0 or past the count. Projected phases: valid until the programme is replaced
+    // (interface thread).
     const CPhase* GetProjectedPhase(int i) const;
     // A copy of real phase i (the control thread may append meanwhile); false when there is none.
     bool GetRealPhase(int i, CPhase& phase) const;
-    std::vector<CPhase> GetProjectedPhases() const { return m_projected; }
+    std::vector<CPhase> GetProjectedPhases() const { return *Programme(); }
     std::vector<CPhase> GetRealPhases() const;
-    // Replaces the programme (interface thread, no control running).
+    // Replaces the programme whole (interface thread); a running control takes the new one at its
+    // next pass.
     void SetProjectedPhases(std::vector<CPhase> phases);
     void SetRealPhases(std::vector<CPhase> phases);
     void DeleteRealPhases();
@@ -65,8 +70,8 @@ public:
     void ResetRun();
     CString GetProgramName() const { return m_strProgramName; }
     void SetProgramName(const CString& name) { m_strProgramName = name; }
-    int GetTreadmillWay() const { return m_nTreadmillWay; }
-    void SetTreadmillWay(int way) { m_nTreadmillWay = way; }
+    int GetTreadmillWay() const;
+    void SetTreadmillWay(int way);
     BOOL GetAverageReal() const { return m_bAverageReal; }
     void SetAverageReal(BOOL averageReal) { m_bAverageReal = averageReal; }
 
@@ -102,7 +107,7 @@ public:
     // Runs the "Test Phases" dialog over copies of the lists; TRUE when it ended with OK.
     BOOL EditPhases(int mask) override;
     void ClearPhases() override;
-    BOOL HasProjectedPhases() const override { return !m_projected.empty(); }
+    BOOL HasProjectedPhases() const override { return !Programme()->empty(); }
     void DoCommand(int command);
 
     // ---- Control (the mode table of the control threads) ------------------------------------
@@ -142,28 +147,37 @@ public:
     static int EndTime(const std::vector<CPhase>& list, int i);
 
 private:
+    using PhaseList = std::vector<CPhase>;
+    // The programme as it is now: never changed in place, so it can be read without the lock.
+    std::shared_ptr<const PhaseList> Programme() const;
+    void ReplaceProgramme(PhaseList phases);
+
     // The programmed value of one quantity at t over 'list'.
     template <class Start, class End>
-    static double ValueAt(const std::vector<CPhase>& list, int t, Start start, End end);
-    static int FindPhase(const std::vector<CPhase>& list, int t, int n);
+    static double ValueAt(const PhaseList& list, int t, Start start, End end);
+    static int FindPhase(const PhaseList& list, int t, int n);
+    static int TimeToPhaseEnd(const PhaseList& list, int i, int t);
+    static double LoadAt(const PhaseList& list, int t);
+    static double GradeAt(const PhaseList& list, int t);
+    static double SpeedAt(const PhaseList& list, int t);
     static int NowSeconds();
     // Ends the control thread and waits for it; with 'tellUser' a wait that runs long is reported
     // by a message box each time (never from a destructor).
     BOOL StopThread(bool driven, BOOL closeDriver, bool tellUser = true);
-    // The programme and the devices may change: on the interface thread, no control thread running.
+    // The devices may change: on the interface thread, no control thread running.
     void AssertNoControl() const;
     // The whole run of a control thread: set-up, a pass a second while the run flag is set, end.
     void RunControl(BOOL driven);
-    void JumpTo(bool last, int t, int n);
-    void Recompute(double* load, double* speed, double* grade, int n);
-    void ProgrammeValues(int t, double* load, double* speed, double* grade) const;
+    void JumpTo(const PhaseList& programme, bool last, int t, int n);
+    void Recompute(const PhaseList& programme, double* load, double* speed, double* grade, int n);
+    static void ProgrammeValues(const PhaseList& programme, int t, double* load, double* speed, double* grade);
     void UpdatePanel(double load, double speed, double grade);
     void WriteStepStatus();
     void DetectRealPhase(int now, const double read[3]);
     void AppendRunPhase(int now, const double start[3], const double end[3]);
     static void PostToMainWindow(UINT command);
 
-    mutable CCriticalSection m_lock; // real phases, current values, programme clock
+    mutable CCriticalSection m_lock; // programme, way, real phases, current values, programme clock
 
     int m_nCurrentLoad = 0;
     double m_dCurrentLoad = 0;
@@ -188,10 +202,10 @@ private:
     double m_dReadSpeed = 0;
     double m_dReadGrade = 0;
     double m_dReadLoad = 0;
-    std::atomic<int> m_nTreadmillWay{0}; // read by the acquisition thread's GetCurrentValues
+    int m_nTreadmillWay = 0;
     CString m_strProgramName;
-    std::vector<CPhase> m_projected;
-    std::vector<CPhase> m_real;
+    std::shared_ptr<const PhaseList> m_projected = std::make_shared<const PhaseList>();
+    PhaseList m_real;
 
     // State of one control run, kept between passes.
     struct Run {

@@ -3,6 +3,7 @@
 // This file therefore uses the kernel's termios definitions and must not include <termios.h>.
 #include "devices/CommPort.h"
 
+#include "core/Clock.h"
 #include "core/LastError.h"
 #include "devices/LineSettings.h"
 
@@ -38,25 +39,56 @@ bool LineIoctlUnsupported(int err)
     return err == ENOTTY || err == EINVAL;
 }
 
-int RemainingMs(std::chrono::steady_clock::time_point deadline)
+using Deadline = std::chrono::nanoseconds;
+constexpr Deadline kNoDeadline = Deadline::max();
+
+int RemainingMs(Deadline deadline)
 {
-    if (deadline == std::chrono::steady_clock::time_point::max())
+    if (deadline == kNoDeadline)
         return -1;
-    auto left = deadline - std::chrono::steady_clock::now();
-    if (left <= std::chrono::steady_clock::duration::zero())
+    auto left = deadline - Clock::Now();
+    if (left <= Deadline::zero())
         return 0;
     // Round up so that a wait never ends before its deadline.
     auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
     return int(std::min<long long>(ms, INT_MAX));
 }
 
-std::chrono::steady_clock::time_point After(std::chrono::steady_clock::time_point from, unsigned long long ms)
+Deadline After(Deadline from, unsigned long long ms)
 {
     // Time-outs are at most MAXDWORD * MAXDWORD ms; anything past a century is no deadline at all.
     constexpr unsigned long long kCentury = 100ull * 365 * 24 * 3600 * 1000;
     if (ms >= kCentury)
-        return std::chrono::steady_clock::time_point::max();
+        return kNoDeadline;
     return from + std::chrono::milliseconds(ms);
+}
+
+// The line and its wake-up as a kernel object, signalled while either descriptor is ready. Nothing in
+// this process tells the kernel when bytes arrive, so it is an object that changes outside and the
+// kernel looks at it again and again while a transfer waits on it.
+class LineReadiness : public KernelObject {
+public:
+    explicit LineReadiness(const pollfd (&fds)[2]) : m_fds{fds[0], fds[1]} {}
+    DWORD TryAcquire(DWORD) override { return ::poll(m_fds, 2, 0) > 0 ? WAIT_OBJECT_0 : WAIT_TIMEOUT; }
+    bool ChangesOutside() const override { return true; }
+
+private:
+    pollfd m_fds[2];
+};
+
+// poll() of the line and its wake-up with the time-out (-1: none) on the platform clock. Under a
+// virtual clock the wait is the kernel's timed wait, which the test's time ends; a clock that
+// advances itself moves on only after the device's grace (real milliseconds).
+int PollOnPlatformClock(pollfd (&fds)[2], int timeoutMs, int graceMs)
+{
+    if (!Clock::IsVirtual() || timeoutMs == 0)
+        return ::poll(fds, 2, timeoutMs);
+    const int realMs = Clock::AdvancesItself() ? (timeoutMs < 0 ? graceMs : std::min(timeoutMs, graceMs)) : 0;
+    if (int rc = ::poll(fds, 2, realMs); rc != 0)
+        return rc;
+    const std::shared_ptr<KernelObject> ready[] = {std::make_shared<LineReadiness>(fds)};
+    Kernel::Wait(ready, false, timeoutMs < 0 ? INFINITE : DWORD(timeoutMs), false);
+    return ::poll(fds, 2, 0);
 }
 
 } // namespace
@@ -137,14 +169,14 @@ void CCommPort::Shutdown()
     Wake(m_txWake);
 }
 
-int CCommPort::WaitReady(short events, Clock::time_point deadline, int wakeFd, const std::atomic<unsigned>& generation,
+int CCommPort::WaitReady(short events, Deadline deadline, int wakeFd, const std::atomic<unsigned>& generation,
                          unsigned startGeneration)
 {
     for (;;) {
         if (m_closed || generation != startGeneration)
             return kAborted;
         pollfd fds[2] = {{m_fd, events, 0}, {wakeFd, POLLIN, 0}};
-        int rc = ::poll(fds, 2, RemainingMs(deadline));
+        int rc = PollOnPlatformClock(fds, RemainingMs(deadline), ExchangeGraceLeft());
         if (rc < 0) {
             if (errno == EINTR)
                 continue;
@@ -164,6 +196,14 @@ int CCommPort::WaitReady(short events, Clock::time_point deadline, int wakeFd, c
         if (rc == 0 || RemainingMs(deadline) == 0)
             return 0;
     }
+}
+
+int CCommPort::ExchangeGraceLeft() const
+{
+    using namespace std::chrono;
+    const auto since = steady_clock::now() - steady_clock::time_point(steady_clock::duration(m_lastWrite.load()));
+    return int(std::clamp<long long>(kExchangeGraceMs - duration_cast<milliseconds>(since).count(), 0,
+                                     kExchangeGraceMs));
 }
 
 bool CCommPort::BeginTransfer(DWORD* done, COMMTIMEOUTS& timeouts)
@@ -200,7 +240,7 @@ BOOL CCommPort::Read(void* buffer, DWORD toRead, DWORD* done)
     if (toRead == 0)
         return TRUE;
 
-    const auto start = Clock::now();
+    const Deadline start = Clock::Now();
     const unsigned generation = m_rxAbort;
     // MAXDWORD interval with zero totals: return at once with whatever is there.
     const bool immediate =
@@ -209,7 +249,7 @@ BOOL CCommPort::Read(void* buffer, DWORD toRead, DWORD* done)
     // then return with what is there.
     const bool anyByte = to.ReadIntervalTimeout == MAXDWORD && to.ReadTotalTimeoutMultiplier == MAXDWORD &&
                          to.ReadTotalTimeoutConstant > 0 && to.ReadTotalTimeoutConstant < MAXDWORD;
-    Clock::time_point total = Clock::time_point::max();
+    Deadline total = kNoDeadline;
     if (anyByte)
         total = After(start, to.ReadTotalTimeoutConstant);
     else if (to.ReadTotalTimeoutMultiplier != 0 || to.ReadTotalTimeoutConstant != 0)
@@ -219,26 +259,29 @@ BOOL CCommPort::Read(void* buffer, DWORD toRead, DWORD* done)
 
     auto* out = static_cast<BYTE*>(buffer);
     DWORD got = 0;
-    Clock::time_point lastByte{};
+    Deadline lastByte{};
     while (got < toRead) {
         ssize_t n = ::read(m_fd, out + got, toRead - got);
         if (n > 0) {
             got += DWORD(n);
-            lastByte = Clock::now();
+            lastByte = Clock::Now();
             if (anyByte)
                 break;
             continue;
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && errno != EAGAIN) {
-            // EIO: the other end is gone (a pseudo-terminal's master closed, an adapter unplugged).
+        if (n == 0 || errno != EAGAIN) {
+            // The other end is gone (a pseudo-terminal's master closed, an adapter unplugged): read
+            // gives EIO or end of file, and the line stays ready, so waiting again would only spin.
             // What arrived before is still delivered.
+            if (n == 0)
+                errno = EIO;
             return EndTransfer(done, got, got > 0 ? 0 : kFailed);
         }
         if (immediate)
             break;
-        Clock::time_point deadline = total;
+        Deadline deadline = total;
         if (useInterval && got > 0)
             deadline = std::min(deadline, After(lastByte, to.ReadIntervalTimeout));
         int ready = WaitReady(POLLIN, deadline, m_rxWake, m_rxAbort, generation);
@@ -254,9 +297,9 @@ BOOL CCommPort::Write(const void* buffer, DWORD toWrite, DWORD* done)
     if (!BeginTransfer(done, to))
         return FALSE;
     const unsigned generation = m_txAbort;
-    Clock::time_point deadline = Clock::time_point::max();
+    Deadline deadline = kNoDeadline;
     if (to.WriteTotalTimeoutMultiplier != 0 || to.WriteTotalTimeoutConstant != 0)
-        deadline = After(Clock::now(),
+        deadline = After(Clock::Now(),
                          (unsigned long long)to.WriteTotalTimeoutMultiplier * toWrite + to.WriteTotalTimeoutConstant);
 
     const auto* in = static_cast<const BYTE*>(buffer);
@@ -265,6 +308,7 @@ BOOL CCommPort::Write(const void* buffer, DWORD toWrite, DWORD* done)
         ssize_t n = ::write(m_fd, in + sent, toWrite - sent);
         if (n > 0) {
             sent += DWORD(n);
+            m_lastWrite = std::chrono::steady_clock::now().time_since_epoch().count();
             continue;
         }
         if (n < 0 && errno == EINTR)

@@ -1,6 +1,11 @@
 // A serial port on a host tty with the comm API's behaviour: the line settings of a DCB, reads and
 // writes bounded by COMMTIMEOUTS, purging, queue counts and the modem control lines.
 //
+// Time-outs run on the platform clock (core/Clock.h). Under a virtual clock a blocked transfer is a
+// timed wait like any other: the test's Advance ends it, while the bytes of the device still come in
+// real time. A clock that advances itself gives the device the real time of one exchange
+// (kExchangeGraceMs from the last write) to answer, then moves the time on to the deadline.
+//
 // Every operation returns TRUE or FALSE and leaves the reason of a failure in the thread's last error.
 // Reads and writes may run on two threads at once; Shutdown (when its last handle is closed) ends both.
 //
@@ -49,8 +54,13 @@ public:
 
     const std::string& Path() const { return m_path; }
 
+    // Under a virtual clock that advances itself, how long after the last write a blocked transfer
+    // waits in real time for the device's answer before its time-out is taken as passed.
+    static constexpr int kExchangeGraceMs = 150;
+
 private:
-    using Clock = std::chrono::steady_clock;
+    // Deadlines are times on the platform clock; Deadline::max() waits without one.
+    using Deadline = std::chrono::nanoseconds;
 
     static constexpr int kAborted = -1; // a wait ended by a purge or the closing of the handle
     static constexpr int kFailed = -2;  // a host error, in errno
@@ -60,10 +70,12 @@ private:
     bool BeginTransfer(DWORD* done, COMMTIMEOUTS& timeouts);
     // Reports 'count' bytes done; a negative wait result fails with its error.
     BOOL EndTransfer(DWORD* done, DWORD count, int waitResult);
-    // Waits until 'fd' has 'events' or the deadline passes (Clock::time_point::max() = no deadline).
-    // Returns 1 when ready, 0 at the deadline, kAborted or kFailed.
-    int WaitReady(short events, Clock::time_point deadline, int wakeFd, const std::atomic<unsigned>& generation,
+    // Waits until 'fd' has 'events' or the deadline passes. Returns 1 when ready, 0 at the deadline,
+    // kAborted or kFailed.
+    int WaitReady(short events, Deadline deadline, int wakeFd, const std::atomic<unsigned>& generation,
                   unsigned startGeneration);
+    // What is left, in real milliseconds, of the device's time to answer the last write.
+    int ExchangeGraceLeft() const;
     BOOL SetModemLine(int line, bool on);
     void Wake(int wakeFd);
 
@@ -74,6 +86,7 @@ private:
     std::atomic<bool> m_closed{false};
     std::atomic<unsigned> m_rxAbort{0};
     std::atomic<unsigned> m_txAbort{0};
+    std::atomic<std::chrono::steady_clock::rep> m_lastWrite{0}; // real time of the last write's end
 
     std::mutex m_lock; // guards the fields below
     COMMTIMEOUTS m_timeouts{};

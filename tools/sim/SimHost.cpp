@@ -95,6 +95,14 @@ void CSimHost::Advance(std::int64_t ms)
     m_advanced.wait(lock, [&] { return m_advanceDone >= ticket || !m_running; });
 }
 
+void CSimHost::Sync()
+{
+    // A pass of the loop takes its ticket before it reads the line: the pass that takes the first
+    // ticket may read the bytes after it reported, the pass that takes the second has read them.
+    for (int round = 0; round < 2; ++round)
+        Advance(0);
+}
+
 void CSimHost::SendReply(std::vector<std::uint8_t> bytes)
 {
     SimFault fault;

@@ -38,6 +38,9 @@ public:
     void SendRaw(std::vector<std::uint8_t> bytes);
     // Virtual time only: moves time on by 'ms' and returns when everything due has been sent.
     void Advance(std::int64_t ms);
+    // Returns once the device has taken (and the log holds) every byte the program wrote before the
+    // call, so that a test that stepped the program in virtual time reads the log without a race.
+    void Sync();
 
     std::int64_t NowMs() const override;
 

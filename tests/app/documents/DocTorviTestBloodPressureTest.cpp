@@ -1,6 +1,7 @@
 // The automatic blood-pressure readings of an exercise test against the simulated monitor on a
 // pseudo-terminal. The thread's passes run in virtual time: the test moves the clock on by the 3 s
-// the thread sleeps and waits until it sleeps again.
+// the thread sleeps, then by the time-out of the pass's read of the monitor (which waits out that
+// time-out when no report is there), and waits until the thread sleeps again.
 #include "ExerciseFixture.h"
 
 #include "measure/BloodManometer.h"
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr std::int64_t kPassMs = 3000;
+constexpr int kReadTimeoutMs = 20; // the monitor's read time-out ("ErgometrDevTimeout")
 constexpr size_t kReport = CBloodPressureDevice::kReportLength;
 
 // While it lives, virtual time keeps pace with real time: the monitor's start-up reports come on the
@@ -55,7 +57,7 @@ protected:
     {
         ExerciseDocTest::SetUp();
         App().m_nBPDevicePort = int(kSimPort);
-        App().m_nErgometrDevTimeout = 20;
+        App().m_nErgometrDevTimeout = kReadTimeoutMs;
         App().m_nBPMeasureFreq = 1;
         App().m_nReadBPEveryPhase = 0;
         App().m_nSourceHr = 6;
@@ -81,13 +83,22 @@ protected:
             // The monitor sends nothing more before it is asked to measure.
             m_sentAtStart = Sent();
         }
-        ASSERT_TRUE(m_clock->WaitForTimedWaits(1));
+        Settle();
     }
     // The next pass of the thread, done.
     void Pass()
     {
         m_clock->Advance(kPassMs);
+        Settle();
+    }
+    // The thread in its pass's read or already asleep: a read without a report ends at its time-out,
+    // the thread sleeps, and the monitor has taken what the pass sent.
+    void Settle()
+    {
         ASSERT_TRUE(m_clock->WaitForTimedWaits(1));
+        m_clock->Advance(kReadTimeoutMs);
+        ASSERT_TRUE(m_clock->WaitForTimedWaits(1));
+        m_line->Sim().Sync();
     }
     // The report of the measurement started last, once the monitor has sent it, read by a pass.
     void ReadReport(size_t sentBefore)
@@ -188,10 +199,12 @@ TEST_F(ExerciseBloodPressureTest, ReadingsEveryMinuteGoIntoTheTestAndThePulseOnl
             Pass();
             ++passes;
         }
-        // 60 s after the last start is not yet more than a minute. (The first start came while the
-        // monitor was opened, a moment before the passes counted here.)
+        // A pass that finds no report comes 3 s and the 20-ms read after the one before: the pass
+        // that read the last report and 18 more are 57.38 s after the start, the 19th here is the
+        // first more than a minute after it. (The first start came while the monitor was opened, a
+        // moment before the passes counted here.)
         if (&c != &cases[0]) {
-            EXPECT_EQ(20, passes);
+            EXPECT_EQ(19, passes);
         }
         ReadReport(sent);
         EXPECT_EQ(double(c.result.systolic), Systolic());

@@ -80,9 +80,9 @@ TEST_F(BloodManometerTest, ASilentMonitorIsGivenUpAfterSevenAttempts)
     CBloodManometer monitor;
     DWORD start = GetTickCount();
     EXPECT_FALSE(monitor.Open());
-    // 100 ms to settle, a second after each of the seven attempts and the 100 ms of the close's
-    // "ENDD" and "CLRR"; the reads add no virtual time.
-    EXPECT_EQ(DWORD(100 + 7 * 1000 + 100), GetTickCount() - start);
+    // 100 ms to settle, the read time-out of 100 ms and a second after each of the seven attempts, and
+    // the 100 ms of the close's "ENDD" and "CLRR".
+    EXPECT_EQ(DWORD(100 + 7 * (100 + 1000) + 100), GetTickCount() - start);
     EXPECT_FALSE(monitor.IsOpen());
     CString expected;
     expected.LoadString(IDS_BP_COMM_PROBLEM);

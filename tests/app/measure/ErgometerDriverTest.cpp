@@ -332,7 +332,8 @@ TEST(ErgometerDriverTest, DriversPauseBeforeTheirCommands)
 {
     const PauseCase cases[] = {
         {1, [](auto& d) { return d.SetSpeed(5); }, 100},
-        {2, [](auto& d) { return d.SetSlope(5); }, 100},
+        // The treadmill echoes the command, shorter than the 25 bytes read: the read ends at its time-out.
+        {2, [](auto& d) { return d.SetSlope(5); }, 100 + 100},
         {3, [](auto& d) { return d.SetLoad(50); }, 100},
         {4, [](auto& d) { return d.SetSpeed(5); }, 50},
         {51, [](auto& d) { return Query(d, &CErgometerDriver::GetSpeed); }, 600},
@@ -356,7 +357,9 @@ TEST(ErgometerDriverTest, VLT100SynchronisesForFiveSecondsUnderTheStatusWindow)
     DriverBench bench(ERGO_VLT100);
     ULONGLONG start = GetTickCount64();
     EXPECT_TRUE(bench.Driver().Open());
-    EXPECT_EQ(ULONGLONG(5000), GetTickCount64() - start);
+    // Ten pauses of 500 ms before the reads of an acknowledgement; the bicycle acknowledges the start
+    // once, so the nine reads after it end at their time-out of 100 ms.
+    EXPECT_EQ(ULONGLONG(10 * 500 + 9 * 100), GetTickCount64() - start);
     EXPECT_EQ((std::vector<UINT>{IDS_VLT100_SYNCHRONIZING, 0}), bench.status);
 
     size_t before = bench.Line().ReceivedTotal();

@@ -112,6 +112,7 @@ TEST_F(ErgospirometerTest, CheckCommunicationRetriesFiveTimesThenShowsItsMessage
 {
     EnsureQtApplication();
     MessageBoxRecorder boxes;
+    VirtualClock clock(0, true);
     {
         // Five silent replies, then the sixth attempt is answered.
         SimLine line(Unit());
@@ -122,7 +123,6 @@ TEST_F(ErgospirometerTest, CheckCommunicationRetriesFiveTimesThenShowsItsMessage
         EXPECT_EQ(Bytes(6, UNIT_CMD_ZERO_FLOW), ReceivedBytes(line));
         EXPECT_TRUE(boxes.Boxes().empty());
     }
-    VirtualClock clock(0, true);
     SimLine line(std::make_unique<CScriptedDevice>()); // a unit that never answers
     CErgospirometer unit;
     ASSERT_TRUE(unit.Open());

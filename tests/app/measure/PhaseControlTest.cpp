@@ -11,10 +11,12 @@
 #include "support/UiPump.h"
 
 #include "core/Clock.h"
+#include "platform/core/ArchiveBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -393,9 +395,64 @@ TEST(PhaseControlRealTime, StoppingADrivenRunRestsTheErgometerAndDestroysThePane
     EXPECT_GE(data.GetRealCount(), 1);
 }
 
+// The programme may be replaced, by the editor or by loading the phase data, while the control runs:
+// each pass works on one whole programme, the old one or the new one, never a mixture of the two.
+TEST(PhaseControlRealTime, AProgrammeReplacedDuringControlIsTakenWholeByEachPass)
+{
+    MeasureApp app;
+    app.app.m_nErgometrCooperationMode = 2;
+    app.app.m_nErgometerTypeDriver = 0; // the timed control thread
+    VirtualClock clock{1000000};
+    // Two programmes that differ in every value and in their phase counts.
+    const std::vector<CPhase> longOne{Phase(3600, 2, 2, 4, 4)};
+    const std::vector<CPhase> shortOnes(60, Phase(10, 7, 7, 9, 9));
+    std::vector<BYTE> shortArchive;
+    {
+        CPhaseData stored;
+        stored.SetProjectedPhases(shortOnes);
+        shortArchive = StoreWith([&](CArchive& ar) { stored.Serialize(ar); });
+    }
+    CPhaseData data;
+    data.SetProjectedPhases(longOne);
+    data.EnableControl();
+    ASSERT_TRUE(data.StartControl());
+    ASSERT_TRUE(clock.WaitForTimedWaits(1)); // the control asleep after its first pass
+    double load = 0, grade = 0, speed = 0;
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        // The pass runs while the programme is replaced.
+        clock.Advance(1000);
+        if (i % 2 == 0)
+            LoadWith(shortArchive, [&](CArchive& ar) {
+                ar.SetObjectSchema(CPhaseData::SchemaCurrent);
+                data.Serialize(ar);
+            });
+        else
+            data.SetProjectedPhases(longOne);
+        ASSERT_TRUE(clock.WaitForTimedWaits(1));
+        data.GetCurrentSetpoints(&load, &grade, &speed);
+        EXPECT_TRUE((grade == 2 && speed == 4) || (grade == 7 && speed == 9)) << grade << " " << speed;
+    }
+    // A programme replaced before a pass is the one that pass follows.
+    data.SetProjectedPhases(shortOnes);
+    clock.Advance(1000);
+    ASSERT_TRUE(clock.WaitForTimedWaits(1));
+    data.GetCurrentSetpoints(&load, &grade, &speed);
+    EXPECT_EQ(7.0, grade);
+    EXPECT_EQ(9.0, speed);
+    EXPECT_EQ(60, data.GetProjectedCount());
+    // The stop waits for the control, which ends when its sleep does.
+    std::thread stepper([&] {
+        if (clock.WaitForTimedWaits(2))
+            clock.Advance(1000);
+    });
+    EXPECT_TRUE(data.StopControl());
+    stepper.join();
+}
+
 #ifndef NDEBUG
-// The programme and the driver change only while no control thread reads them.
-TEST(PhaseControlRealTime, ChangingTheProgrammeOrTheDriverUnderARunningControlIsCaught)
+// The driver changes only while no control thread uses it.
+TEST(PhaseControlRealTime, ChangingTheDriverUnderARunningControlIsCaught)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     MeasureApp app;
@@ -405,11 +462,9 @@ TEST(PhaseControlRealTime, ChangingTheProgrammeOrTheDriverUnderARunningControlIs
     data.SetProjectedPhases({Phase(60, 1, 1, 3, 3)});
     data.EnableControl();
     ASSERT_TRUE(data.StartControl());
-    EXPECT_DEATH(data.SetProjectedPhases({}), "running control");
     EXPECT_DEATH(data.SetDriver(nullptr), "running control");
-    EXPECT_DEATH(data.ClearPhases(), "running control");
     EXPECT_TRUE(data.StopControl());
-    data.SetProjectedPhases({}); // allowed again
-    EXPECT_EQ(0, data.GetProjectedCount());
+    data.SetDriver(nullptr); // allowed again
+    EXPECT_EQ(nullptr, data.GetDriver());
 }
 #endif

@@ -1,9 +1,11 @@
 #include "devices/CommApi.h"
 #include "devices/CommPortTable.h"
+#include "core/Clock.h"
 #include "core/LastError.h"
 #include "core/Registry.h"
 
 #include "EchoChecksumDevice.h"
+#include "PseudoTerminal.h"
 #include "SimHost.h"
 #include "TermiosProbe.h"
 #include "support/TempDir.h"
@@ -14,6 +16,7 @@
 #include <future>
 #include <optional>
 #include <termios.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -399,7 +402,7 @@ TEST_F(CommPortTest, ReadsEndAsTheirTimeoutsSay)
          {frame, {}}},
         {"a frame split across two writes arrives whole", {0, 0, 10000, 0, 0}, SimFault::Split(2, 150), 5, {frame}},
         // No total time-out: only the gap between bytes ends the read.
-        {"the interval time-out ends a read after a gap", {50, 0, 0, 0, 0}, SimFault::Split(2, 3000), 5,
+        {"the interval time-out ends a read after a gap", {50, 0, 0, 0, 0}, SimFault::Split(2, 500), 5,
          {{0x10, 0x20}, {0x30, 0x60, 0x39}}},
     };
     HANDLE h = Open();
@@ -509,33 +512,84 @@ TEST_F(CommPortTest, ModemLinesSwitchWithoutFailingOnAPseudoTerminal)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
+// Time-outs run on the platform clock: under a virtual clock a read on a silent line waits until the
+// test moves the time past its deadline, however long that is; a clock that advances itself ends it
+// at once, after the device's grace, and reads what a device answers within that grace.
+TEST_F(CommPortTest, ReadTimeoutsRunOnThePlatformClock)
+{
+    HANDLE h = Open();
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    {
+        VirtualClock clock;
+        SetTimeouts(h, 0, 0, 3'600'000);
+        auto read = std::async(std::launch::async, [h] { return ReadBounded(h, 5); });
+        ASSERT_TRUE(clock.WaitForTimedWaits(1));
+        clock.Advance(3'600'000 - 1);
+        EXPECT_EQ(1, clock.TimedWaits()) << "a millisecond before its deadline the read still waits";
+        clock.Advance(1);
+        EXPECT_EQ(read.get(), Bytes{});
+    }
+    VirtualClock clock(0, true);
+    SetTimeouts(h, 0, 0, 5000);
+    EXPECT_EQ(ReadBounded(h, 5), Bytes{});
+    EXPECT_EQ(5000u, GetTickCount());
+    Write(h, {0x39});
+    EXPECT_EQ(ReadBounded(h, 5), (Bytes{0x10, 0x20, 0x30, 0x60, 0x39}));
+    EXPECT_EQ(5000u, GetTickCount()) << "an answer within the grace takes no virtual time";
+}
+
 TEST_F(CommPortTest, ClosingEndsABlockedReadAndKillsTheHandle)
 {
     HANDLE h = Open();
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    SetTimeouts(h, 0, 0, 0); // no time-outs: the read waits for 5 bytes that never come
-    std::promise<void> started;
-    auto read = std::async(std::launch::async, [&] {
+    // A read that no byte and no time will end: virtual time that the test never moves. Once it
+    // waits (a timed wait of the clock), the close ends it as aborted. (A read that began after the
+    // close would find no handle and fail with ERROR_INVALID_HANDLE instead, as the end shows.)
+    VirtualClock clock;
+    SetTimeouts(h, 0, 0, 3'600'000);
+    auto read = std::async(std::launch::async, [h] {
         BYTE buffer[5];
         DWORD got = 0;
-        started.set_value();
         BOOL ok = ReadFile(h, buffer, 5, &got, nullptr);
         return std::make_pair(ok, GetLastError());
     });
-    started.get_future().wait();
+    ASSERT_TRUE(clock.WaitForTimedWaits(1));
     ASSERT_TRUE(CloseHandle(h));
     m_open.clear();
     ASSERT_EQ(read.wait_for(kBound), std::future_status::ready);
     auto [ok, error] = read.get();
-    // Either the read was under way and got aborted, or it began after the close.
     EXPECT_FALSE(ok);
-    EXPECT_TRUE(error == ERROR_OPERATION_ABORTED || error == ERROR_INVALID_HANDLE) << error;
+    EXPECT_EQ(error, ERROR_OPERATION_ABORTED);
 
     BYTE b;
     DWORD got;
     EXPECT_FALSE(ReadFile(h, &b, 1, &got, nullptr));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
     EXPECT_FALSE(CloseHandle(h));
+}
+
+// The other end of the line goes away (an adapter unplugged, a device program ended): a read that
+// waits without a time-out fails at once instead of waiting on a line that stays ready and never
+// brings a byte.
+TEST_F(CommPortTest, ALineWhoseOtherEndIsGoneEndsTheRead)
+{
+    auto far = std::make_unique<CPseudoTerminal>();
+    m_table.Set(9, far->SlavePath());
+    HANDLE h = Open("COM9");
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    SetTimeouts(h, 0, 0, 0);
+    auto read = std::async(std::launch::async, [h] {
+        BYTE buffer[5];
+        DWORD got = 0;
+        BOOL ok = ReadFile(h, buffer, 5, &got, nullptr);
+        return std::make_tuple(ok, GetLastError(), got);
+    });
+    far.reset();
+    ASSERT_EQ(read.wait_for(kBound), std::future_status::ready) << "the read never ended";
+    auto [ok, error, got] = read.get();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error, ERROR_DEVICE_NOT_CONNECTED);
+    EXPECT_EQ(got, 0u);
 }
 
 TEST_F(CommPortTest, PurgeAbortEndsAReadButNotTheNextOne)
