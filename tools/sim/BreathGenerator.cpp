@@ -177,7 +177,9 @@ std::vector<SimBreath> CBreathGenerator::Generate()
         const double drop = now.vo2 * (1 - InspiredO2) / veStpd + InspiredO2 * feco2;
         b.o2Drop = Quantise(drop * 100 * (1 + Noise()) / GasStepPercent, carryO2);
         b.co2 = Quantise(feco2 * 100 * (1 + Noise()) / GasStepPercent, carryCO2);
-        b.endTidalCO2 = Quantise(feco2 * 125 / GasStepPercent, carryEndTidal);
+        // The unit's end-tidal byte is what the rows average into FETCO2 as it comes: whole
+        // percent, the rounding carried on so that a window of breaths averages to the true value.
+        b.endTidalCO2 = Quantise(feco2 * 125, carryEndTidal);
         b.heartRate = int(std::lround(now.hr));
         breaths.push_back(b);
 

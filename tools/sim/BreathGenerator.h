@@ -76,7 +76,7 @@ struct SimBreath {
     int volumeCounts = 0;          // expired volume at the sensor, 1/102.4 L
     int o2Drop = 0;                // inspired minus expired O2 fraction, 0.05 % steps
     int co2 = 0;                   // expired CO2 fraction, 0.05 % steps
-    int endTidalCO2 = 0;           // 0.05 % steps
+    int endTidalCO2 = 0;           // whole percent
     int heartRate = 0;             // 1/min
     int load = 0;                  // W
     SimExercisePhase phase = SimExercisePhase::Rest;
