@@ -605,3 +605,7 @@
 #define IDS_STABIL_AIR_TEMPERATURE      36161
 #define IDS_STABIL_AIR_HUMID            36162
 #define IDS_STABIL_ACTUAL_VALUES        36163
+
+// Links to outside programs and the bridges
+#define IDS_NO_HR_SENSOR                36115
+#define IDS_NO_EKG_PROGRAM              36116
