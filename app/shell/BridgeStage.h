@@ -14,6 +14,9 @@ class CDocTorviTest;
 
 class CBridgeStage {
 public:
+    // The bridge's units of treadmill speed and grade in km/h and %.
+    CBridgeStage(double speedUnit, double gradeUnit) : m_dSpeedUnit(speedUnit), m_dGradeUnit(gradeUnit) {}
+
     // Opens a stage now (the running one, if any, is simply restarted).
     void Open();
     // Closes the running stage into 'doc' as a real phase with value1/value2 (bicycle: load in W and
@@ -25,9 +28,17 @@ public:
     void StartRecording();
     // Back to the state of a new run (the open flag stays).
     void Reset();
-    // The values of the running stage as the document records them, by the kind of load.
-    double Value1(BOOL treadmill) const { return treadmill ? m_dSpeed : m_dLoad; }
-    double Value2(BOOL treadmill) const { return treadmill ? m_dGrade : -1.0; }
+    // A new bicycle stage at 'load' W: the running stage, if any, is closed and the breath map
+    // takes the new load.
+    void NextLoad(CDocTorviTest& doc, double load);
+    // A new treadmill stage at 'speed' and 'grade' (the bridge's units) with the computed load.
+    void NextTreadmill(CDocTorviTest& doc, double speed, double grade, int load);
+    // End of the recording: the running stage, if any, is closed without a name, recorded as a
+    // treadmill or a bicycle stage.
+    void Stop(CDocTorviTest& doc, BOOL treadmill);
+    // Speed in km/h and grade in %.
+    double SpeedKmh(double speed) const { return speed * m_dSpeedUnit; }
+    double GradePercent(double grade) const { return grade * m_dGradeUnit; }
 
     BOOL m_bOpen = FALSE;
     DWORD m_dwStart = 0;        // GetTickCount at the stage's start
@@ -37,4 +48,11 @@ public:
     double m_dGrade = 0.0;      // treadmill stage, in the bridge's unit
     double m_dPendingSpeed = 0.0; // last speed received, not yet part of a stage
     CString m_strText;          // the recording's text, received character by character
+
+private:
+    double m_dSpeedUnit;
+    double m_dGradeUnit;
 };
+
+// A computed treadmill load as the breath map keeps it: downhill gives no negative load.
+WORD ErgometerLoad(int load);

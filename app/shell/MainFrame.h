@@ -115,6 +115,6 @@ private:
     HWND m_hVentraWnd = nullptr;
     HWND m_hTombelWnd = nullptr;
     BOOL m_bLocked = FALSE;
-    CBridgeStage m_welchStage;     // Quenor's stages
-    CBridgeStage m_smartSoftStage; // Pelvar's stages
+    CBridgeStage m_welchStage{0.001, 0.1}; // Quenor's stages: speed in m/h, grade in 0.1 %
+    CBridgeStage m_smartSoftStage{1.0, 1.0}; // Pelvar's stages: km/h and % as they come
 };

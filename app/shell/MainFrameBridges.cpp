@@ -48,9 +48,6 @@ WORD HighWord(LPARAM value) { return WORD(DWORD(value) >> 16); }
 
 void PostCommand(CWnd* wnd, UINT id) { wnd->PostMessage(WM_COMMAND, id, 0); }
 
-// A treadmill's computed load as the breath map keeps it: downhill gives no negative load.
-WORD ErgometerLoad(int load) { return WORD(std::clamp(load, 0, kMaxLoad)); }
-
 } // namespace
 
 // ------------------------------------------------------------------------------- registration
@@ -243,15 +240,8 @@ LRESULT CMainFrame::OnWelchImport(WPARAM wParam, LPARAM lParam)
             ShowStatusNow(name);
         break;
     case WELCH_LOAD:
-        if (!InRange(lParam, 0, kMaxLoad))
-            break;
-        if (stage.m_bOpen) {
-            stage.Close(*doc, stage.m_dLoad, -1.0, TRUE);
-            if (map)
-                map->SetErgometerState(WORD(lParam), 0.0, 0.0);
-        }
-        stage.m_dLoad = double(lParam);
-        stage.Open();
+        if (InRange(lParam, 0, kMaxLoad))
+            stage.NextLoad(*doc, double(lParam));
         break;
     case WELCH_SPEED: // m/h
         if (InRange(lParam, 0, kMaxSpeedKmh * 1000))
@@ -260,15 +250,9 @@ LRESULT CMainFrame::OnWelchImport(WPARAM wParam, LPARAM lParam)
     case WELCH_GRADE: { // 0.1 %
         if (!InRange(lParam, kMinGradePercent * 10, kMaxGradePercent * 10))
             break;
-        const double grade = lParam * 0.1, speed = stage.m_dPendingSpeed * 0.001;
-        if (stage.m_bOpen) {
-            stage.Close(*doc, stage.m_dSpeed * 0.001, stage.m_dGrade * 0.1, TRUE);
-            if (map)
-                map->SetErgometerState(ErgometerLoad(app->CalcTreadmillLoad(grade, speed, mode)), speed, grade);
-        }
-        stage.m_dSpeed = stage.m_dPendingSpeed;
-        stage.m_dGrade = double(lParam);
-        stage.Open();
+        const double speed = stage.m_dPendingSpeed;
+        stage.NextTreadmill(*doc, speed, double(lParam),
+                            app->CalcTreadmillLoad(stage.GradePercent(double(lParam)), stage.SpeedKmh(speed), mode));
         break;
     }
     case WELCH_REC_START:
@@ -276,14 +260,7 @@ LRESULT CMainFrame::OnWelchImport(WPARAM wParam, LPARAM lParam)
         PostCommand(this, ID_TEST_FIRST_PHASE);
         break;
     case WELCH_REC_STOP:
-        // Only a running stage is recorded; a second stop (the document's own after Quenor's)
-        // adds nothing.
-        if (stage.m_bOpen) {
-            stage.m_bOpen = FALSE;
-            const BOOL treadmill = app->m_nLoadType == 0;
-            stage.Close(*doc, treadmill ? stage.m_dSpeed * 0.001 : stage.m_dLoad,
-                        treadmill ? stage.m_dGrade * 0.1 : -1.0, FALSE);
-        }
+        stage.Stop(*doc, app->m_nLoadType == 0);
         app->m_bEcgTest = FALSE;
         PostCommand(this, ID_TEST_STOP);
         break;
@@ -298,7 +275,7 @@ LRESULT CMainFrame::OnWelchImport(WPARAM wParam, LPARAM lParam)
         if (!map)
             break;
         if (lParam == 0) {
-            const double grade = stage.m_dGrade * 0.1, speed = stage.m_dSpeed * 0.001;
+            const double grade = stage.GradePercent(stage.m_dGrade), speed = stage.SpeedKmh(stage.m_dSpeed);
             map->SetErgometerState(ErgometerLoad(app->CalcTreadmillLoad(grade, speed, mode)), speed, grade);
         } else {
             map->SetErgometerState(WORD(int(stage.m_dLoad)), 0.0, 0.0);
@@ -343,41 +320,22 @@ LRESULT CMainFrame::OnSmartSoftImport(WPARAM wParam, LPARAM lParam)
             stage.StartRecording();
             PostCommand(this, ID_TEST_FIRST_PHASE);
         } else if (lParam == 2) {
-            if (stage.m_bOpen) {
-                stage.m_bOpen = FALSE;
-                const BOOL treadmill = app->m_nLoadType == 0;
-                stage.Close(*doc, stage.Value1(treadmill), stage.Value2(treadmill), FALSE);
-            }
+            stage.Stop(*doc, app->m_nLoadType == 0);
             PostCommand(this, ID_TEST_STOP);
         }
         break;
     case SMARTSOFT_HR_LOAD:
         if (high <= kMaxHeartRate)
             app->SetHeartRate(high);
-        if (low > kMaxLoad)
-            break;
-        if (stage.m_bOpen) {
-            stage.Close(*doc, stage.m_dLoad, -1.0, TRUE);
-            if (map)
-                map->SetErgometerState(low, 0.0, 0.0);
-        }
-        stage.m_dLoad = low;
-        stage.Open();
+        if (low <= kMaxLoad)
+            stage.NextLoad(*doc, low);
         break;
     case SMARTSOFT_TREADMILL: {
         // The high word is the grade in %, the low word the speed in km/h, in every use.
         if (high > kMaxGradePercent || low > kMaxSpeedKmh)
             break;
         app->m_nLoadType = 0;
-        if (stage.m_bOpen) {
-            stage.Close(*doc, stage.m_dSpeed, stage.m_dGrade, TRUE);
-            const int load = app->CalcTreadmillLoad(high, low, doc->m_pPhaseData->GetTreadmillWay());
-            if (map)
-                map->SetErgometerState(ErgometerLoad(load), low, high);
-        }
-        stage.m_dGrade = high;
-        stage.m_dSpeed = low;
-        stage.Open();
+        stage.NextTreadmill(*doc, low, high, app->CalcTreadmillLoad(high, low, doc->m_pPhaseData->GetTreadmillWay()));
         break;
     }
     default:

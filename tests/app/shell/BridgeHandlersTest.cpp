@@ -214,6 +214,45 @@ TEST_F(BridgeHandlersTest, QuenorRunsRecordOneRealPhasePerStage)
     }
 }
 
+TEST_F(BridgeHandlersTest, PelvarRunsRecordStagesPressuresAndHeartRates)
+{
+    VirtualClock clock(kClockStart);
+    HWND pelvar = RunPeer("Pelvar.exe", BridgeMessages::PelvarClass);
+    ASSERT_NE(pelvar, nullptr);
+    AimAtFrame(pelvar);
+    const auto words = [](int high, int low) { return LPARAM((high << 16) | low); };
+    const struct {
+        const char* label;
+        std::vector<Step> steps;
+        std::vector<ExpectedPhase> phases;
+        int loadType;
+        double heartRate, systolic, diastolic;
+    } cases[] = {
+        {"bicycle",
+         {{SMARTSOFT_STATE, 1, 10000}, {SMARTSOFT_HR_LOAD, words(100, 75), 60000}, {SMARTSOFT_HR_LOAD, words(251, 2001)},
+          {SMARTSOFT_BP, words(80, 130)}, {SMARTSOFT_BP, words(301, 140)}, {SMARTSOFT_PATIENT, 0}, {SMARTSOFT_STATE, 2}},
+         {{"Phase nr 1", 0, -1, 10}, {"", 75, -1, 60}},
+         1, 100, 130, 80},
+        // The high word is the grade, the low word the speed.
+        {"treadmill",
+         {{SMARTSOFT_STATE, 1, 5000}, {SMARTSOFT_TREADMILL, words(5, 6), 30000}, {SMARTSOFT_TREADMILL, words(41, 6)},
+          {SMARTSOFT_TREADMILL, words(5, 41)}, {SMARTSOFT_STATE, 2}, {SMARTSOFT_STATE, 2}},
+         {{"Phase nr 1", 0, 0, 5}, {"", 6, 5, 30}},
+         0, 100, 130, 80},
+    };
+    for (const auto& c : cases) {
+        m_doc->m_pPhaseData->DeleteRealPhases();
+        Play(clock, pelvar, c.steps);
+        EXPECT_EQ(App().m_nLoadType, c.loadType) << c.label;
+        ExpectPhases(c.phases, c.label);
+        EXPECT_EQ(HeartRate(), c.heartRate) << c.label;
+        double sbp = 0, dbp = 0, borg = 0, lactate = 0, fatigue = 0;
+        m_doc->m_pFullBreathMap->GetManualValues(sbp, dbp, borg, lactate, fatigue);
+        EXPECT_EQ(sbp, c.systolic) << c.label;
+        EXPECT_EQ(dbp, c.diastolic) << c.label;
+    }
+}
+
 TEST_F(BridgeHandlersTest, QuenorTextNamesTheProgrammeAndHeartRatesAreBounded)
 {
     VirtualClock clock(kClockStart);
