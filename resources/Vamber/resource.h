@@ -609,3 +609,5 @@
 // Links to outside programs and the bridges
 #define IDS_NO_HR_SENSOR                36115
 #define IDS_NO_EKG_PROGRAM              36116
+#define IDS_ECG_FILE_FAILED             37700
+#define IDS_KESTROW_FAILED              37701
