@@ -44,6 +44,12 @@ public:
     void GetConditions(WORD& pressureMmHg, SHORT& temperature, double& weight, SHORT& height) const;
     // Written into every following breath.
     void SetErgometerState(WORD load, double speedOrPedalRate, double slope);
+    void GetErgometerState(WORD& load, double& speedOrPedalRate, double& slope) const
+    {
+        load = m_wLoad;
+        speedOrPedalRate = m_dSpeed;
+        slope = m_dSlope;
+    }
     // Arguments of 0 or less keep their current values.
     void SetManualValues(double sbp, double dbp, double borg, double lactate, double fatigue);
     void GetManualValues(double& sbp, double& dbp, double& borg, double& lactate, double& fatigue) const;

@@ -16,11 +16,9 @@ UINT CMainFrame::s_nSmartSoftMsg = 0;
 
 namespace {
 
-// The oximetry program's messages.
+// The oximetry program's packed readings: wParam (heart rate << 16) | SpO2.
 constexpr UINT WM_OXIMETRY_VALUES = WM_USER + 256;
 constexpr UINT WM_OXIMETRY_STATE = WM_USER + 257;
-// The window class of the Quenor bridge.
-constexpr const char* kQuenorClass = "TfmQuenor";
 // The separator that joins the parts of the title.
 constexpr const char* kTitleSeparator = ",   ";
 
@@ -41,13 +39,13 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(ID_NOTIFY_DOC_CLOSED, OnDocClosed)
     ON_COMMAND(ID_NOTIFY_ACQ_STARTED, OnAcquisitionStarted)
     ON_COMMAND(ID_NOTIFY_ACQ_STOPPED, OnAcquisitionStopped)
-    ON_MESSAGE(WM_OXIMETRY_VALUES, OnOximetryValues)
+    ON_MESSAGE(WM_OXIMETRY_VALUES, OnOximetryValuesMessage)
     ON_MESSAGE(WM_OXIMETRY_STATE, OnOximetryState)
     ON_COMMAND(ID_NOTIFY_STATUS_TEXT, OnShowStatusText)
-    ON_REGISTERED_MESSAGE(s_nVentraMsg, OnVentra)
-    ON_REGISTERED_MESSAGE(s_nTombelMsg, OnTombelImport)
-    ON_REGISTERED_MESSAGE(s_nWelchMsg, OnWelchImport)
-    ON_REGISTERED_MESSAGE(s_nSmartSoftMsg, OnSmartSoftImport)
+    ON_REGISTERED_MESSAGE(s_nVentraMsg, OnVentraMessage)
+    ON_REGISTERED_MESSAGE(s_nTombelMsg, OnTombelMessage)
+    ON_REGISTERED_MESSAGE(s_nWelchMsg, OnWelchMessage)
+    ON_REGISTERED_MESSAGE(s_nSmartSoftMsg, OnSmartSoftMessage)
     ON_COMMAND(ID_HELP_FINDER, OnHelpFinder)
 END_MESSAGE_MAP()
 
@@ -210,35 +208,3 @@ void CMainFrame::OnClose()
     CMDIFrameWnd::OnClose();
 }
 
-// ------------------------------------------------------------------------------- bridges
-
-void CMainFrame::RegisterBridgeMessages()
-{
-    s_nVentraMsg = RegisterWindowMessage("Zolk_Ventra");
-    s_nTombelMsg = RegisterWindowMessage("Zolk_Tombel_Import");
-    s_nWelchMsg = RegisterWindowMessage("Zolk_Welch_Import");
-    s_nSmartSoftMsg = RegisterWindowMessage("Zolk_SmartSoft_Import");
-}
-
-void CMainFrame::CloseQuenor()
-{
-    if (HWND quenor = FindWindow(kQuenorClass, nullptr))
-        ::PostMessage(quenor, WM_CLOSE, 0, 0);
-}
-
-BOOL CMainFrame::IsQuenorRunning() { return FindWindow(kQuenorClass, nullptr) != nullptr; }
-
-void CMainFrame::ResetImportedValues()
-{
-    if (CVamberApp* app = VamberGetApp())
-        app->ResetEcgImport();
-}
-
-// The bridge handlers (what each code does to the running test) are added with the bridges'
-// message handling; until then the messages arrive here and are taken without effect.
-LRESULT CMainFrame::OnVentra(WPARAM, LPARAM) { return 0; }
-LRESULT CMainFrame::OnTombelImport(WPARAM, LPARAM) { return 0; }
-LRESULT CMainFrame::OnWelchImport(WPARAM, LPARAM) { return 0; }
-LRESULT CMainFrame::OnSmartSoftImport(WPARAM, LPARAM) { return 0; }
-LRESULT CMainFrame::OnOximetryValues(WPARAM, LPARAM) { return 0; }
-LRESULT CMainFrame::OnOximetryState(WPARAM, LPARAM) { return 0; }

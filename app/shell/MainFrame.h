@@ -9,6 +9,7 @@
 // what the frame does not handle travels the usual command route to the active document.
 #pragma once
 
+#include "shell/BridgeStage.h"
 #include "ui/Gdi.h"
 #include "ui/MDIFrameWnd.h"
 #include "ui/ReBar.h"
@@ -38,8 +39,20 @@ public:
     // The imported ECG values of the application back to 0.
     static void ResetImportedValues();
 
-    // Entry points of the bridge and oximetry messages (wParam a code, lParam a value); each
-    // returns 0.
+    // Find the heart-rate receiver program (or the Tombel bridge), starting it from the maker's
+    // folder when it does not run, and give it our window (code 1); message 36115 (36116) and FALSE
+    // when it cannot be reached.
+    BOOL StartVentraLink();
+    BOOL StartTombelLink();
+    // Tombel's start (code 5) and, 100 ms later, the eight slot words (16..23) from the selected
+    // ECG parameters; 0xFFFF in the slots beyond the selection.
+    void SendTombelLeadSelection();
+    // The end of the test to the linked programs (Ventra code 5, Tombel code 7).
+    void StopBridgeLinks();
+
+    // What each code of the bridge and oximetry messages does (wParam a code, lParam a value); each
+    // returns 0. The messages themselves arrive through the checks of the On...Message entries;
+    // the program calls OnWelchImport directly with WELCH_RESET and WELCH_REC_STOP.
     LRESULT OnVentra(WPARAM wParam, LPARAM lParam);
     LRESULT OnTombelImport(WPARAM wParam, LPARAM lParam);
     LRESULT OnWelchImport(WPARAM wParam, LPARAM lParam);
@@ -68,6 +81,13 @@ protected:
     void OnShowStatusText();
     void OnUpdateHelpFinder(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
     void OnHelpFinder() {}
+    // The registered and oximetry messages as they arrive: taken only from the process of the peer
+    // program that we found or started, everything else dropped.
+    LRESULT OnVentraMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTombelMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnWelchMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSmartSoftMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOximetryValuesMessage(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -75,6 +95,15 @@ private:
     // The window text of the active test window, or empty when there is none or its programme
     // has no name.
     CString ActiveTestTitle();
+    // The active test window's exercise test when it has phase data, else null.
+    class CDocTorviTest* ActiveTestWithPhases();
+    // The message being delivered comes from the program that owns 'peer'.
+    static BOOL FromPeer(HWND peer);
+    // Finds the window of 'windowClass', starting 'program' from the maker's folder with "AutoClose"
+    // when there is none (waiting up to 'settleMs' for it to be ready); null when unreachable.
+    HWND FindOrStartPeer(const char* windowClass, const char* program, DWORD settleMs);
+    // Status text 'text' shown at once.
+    void ShowStatusNow(const CString& text);
 
     CStatusBar m_wndStatusBar;
     CToolBar m_wndToolBar;
@@ -86,4 +115,6 @@ private:
     HWND m_hVentraWnd = nullptr;
     HWND m_hTombelWnd = nullptr;
     BOOL m_bLocked = FALSE;
+    CBridgeStage m_welchStage{0.001, 0.1}; // Quenor's stages: speed in m/h, grade in 0.1 %
+    CBridgeStage m_smartSoftStage{1.0, 1.0}; // Pelvar's stages: km/h and % as they come
 };

@@ -1,5 +1,7 @@
 #include "shell/PelvarPatientFile.h"
 
+#include "SmartFile.h"
+
 #include "core/Paths.h"
 #include "patient/PatientData.h"
 
@@ -11,8 +13,9 @@
 
 namespace {
 
-const char* const kTags[] = {"000", "001", "002", "003", "004", "011", "012"};
-constexpr int kTagCount = 7;
+// The tags of the Pelvar bridge's file, in their order.
+const auto& kTags = CSmartFile::Tags;
+constexpr int kTagCount = CSmartFile::TagCount;
 
 bool AllDigits(const CString& text, int from, int count)
 {

@@ -142,6 +142,10 @@ public:
     BOOL ImportPelvarPatient(CPatientData& patient);
     // The interface language: 0x15 Polish, 0x09 English, 0x0E Hungarian; 0 (or any other) leaves it.
     void SetUILanguage(WORD primary, WORD sub);
+    // Writes the ECG patient file for the current patient (which must exist) and starts Kestrow,
+    // which hands it to the ECG system; the file goes when Kestrow has ended. Message 37700 or
+    // 37701 and FALSE when either fails.
+    BOOL WriteEcgPatientFile();
     // m_strStatus := string 'id' (under m_csShared); the main window shows it on command 226.
     void ShowStatusText(UINT id);
     // The main window's message line shows string 'id' at once.

@@ -729,3 +729,9 @@
 #define IDS_TABLE_EDIT_RESTORED_ROWS    37972
 #define IDS_TABLE_EDIT_HR               37973
 #define IDS_TABLE_EDIT_HR_COMMENT       37974
+
+// Links to outside programs and the bridges
+#define IDS_NO_HR_SENSOR                36115
+#define IDS_NO_EKG_PROGRAM              36116
+#define IDS_ECG_FILE_FAILED             37700
+#define IDS_KESTROW_FAILED              37701
