@@ -93,7 +93,8 @@ CString CVamberDoc::OldBVParamsText(const CSingleParamMap& values, const COleDat
     text.Format(Load(IDS_BV_PARAMS_OLD).GetString(), MaxBVParamsAgeDays);
     bool old = false;
     ForEachBVParam(values, [&](const CSingleParam& p) {
-        if ((now - p.GetParamTime()).GetTotalDays() <= MaxBVParamsAgeDays)
+        // Whole seconds: the span's whole days would let a value 30 days and some hours old pass.
+        if ((now - p.GetParamTime()).GetTotalSeconds() <= MaxBVParamsAgeDays * 86400.0)
             return;
         old = true;
         text += p.GetParamName() + "\t" + Load(IDS_BV_PARAMS_MADE) + p.GetParamTime().Format(MeasureDateFormat) + "\r\n";
