@@ -347,6 +347,18 @@ public:
     // body surface; and the ratios in %.
     void ComputeEnergyTable(double e1, double e2, double* pOut) const;
 
+    // ---- The measuring unit's test memory (VamberDocDevice.cpp) ---------------------------------
+    static constexpr int MemoryRecords = 10;
+    enum MemoryRecordState { RECORD_UNKNOWN = -1, RECORD_FREE = 0, RECORD_USED = 1 };
+    // The state of every record; FALSE when the unit's port cannot be opened (message 20252) or a
+    // command went unanswered. The unit is left out of directory mode either way.
+    BOOL ReadMemoryDirectory(int states[MemoryRecords]);
+    // The first free record; -1 when none is free, -2 when the directory cannot be read.
+    int FindFreeRecord();
+    // Erases the unit's memory after asking; TRUE when the caller may go on. With 'always' FALSE an
+    // empty memory passes silently.
+    BOOL ClearDeviceMemory(BOOL always);
+
     // ---- Spirometry values, predicted values, the patient database (VamberDocDatabase.cpp) -----
     // The spirometry value the predicted values use (the no-value marker when the test holds none),
     // whether the test runs on a bicycle ergometer, and whether gases are measured.

@@ -654,3 +654,7 @@
 #define IDS_PREDICT_LOW                 36084
 #define IDS_PREDICT_UPPER               36085
 #define IDS_BV_VALUE                    36092
+
+// The measuring unit's test memory: the erasing's question and report
+#define IDS_MEMORY_ERASED               36122
+#define IDS_TESTS_IN_UNIT               36124
