@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int kRecords = 10;
-constexpr int kDirectoryAttempts = 3;
 constexpr DWORD kBeforeEchoMs = 60;
 constexpr DWORD kEchoPauseMs = 150;
 constexpr DWORD kEchoTimeoutMs = 500;
@@ -29,15 +27,6 @@ constexpr DWORD kEchoTimeoutMs = 500;
 constexpr int kFirstEchoFields = 12;
 constexpr int kSecondEchoFields = 5;
 constexpr int kFirstEchoField = 1;
-
-// State of a memory record from byte 8 of its header: 1 holds a test, 0 free, -1 unknown.
-int RecordState(const CSample& header)
-{
-    const BYTE mark = BYTE(LONGLONG(header.GetField(8)));
-    if (mark == UNIT_RECORD_USED || mark == UNIT_RECORD_USED_ALT)
-        return 1;
-    return mark == 0 ? 0 : -1;
-}
 
 std::array<BYTE, 3> TimeOfDay(const COleDateTime& time)
 {
@@ -57,29 +46,7 @@ bool EchoMatches(const CSample& frame, const BYTE* bytes, int count)
 
 int CDocTorviTest::FindFreeDeviceRecord()
 {
-    if (!m_pErgospirometer || !m_pErgospirometer->Open()) {
-        MsgBox(IDS_INIT_PORT_FAILED, MB_OK | MB_ICONEXCLAMATION);
-        return -2;
-    }
-    CErgospirometer& unit = *m_pErgospirometer;
-    unit.SendCommand(UNIT_CMD_STOP);
-    bool answered = unit.SendCommandRetry(UNIT_CMD_OPEN_DIRECTORY, kDirectoryAttempts) != FALSE;
-    int states[kRecords] = {};
-    for (int i = 0; i < kRecords && answered; ++i) {
-        unit.Purge();
-        const BYTE index = BYTE(i);
-        CSample header;
-        answered = unit.SendCommand(UNIT_CMD_RECORD_HEADER, &header, &index, 1) != FALSE;
-        states[i] = RecordState(header);
-    }
-    // The unit leaves the directory whatever happened, or it would not take the next command.
-    unit.SendCommand(UNIT_CMD_STOP);
-    if (!answered)
-        return -2;
-    for (int i = 0; i < kRecords; ++i)
-        if (states[i] == 0)
-            return i;
-    return -1;
+    return FindFreeRecord();
 }
 
 BOOL CDocTorviTest::StoreTestConditions()

@@ -30,6 +30,8 @@
 
 class CBreathMap;
 class CDC;
+class CDtbTest;
+class CDtbTestInfo;
 class CPrintInfo;
 class CRecord;
 class CCmdUI;
@@ -43,6 +45,7 @@ class CFullBreathMap;
 class CMSFlexGrid;
 class CPatientData;
 class CPhaseData;
+class CSingleParamMap;
 class CSplitterWnd;
 class CTestData;
 class CView;
@@ -343,6 +346,67 @@ public:
     // 27 values of two energy rates per minute: per minute, hour, day; per kg; per m2 of DuBois
     // body surface; and the ratios in %.
     void ComputeEnergyTable(double e1, double e2, double* pOut) const;
+
+    // ---- The measuring unit's test memory (VamberDocDevice.cpp) ---------------------------------
+    static constexpr int MemoryRecords = 10;
+    enum MemoryRecordState { RECORD_UNKNOWN = -1, RECORD_FREE = 0, RECORD_USED = 1 };
+    // The state of every record; FALSE when the unit's port cannot be opened (message 20252) or a
+    // command went unanswered. The unit is left out of directory mode either way.
+    BOOL ReadMemoryDirectory(int states[MemoryRecords]);
+    // The first free record; -1 when none is free, -2 when the directory cannot be read.
+    int FindFreeRecord();
+    // Erases the unit's memory after asking; TRUE when the caller may go on. With 'always' FALSE an
+    // empty memory passes silently.
+    BOOL ClearDeviceMemory(BOOL always);
+
+    // ---- Spirometry values, predicted values, the patient database (VamberDocDatabase.cpp) -----
+    // The spirometry value the predicted values use (the no-value marker when the test holds none),
+    // whether the test runs on a bicycle ergometer, and whether gases are measured.
+    // The patient's last spirometry values (the ".prm" file in the patient's folder) into the test
+    // data; FALSE when there is no such file or it cannot be read.
+    virtual BOOL LoadBVParams();
+    // The spirometry values measured more than 30 days before now, in a message.
+    void WarnOldBVParams();
+    // The text of that message; empty when no value is older than 30 days.
+    static CString OldBVParamsText(const CSingleParamMap& values, const COleDateTime& now);
+    // The patient's parameter file: "<patient's folder>\Last First.prm", empty when the patient has no
+    // folder or the name would lead outside the results folder.
+    CString GetBVParamsPath() const;
+    // The texts of dialog "Spirometry parameters" (name, value, date per entry) and of dialog
+    // "Predicts" (name, nominal value, thresholds per item that has a value); every entry.
+    static std::vector<CString> BVParamTexts(const CSingleParamMap& values);
+    static std::vector<CString> PredictTexts(const CPredictTorviParams& predicts);
+    // Commands "Last BV Params..." and "Show Predicts...".
+    void OnLastBVParams();
+    void OnShowPredicts();
+    void GetPredictInputs(double& spiroValue, int& bicycle, int& gas) const;
+    void ComputePredictedValues();
+    // The test's ambient conditions and predicted-value inputs, for the patient database.
+    virtual void GetTestInfoForDatabase(CDtbTestInfo& info);
+    // One value sent to the patient database.
+    struct DatabaseParam {
+        CString name;
+        double value;
+    };
+    // The values of a test for the patient database from its rest means, exercise maxima and rest
+    // maxima (ONLINE_PARAM_COUNT each), its MVV and its predicted heart rate (each the no-value
+    // marker when unknown).
+    static std::vector<DatabaseParam> DatabaseParams(const double* restMeans, const double* exerciseMax,
+                                                     const double* restMax, double mvv, double predictedHR);
+    // The name of database entry k (0..29) in the interface language: its string up to the last
+    // "(", without the blank before it.
+    static CString DatabaseParamName(int k);
+    // The log of the values sent: one line "name   value" each.
+    static CString DatabaseLog(const std::vector<DatabaseParam>& params);
+    // The test as the patient database takes it (the caller's to delete); null without a patient.
+    // The values sent are logged in "C:\KELM\testBazy.LOG".
+    CDtbTest* BuildDatabaseTest();
+    // Hands the test to the patient-database program (opening it afterwards when asked); FALSE when
+    // the database is not installed or the save failed.
+    BOOL SaveToDatabase(BOOL openDatabase);
+    void OnSaveToDatabase() { SaveToDatabase(FALSE); }
+    void OnSaveToDatabaseAndOpen() { SaveToDatabase(TRUE); }
+    void OnUpdateSaveToDatabase(CCmdUI* pCmdUI);
 
     // ---- Evaluation results -------------------------------------------------------------------
     OxygenDebtSums m_oxygenDebt{NO_VALUE, NO_VALUE, NO_VALUE, NO_VALUE, NO_VALUE,

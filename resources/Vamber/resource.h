@@ -735,3 +735,56 @@
 #define IDS_NO_EKG_PROGRAM              36116
 #define IDS_ECG_FILE_FAILED             37700
 #define IDS_KESTROW_FAILED              37701
+
+// Patient database save: the commands, the status and failure texts, the names of the values sent
+#define ID_DOC_SAVE_TO_DATABASE         33015
+#define ID_DOC_SAVE_TO_DATABASE_OPEN    33016
+#define IDS_DTB_SAVED                   38006
+#define IDS_DTB_SAVE_FAILED             38008
+#define IDS_DTB_PARAM_0                36634
+#define IDS_DTB_PARAM_1                36635
+#define IDS_DTB_PARAM_2                36636
+#define IDS_DTB_PARAM_3                36637
+#define IDS_DTB_PARAM_4                36638
+#define IDS_DTB_PARAM_5                36639
+#define IDS_DTB_PARAM_6                36640
+#define IDS_DTB_PARAM_7                36641
+#define IDS_DTB_PARAM_8                36642
+#define IDS_DTB_PARAM_9                36643
+#define IDS_DTB_PARAM_10               36644
+#define IDS_DTB_PARAM_11               36645
+#define IDS_DTB_PARAM_12               36646
+#define IDS_DTB_PARAM_13               36647
+#define IDS_DTB_PARAM_14               36648
+#define IDS_DTB_PARAM_15               36649
+#define IDS_DTB_PARAM_16               36650
+#define IDS_DTB_PARAM_17               36651
+#define IDS_DTB_PARAM_18               36652
+#define IDS_DTB_PARAM_19               36653
+#define IDS_DTB_PARAM_20               36654
+#define IDS_DTB_PARAM_21               36655
+#define IDS_DTB_PARAM_22               36656
+#define IDS_DTB_PARAM_23               36657
+#define IDS_DTB_PARAM_24               36658
+#define IDS_DTB_PARAM_25               36659
+#define IDS_DTB_PARAM_26               36660
+#define IDS_DTB_PARAM_27               36661
+#define IDS_DTB_PARAM_28               36662
+#define IDS_DTB_PARAM_29               36663
+
+// Spirometry values and predicted values of a test: the commands, the dialogs' texts, the messages
+#define ID_DOC_LAST_BV_PARAMS           32868
+#define ID_DOC_SHOW_PREDICTS            32869
+#define IDS_NO_PREDICTS                 36023
+#define IDS_BV_PARAMS_OLD               36024
+#define IDS_BV_PARAMS_MADE              36025
+#define IDS_NO_BV_PARAMS                36061
+#define IDS_TEXT_NAME                   36082
+#define IDS_PREDICT_NOMINAL             36083
+#define IDS_PREDICT_LOW                 36084
+#define IDS_PREDICT_UPPER               36085
+#define IDS_BV_VALUE                    36092
+
+// The measuring unit's test memory: the erasing's question and report
+#define IDS_MEMORY_ERASED               36122
+#define IDS_TESTS_IN_UNIT               36124

@@ -28,13 +28,14 @@ void CMeasuringUnitDevice::InjectFault(Fault fault)
         m_faults.push_back(fault);
 }
 
-void CMeasuringUnitDevice::StoreRecord(int index, std::vector<UnitBreath> breaths)
+void CMeasuringUnitDevice::StoreRecord(int index, std::vector<UnitBreath> breaths, std::uint8_t state)
 {
     std::lock_guard lock(m_lock);
     if (index < 0 || index >= kRecords)
         return;
     Record& record = m_records[size_t(index)];
     record.used = true;
+    record.state = state;
     record.conditions[0] = ConditionsFrame(0);
     record.conditions[1] = ConditionsFrame(1);
     record.breaths = std::move(breaths);
@@ -247,7 +248,7 @@ void CMeasuringUnitDevice::OnCommand(std::uint8_t command, const std::vector<std
         Body header{};
         {
             std::lock_guard lock(m_lock);
-            header[7] = params[0] < kRecords ? (m_records[params[0]].used ? kRecordUsed : 0) : kNoRecord;
+            header[7] = params[0] < kRecords ? (m_records[params[0]].used ? m_records[params[0]].state : 0) : kNoRecord;
         }
         Send(link, command, header, m_options.replyDelayMs);
         break;

@@ -62,8 +62,9 @@ public:
 
     // Test hooks; safe from any thread.
     void InjectFault(Fault fault);
-    // Fills memory record 'index' with a test of these breaths and the stored conditions.
-    void StoreRecord(int index, std::vector<UnitBreath> breaths);
+    // Fills memory record 'index' with a test of these breaths and the stored conditions; its
+    // header answers 'state' (85 or 170 for a test; any other value is a state the unit garbled).
+    void StoreRecord(int index, std::vector<UnitBreath> breaths, std::uint8_t state = 85);
     bool RecordUsed(int index) const;
     // Commands received, in order (parameter bytes not included).
     std::vector<std::uint8_t> Commands() const;
@@ -79,6 +80,7 @@ public:
 private:
     struct Record {
         bool used = false;
+        std::uint8_t state = 85; // the header's state byte while used
         Body conditions[2] = {};
         std::vector<UnitBreath> breaths;
     };

@@ -1,0 +1,109 @@
+// The measuring unit's test memory against the simulated unit on a pseudo-terminal: the directory
+// of its ten records, the first free record, and the erasing of the memory.
+#include "ExerciseFixture.h"
+
+#include "measure/UnitCommands.h"
+#include "shell/VamberApp.h"
+
+#include "../../resources/Vamber/resource.h"
+#include "../measure/SimLine.h"
+
+#include "MeasuringUnitDevice.h"
+#include "ui/UiHooks.h"
+
+namespace {
+
+class DeviceMemoryTest : public ExerciseDocTest {
+protected:
+    void SetUp() override
+    {
+        ExerciseDocTest::SetUp();
+        App().m_nCom = int(kSimPort);
+        App().m_nTimeout = 20;
+        App().SerialSettings(FALSE);
+        auto unit = std::make_unique<CMeasuringUnitDevice>(nullptr);
+        m_device = unit.get();
+        m_line = std::make_unique<SimLine>(std::move(unit));
+        doc = NewTest();
+        ASSERT_TRUE(doc);
+    }
+    void TearDown() override
+    {
+        m_line.reset();
+        ExerciseDocTest::TearDown();
+    }
+    // The unit's memory: the header state of each record, 0 for a free one.
+    void Store(const std::vector<int>& states)
+    {
+        for (size_t i = 0; i < states.size(); ++i)
+            if (states[i] != 0)
+                m_device->StoreRecord(int(i), {}, std::uint8_t(states[i]));
+    }
+
+    CMeasuringUnitDevice* m_device = nullptr;
+    std::unique_ptr<SimLine> m_line;
+    CVamberDoc* doc = nullptr;
+};
+
+} // namespace
+
+TEST_F(DeviceMemoryTest, DirectoryAndFirstFreeRecord)
+{
+    Store({0, 0, 0, 170, 0, 85, 0x3C, 0, 0, 0});
+    int states[CVamberDoc::MemoryRecords] = {};
+    ASSERT_TRUE(doc->ReadMemoryDirectory(states));
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 1, 0, 1, -1, 0, 0, 0}), std::vector<int>(std::begin(states), std::end(states)));
+    const std::vector<std::uint8_t> commands = m_device->Commands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(UNIT_CMD_STOP, commands.back()) << "the unit leaves directory mode";
+    EXPECT_EQ(0, doc->FindFreeRecord());
+}
+
+TEST_F(DeviceMemoryTest, NoFreeRecordAndASilentUnit)
+{
+    Store(std::vector<int>(10, 85));
+    EXPECT_EQ(-1, doc->FindFreeRecord());
+    m_line->Sim().InjectFault(SimFault::Silence(1000));
+    EXPECT_EQ(-2, doc->FindFreeRecord());
+}
+
+TEST_F(DeviceMemoryTest, ErasingAnEmptyMemory)
+{
+    EXPECT_TRUE(doc->ClearDeviceMemory(FALSE));
+    EXPECT_TRUE(m_answers->Boxes().empty()) << "nothing asked";
+    EXPECT_TRUE(doc->ClearDeviceMemory(TRUE));
+    ASSERT_EQ(2u, m_answers->Boxes().size());
+    EXPECT_EQ(Text(IDS_ZEROING_FLASH), m_answers->Boxes()[0].text);
+    EXPECT_EQ(Text(IDS_MEMORY_ERASED), m_answers->Boxes()[1].text);
+}
+
+TEST_F(DeviceMemoryTest, ErasingTestsAsksTwiceAndErases)
+{
+    Store({85, 0, 170});
+    m_answers->Answer(IDCANCEL);
+    EXPECT_FALSE(doc->ClearDeviceMemory(FALSE));
+    EXPECT_TRUE(m_device->RecordUsed(0));
+    CString question;
+    question.Format(Text(IDS_TESTS_IN_UNIT).GetString(), 2);
+    EXPECT_EQ(question, m_answers->LastText());
+
+    m_answers->Answer(IDOK);
+    m_answers->Answer(IDNO);
+    EXPECT_FALSE(doc->ClearDeviceMemory(FALSE));
+    EXPECT_TRUE(m_device->RecordUsed(0));
+
+    // The zeroing window runs its course at once.
+    int zeroings = 0;
+    auto previous = UiHooks::SetModalDialogHandler([&](CDialog&) -> INT_PTR {
+        ++zeroings;
+        return IDOK;
+    });
+    m_answers->Answer(IDOK);
+    m_answers->Answer(IDYES);
+    EXPECT_TRUE(doc->ClearDeviceMemory(FALSE));
+    UiHooks::SetModalDialogHandler(previous);
+    EXPECT_EQ(1, zeroings);
+    EXPECT_FALSE(m_device->RecordUsed(0));
+    EXPECT_FALSE(m_device->RecordUsed(2));
+    EXPECT_EQ(Text(IDS_MEMORY_ERASED), m_answers->LastText());
+}
