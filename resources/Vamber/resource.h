@@ -592,7 +592,6 @@
 #define IDS_CO_REPORT_COLUMNS           37840
 #define IDS_CO_ROW_FIRST                37841
 #define IDS_CO_ROW_LAST                 37871
-#define IDS_STABIL_DEVICE_ERROR         36135
 #define IDS_STABIL_CALIB_O2_SENSOR      36147
 #define IDS_STABIL_CALIB_O2_HEAD        36148
 #define IDS_STABIL_CALIB_COEF_WRONG     36149
