@@ -605,3 +605,8 @@
 #define IDS_STABIL_AIR_TEMPERATURE      36161
 #define IDS_STABIL_AIR_HUMID            36162
 #define IDS_STABIL_ACTUAL_VALUES        36163
+
+// Application commands: the commands of the unloaded menu 131
+#define ID_TEST_STABILIZATION           32918
+#define ID_CALIBRATION_GASES_HIGH_O2    32924
+#define ID_TEST_CARDIAC_OUTPUT          33006
