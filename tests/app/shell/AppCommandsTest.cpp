@@ -12,12 +12,15 @@
 #include "documents/DocTorviTest.h"
 #include "shell/DlgAmbientConditions.h"
 #include "shell/TestOptionsSheet.h"
+#include "core/Resources.h"
+#include "ui/Menu.h"
 #include "ui/View.h"
 
 #include "../../../resources/Vamber/resource.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
 
 namespace {
@@ -171,6 +174,57 @@ TEST_F(AppCommandsTest, ThePhaseJumpsOnlyRaiseTheirFlags)
     Frame()->SendMessage(WM_COMMAND, ID_JUMP_TO_NEXT_PHASE);
     EXPECT_FALSE(App().m_bJumpToNextPhase);
     App().m_nState = 0;
+}
+
+// The "Ctrl+X" that the item's text shows, 0 without one.
+char ShownControlKey(const CString& text)
+{
+    const std::string s = text.GetString();
+    const size_t at = s.find("\tCtrl+");
+    const size_t keyAt = at + std::strlen("\tCtrl+");
+    return at == std::string::npos || keyAt >= s.size() ? 0 : s[keyAt];
+}
+
+// Every item of 'menu' (at any depth) with its text.
+void CollectItems(CMenu* menu, std::vector<std::pair<UINT, CString>>& items)
+{
+    for (int i = 0; menu && i < menu->GetMenuItemCount(); ++i) {
+        if (CMenu* sub = menu->GetSubMenu(i)) {
+            CollectItems(sub, items);
+            continue;
+        }
+        CString text;
+        menu->GetMenuString(UINT(i), text, MF_BYPOSITION);
+        items.emplace_back(menu->GetMenuItemID(i), text);
+    }
+}
+
+TEST_F(AppCommandsTest, TheMainMenuShowsTheKeysOfTheAcceleratorTable)
+{
+    for (Resources::Language language : {Resources::English, Resources::Polish}) {
+        SCOPED_TRACE(int(language));
+        Resources::SetLanguage(language);
+        const Resources::AcceleratorTable* keys = Resources::FindAccelerators(IDR_MAINFRAME);
+        ASSERT_NE(keys, nullptr);
+        CMenu menu;
+        ASSERT_TRUE(menu.LoadMenu(IDR_MAINFRAME));
+        std::vector<std::pair<UINT, CString>> items;
+        CollectItems(&menu, items);
+        for (const auto& [id, text] : items) {
+            if (id == 0)
+                continue;
+            char key = 0;
+            for (std::size_t i = 0; i < keys->count; ++i)
+                if (keys->entries[i].command == id && (keys->entries[i].flags & FCONTROL) &&
+                    !(keys->entries[i].flags & (FSHIFT | FALT)))
+                    key = char(keys->entries[i].key);
+            EXPECT_EQ(ShownControlKey(text), key) << text.GetString();
+        }
+        // Laboratory Test, Field Test and Open show their keys.
+        EXPECT_EQ(std::count_if(items.begin(), items.end(), [](const auto& item) { return ShownControlKey(item.second); }),
+                  3);
+    }
+    Resources::SetLanguage(Resources::English);
 }
 
 class AmbientCommandTest : public AppCommandsTest {
