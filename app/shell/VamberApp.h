@@ -155,6 +155,11 @@ public:
     // A new document of template 'templateIndex' with its frame, then its OnNewTest; the document,
     // or null when none was made.
     CDocument* NewTestDocument(int templateIndex);
+    // The ambient conditions before a new test or calibration ('force' FALSE) or from the menu
+    // (TRUE): the dialog, unless the last entry is younger than 4 hours and the sensor is not read
+    // automatically; on OK the settings are stored and the measuring unit gets them (command 48).
+    // FALSE when the user cancelled.
+    BOOL CheckAmbientConditions(BOOL force);
 
     // ---- Settings -------------------------------------------------------------------------
     // Loads (TRUE) or stores (FALSE) every setting below, section by section in this order. A
@@ -440,10 +445,41 @@ protected:
     void OnUpdateNewTest(CCmdUI* pCmdUI);
     void OnCalibrationVolume();
     void OnCalibrationGases();
-    void OnUpdateCalibration(CCmdUI* pCmdUI);
+    void OnCalibrationGasesHighO2();
+    // Calibrations: no test document open; the gases also need the gas analyser.
+    void OnUpdateCalibrationVolume(CCmdUI* pCmdUI);
+    void OnUpdateCalibrationGases(CCmdUI* pCmdUI);
+    void OnAmbientConditions();
+    void OnUpdateAmbientConditions(CCmdUI* pCmdUI);
+    void OnPrintConfiguration();
+    void OnHardwareConfiguration();
+    void OnUpdateHardwareConfiguration(CCmdUI* pCmdUI);
+    void OnTestOptions();
+    void OnUser();
+    void OnFilePrintSetup();
+    void OnTestSpirometry();
+    void OnTakeBVParams();
+    // 32854 and 32867: as a new test, and the measuring unit serves the spirometry tests.
+    void OnUpdateSpirometry(CCmdUI* pCmdUI);
+    void OnSkipVentilation();
+    void OnUpdateSkipVentilation(CCmdUI* pCmdUI);
+    void OnTestFromDevice();
+    void OnServiceTreadmill();
+    void OnServiceBicycle();
+    void OnServiceTreadmillT2000();
+    void OnServiceBicycleErgosana();
+    void OnServiceComm();
+    void OnUpdateService(CCmdUI* pCmdUI);
+    void OnJumpToLastPhase();
+    void OnJumpToNextPhase();
+    void OnUpdateJumpToPhase(CCmdUI* pCmdUI);
+    // The commands of resources that no menu offers.
+    void OnUpdateNever(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:
+    // After an option sheet's OK: the open exercise test takes the new settings.
+    void RefreshOpenTest();
     // Once the main window shows: the settings' and the reference tables' notices in one box,
     // then the offer of a test left by a crash.
     void ShowStartNotices();

@@ -2,10 +2,29 @@
 // outside programs that the start uses.
 #include "shell/VamberApp.h"
 
+#include "core/Clock.h"
 #include "core/Resources.h"
 #include "documents/VamberDoc.h"
 #include "patient/PatientData.h"
+#include "documents/DocTorviTest.h"
+#include "measure/Ergospirometer.h"
+#include "measure/UnitCommands.h"
+#include "shell/DeviceConfigurationSheet.h"
 #include "shell/DlgAboutProgram.h"
+#include "shell/DlgAmbientConditions.h"
+#include "shell/DlgBicycleService.h"
+#include "shell/DlgCommService.h"
+#include "shell/DlgPrintConfiguration.h"
+#include "shell/DlgQ418Service.h"
+#include "shell/DlgSpirometryTestParameters.h"
+#include "shell/DlgT2000Service.h"
+#include "shell/DlgTreadmillService.h"
+#include "shell/DlgUser.h"
+#include "shell/MeasuringUnitCheck.h"
+#include "shell/TestOptionsSheet.h"
+#include "spirometry/BrevanLink.h"
+#include "ui/PrintDialog.h"
+#include "ui/View.h"
 #include "shell/MainFrame.h"
 #include "shell/PelvarPatientFile.h"
 #include "ui/DocTemplate.h"
@@ -33,6 +52,30 @@ bool MayEditOpenTestPatient(int userLevel)
     return userLevel == 10 || userLevel == 20 || userLevel == 101;
 }
 
+// Bits of "Aplication Type".
+constexpr int kAppSpirometry = 0x1; // the measuring unit serves the spirometry program
+constexpr int kAppNoGasAnalyser = 0x2;
+
+// Tries of the measuring-unit commands of the menu.
+constexpr int kUnitTries = 3;
+
+// An ambient entry younger than this many whole hours is taken without asking.
+constexpr int kAmbientValidHours = 4;
+// Added to the age in hours before it is truncated, so that an age a rounding below a whole hour
+// counts as that hour.
+constexpr double kAmbientHourRounding = 0.000005787037037037037;
+// The unit needs a pause after its port opened before it takes a command.
+constexpr DWORD kUnitSettleMs = 50;
+
+// "LoadSource" bit: the ergometer's load follows the phases in cooperation mode 3.
+constexpr int kLoadSourcePhases = 0x2;
+
+template <class Dialog> void RunServiceDialog()
+{
+    Dialog dialog;
+    dialog.DoModal();
+}
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CVamberApp, CKelmApp)
@@ -41,14 +84,48 @@ BEGIN_MESSAGE_MAP(CVamberApp, CKelmApp)
     ON_UPDATE_COMMAND_UI(ID_TEST_LABORATORY, OnUpdateNewTest)
     ON_COMMAND(ID_TEST_FIELD, OnTestField)
     ON_UPDATE_COMMAND_UI(ID_TEST_FIELD, OnUpdateNewTest)
-    ON_COMMAND(ID_CALIBRATION_VOLUME, OnCalibrationVolume)
-    ON_UPDATE_COMMAND_UI(ID_CALIBRATION_VOLUME, OnUpdateCalibration)
-    ON_COMMAND(ID_CALIBRATION_GASES, OnCalibrationGases)
-    ON_UPDATE_COMMAND_UI(ID_CALIBRATION_GASES, OnUpdateCalibration)
     ON_COMMAND(ID_PATIENT_DATA, OnPatientData)
     ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
     ON_COMMAND(ID_PATIENT_NEW, OnPatientNew)
     ON_UPDATE_COMMAND_UI(ID_PATIENT_NEW, OnUpdatePatientNew)
+    ON_COMMAND(ID_CALIBRATION_VOLUME, OnCalibrationVolume)
+    ON_UPDATE_COMMAND_UI(ID_CALIBRATION_VOLUME, OnUpdateCalibrationVolume)
+    ON_COMMAND(ID_CALIBRATION_GASES, OnCalibrationGases)
+    ON_UPDATE_COMMAND_UI(ID_CALIBRATION_GASES, OnUpdateCalibrationGases)
+    ON_COMMAND(ID_AMBIENT_CONDITIONS, OnAmbientConditions)
+    ON_UPDATE_COMMAND_UI(ID_AMBIENT_CONDITIONS, OnUpdateAmbientConditions)
+    ON_COMMAND(ID_PRINT_CONFIGURATION, OnPrintConfiguration)
+    ON_COMMAND(ID_HARDWARE_CONFIGURATION, OnHardwareConfiguration)
+    ON_UPDATE_COMMAND_UI(ID_HARDWARE_CONFIGURATION, OnUpdateHardwareConfiguration)
+    ON_COMMAND(ID_USER, OnUser)
+    ON_COMMAND(ID_SERVICE_TREADMILL, OnServiceTreadmill)
+    ON_UPDATE_COMMAND_UI(ID_SERVICE_TREADMILL, OnUpdateService)
+    ON_COMMAND(ID_TEST_SPIROMETRY, OnTestSpirometry)
+    ON_UPDATE_COMMAND_UI(ID_TEST_SPIROMETRY, OnUpdateSpirometry)
+    ON_UPDATE_COMMAND_UI(ID_TEST_ERGOSPIROMETRY, OnUpdateNever)
+    ON_COMMAND(ID_TAKE_BV_PARAMS, OnTakeBVParams)
+    ON_UPDATE_COMMAND_UI(ID_TAKE_BV_PARAMS, OnUpdateSpirometry)
+    ON_COMMAND(ID_SERVICE_BICYCLE, OnServiceBicycle)
+    ON_UPDATE_COMMAND_UI(ID_SERVICE_BICYCLE, OnUpdateService)
+    ON_COMMAND(ID_SKIP_VENTILATION, OnSkipVentilation)
+    ON_UPDATE_COMMAND_UI(ID_SKIP_VENTILATION, OnUpdateSkipVentilation)
+    ON_COMMAND(ID_TEST_FROM_DEVICE, OnTestFromDevice)
+    ON_UPDATE_COMMAND_UI(ID_TEST_FROM_DEVICE, OnUpdateNewTest)
+    ON_COMMAND(ID_SERVICE_COMM, OnServiceComm)
+    ON_UPDATE_COMMAND_UI(ID_SERVICE_COMM, OnUpdateService)
+    ON_UPDATE_COMMAND_UI(ID_TEST_STABILIZATION, OnUpdateNever)
+    ON_COMMAND(ID_CALIBRATION_GASES_HIGH_O2, OnCalibrationGasesHighO2)
+    ON_COMMAND(ID_SERVICE_TREADMILL_T2000, OnServiceTreadmillT2000)
+    ON_UPDATE_COMMAND_UI(ID_SERVICE_TREADMILL_T2000, OnUpdateService)
+    ON_COMMAND(ID_JUMP_TO_LAST_PHASE, OnJumpToLastPhase)
+    ON_UPDATE_COMMAND_UI(ID_JUMP_TO_LAST_PHASE, OnUpdateJumpToPhase)
+    ON_COMMAND(ID_TEST_OPTIONS, OnTestOptions)
+    ON_COMMAND(ID_JUMP_TO_NEXT_PHASE, OnJumpToNextPhase)
+    ON_UPDATE_COMMAND_UI(ID_JUMP_TO_NEXT_PHASE, OnUpdateJumpToPhase)
+    ON_COMMAND(ID_SERVICE_BICYCLE_ERGOSANA, OnServiceBicycleErgosana)
+    ON_UPDATE_COMMAND_UI(ID_SERVICE_BICYCLE_ERGOSANA, OnUpdateService)
+    ON_UPDATE_COMMAND_UI(ID_TEST_CARDIAC_OUTPUT, OnUpdateNever)
+    ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
 END_MESSAGE_MAP()
 
 // ------------------------------------------------------------------------------- commands
@@ -117,22 +194,161 @@ void CVamberApp::OnTestLaboratory() { NewTestDocument(TEST_KIND_ONLINE); }
 
 void CVamberApp::OnTestField() { NewTestDocument(TEST_KIND_OFFLINE); }
 
+void CVamberApp::OnUpdateNewTest(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(!m_bDocOpen && m_pPatient && m_pPatient->Valid());
+}
+
+void CVamberApp::OnTestFromDevice() { NewTestDocument(TEST_KIND_FROM_DEVICE); }
+
 void CVamberApp::OnCalibrationVolume() { NewTestDocument(TEST_KIND_CALIB_SPIRO); }
 
 void CVamberApp::OnCalibrationGases() { NewTestDocument(TEST_KIND_CALIB_GAS); }
 
-// A calibration needs no patient, only the measuring unit to itself.
-void CVamberApp::OnUpdateCalibration(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_bDocOpen); }
-
-void CVamberApp::OnUpdateNewTest(CCmdUI* pCmdUI)
+void CVamberApp::OnCalibrationGasesHighO2()
 {
-    pCmdUI->Enable(!m_bDocOpen && m_pPatient && m_pPatient->Valid());
+    m_bHighO2Calibration = TRUE;
+    NewTestDocument(TEST_KIND_CALIB_GAS_BIG);
+}
+
+void CVamberApp::OnUpdateCalibrationVolume(CCmdUI* pCmdUI) { pCmdUI->Enable(!(m_nState & VS_TEST_OPEN)); }
+
+void CVamberApp::OnUpdateCalibrationGases(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(!(m_nState & VS_TEST_OPEN) && !(m_nAplicationType & kAppNoGasAnalyser));
+}
+
+void CVamberApp::OnAmbientConditions() { CheckAmbientConditions(TRUE); }
+
+void CVamberApp::OnUpdateAmbientConditions(CCmdUI* pCmdUI) { pCmdUI->Enable(!(m_nState & VS_ACQUISITION)); }
+
+void CVamberApp::OnPrintConfiguration() { CDlgPrintConfiguration::Run(*this, m_pMainWnd); }
+
+void CVamberApp::OnHardwareConfiguration()
+{
+    CDeviceConfigurationSheet sheet(m_pMainWnd);
+    if (sheet.Run(*this))
+        RefreshOpenTest();
+}
+
+void CVamberApp::OnUpdateHardwareConfiguration(CCmdUI* pCmdUI) { pCmdUI->Enable(!(m_nState & VS_NEW_TEST)); }
+
+void CVamberApp::OnTestOptions()
+{
+    CTestOptionsSheet sheet(m_pMainWnd);
+    if (sheet.Run(*this))
+        RefreshOpenTest();
+}
+
+void CVamberApp::RefreshOpenTest()
+{
+    if (!(m_nState & VS_TEST_OPEN))
+        return;
+    CDocTorviTest* test = FindTorviTestDoc();
+    if (!test)
+        return;
+    // The chart views keep the settings they were built with; they take the new ones here once
+    // they can reload them (not while the results of a finished test are shown). Until then the
+    // hint alone reaches them.
+    test->UpdateAllViews(nullptr, HINT_SETTINGS);
+}
+
+void CVamberApp::OnUser()
+{
+    CDlgUser dialog(m_pMainWnd);
+    if (dialog.DoModal() == IDOK)
+        m_nUserLevel = dialog.GetUserLevel();
+}
+
+void CVamberApp::OnFilePrintSetup()
+{
+    CPrintDialog dialog(TRUE, PD_ALLPAGES, m_pMainWnd);
+    dialog.DoModal();
+}
+
+void CVamberApp::OnTestSpirometry()
+{
+    if ((m_nAplicationType & kAppSpirometry) && !MeasuringUnitAnswers(UNIT_CMD_SPIROMETRY, kUnitTries))
+        return;
+    delete m_pSpiroLink;
+    m_pSpiroLink = new CBrevanLink(nullptr);
+    m_pSpiroLink->SetClientHWnd(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr);
+    m_pSpiroLink->FreeOpen(m_pPatient);
+}
+
+void CVamberApp::OnTakeBVParams()
+{
+    CDlgSpirometryTestParameters dialog(m_pMainWnd);
+    dialog.DoModal();
+}
+
+void CVamberApp::OnUpdateSpirometry(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(!m_bDocOpen && m_pPatient && m_pPatient->Valid() && (m_nAplicationType & kAppSpirometry));
+}
+
+void CVamberApp::OnSkipVentilation() { MeasuringUnitAnswers(UNIT_CMD_STOP, kUnitTries); }
+
+void CVamberApp::OnUpdateSkipVentilation(CCmdUI* pCmdUI) { pCmdUI->Enable(m_nEnableSkipVentil == 1); }
+
+void CVamberApp::OnServiceTreadmill() { RunServiceDialog<CDlgTreadmillService>(); }
+
+void CVamberApp::OnServiceBicycle() { RunServiceDialog<CDlgBicycleService>(); }
+
+void CVamberApp::OnServiceTreadmillT2000() { RunServiceDialog<CDlgT2000Service>(); }
+
+void CVamberApp::OnServiceBicycleErgosana() { RunServiceDialog<CDlgQ418Service>(); }
+
+void CVamberApp::OnServiceComm() { RunServiceDialog<CDlgCommService>(); }
+
+void CVamberApp::OnUpdateService(CCmdUI* pCmdUI) { pCmdUI->Enable(m_nUserLevel == USER_LEVEL_SERVICE); }
+
+void CVamberApp::OnJumpToLastPhase() { m_bJumpToLastPhase = TRUE; }
+
+void CVamberApp::OnJumpToNextPhase() { m_bJumpToNextPhase = TRUE; }
+
+void CVamberApp::OnUpdateJumpToPhase(CCmdUI* pCmdUI)
+{
+    const int state = m_nState;
+    const int mode = m_nErgometrCooperationMode;
+    const bool ergometerFollowsPhases = mode == 2 || (mode == 3 && (m_nLoadSource & kLoadSourcePhases));
+    pCmdUI->Enable(m_bAutoPhaseControl && (state & VS_ACQUISITION) && !(state & VS_CONTROL_PHASE) &&
+                   ergometerFollowsPhases);
+}
+
+void CVamberApp::OnUpdateNever(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+
+BOOL CVamberApp::CheckAmbientConditions(BOOL force)
+{
+    if (!force && !(m_nAmbientConfig & CDlgAmbientConditions::CFG_AUTO_READ) &&
+        m_dateAmbient.GetStatus() == COleDateTime::valid) {
+        const double seconds = (COleDateTime::GetCurrentTime() - m_dateAmbient).GetTotalSeconds();
+        const int hours = int(seconds / 3600.0 + kAmbientHourRounding);
+        // An entry dated in the future (a clock set back) is no proof of fresh conditions.
+        if (seconds >= 0.0 && hours < kAmbientValidHours)
+            return TRUE;
+    }
+    if (CDlgAmbientConditions::Run(*this, force, m_pMainWnd) != IDOK)
+        return FALSE;
+
+    CErgospirometer unit(CErgospirometer::KIND_SERIAL, 0);
+    if (unit.Open()) {
+        Sleep(kUnitSettleMs);
+        const int pressure = m_nPressure;
+        const BYTE params[] = {BYTE(m_nTemperature & 0xFF), BYTE(m_nHumidity & 0xFF), BYTE((pressure >> 8) & 0xFF),
+                               BYTE(pressure & 0xFF)};
+        unit.SendCommand(UNIT_CMD_AMBIENT, nullptr, params, int(sizeof params), TRUE);
+        unit.Close();
+    }
+    return TRUE;
 }
 
 CDocument* CVamberApp::NewTestDocument(int templateIndex)
 {
     CDocTemplate* tmpl = GetDocTemplate(templateIndex);
     if (!tmpl)
+        return nullptr;
+    if (!CheckAmbientConditions(FALSE))
         return nullptr;
     CDocument* doc = nullptr;
     {

@@ -788,3 +788,8 @@
 // The measuring unit's test memory: the erasing's question and report
 #define IDS_MEMORY_ERASED               36122
 #define IDS_TESTS_IN_UNIT               36124
+
+// Application commands: the commands of the unloaded menu 131
+#define ID_TEST_STABILIZATION           32918
+#define ID_CALIBRATION_GASES_HIGH_O2    32924
+#define ID_TEST_CARDIAC_OUTPUT          33006

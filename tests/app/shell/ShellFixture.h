@@ -137,9 +137,18 @@ protected:
         patient.m_dWeight = 82.0;
         return patient;
     }
-    // Calibrations of volume and gases made now, stored as the settings (a new test checks them).
+    // The ambient conditions confirmed now, stored as the settings (a new test asks for them when
+    // they are older than 4 hours).
+    void ConfirmAmbientConditions()
+    {
+        App().m_dateAmbient = COleDateTime::GetCurrentTime();
+        App().SerialSettings(FALSE);
+    }
+    // Calibrations of volume and gases made now, stored as the settings (a new test checks them),
+    // with the ambient conditions confirmed.
     void Calibrate()
     {
+        App().m_dateAmbient = COleDateTime::GetCurrentTime();
         App().m_dVolumeCoefEx = 1.0;
         App().m_dVolumeCoefIn = 1.0;
         App().m_dGasO2Coef = 1.0;

@@ -259,6 +259,7 @@ TEST_F(ShellTest, SettingsAreStoredAtTheEndOnlyWhenTheyWereLoaded)
 
 TEST_F(ShellTest, APelvarStartWithoutCalibrationsOpensNoTestAndStartsNothing)
 {
+    ConfirmAmbientConditions();
     EnableSmartSoft(App());
     WriteSmartFile(kSmartFile);
     ModalScript dialogs;

@@ -191,3 +191,55 @@ TEST_F(SpirometryTestDialogTest, WithoutTheUnitInTheApplicationTheProgramStartsA
 }
 
 } // namespace
+
+namespace {
+
+// The menu's Spirometry Test: the spirometry program opened for the current patient on a new link.
+class SpirometryCommandTest : public SpirometryTestDialogTest {
+protected:
+    // Runs the command; whether the spirometry program's window was waited for.
+    bool RunCommand()
+    {
+        bool ran = false;
+        ModalScript script;
+        script.Then([&](CDialog& dialog, DialogDriver&) {
+            ran = true;
+            auto& link = dynamic_cast<CBrevanLink&>(dialog);
+            EXPECT_TRUE(UiPump::RunUntil([&] { return link.GetRunResult() != 0; }));
+        });
+        EXPECT_TRUE(App().OnCmdMsg(ID_TEST_SPIROMETRY, int(CN_COMMAND), nullptr));
+        return ran;
+    }
+};
+
+TEST_F(SpirometryCommandTest, TheProgramOpensForTheCurrentPatientOnANewLinkAfterTheUnitAnswered)
+{
+    App().m_nAplicationType = 1;
+    setenv("FAKE_BREVAN_SCENARIO", "closing", 1);
+    App().m_pSpiroLink = new CBrevanLink(nullptr); // a link left by an earlier run is replaced
+    SimLine line(Unit());
+    EXPECT_TRUE(RunCommand());
+    ASSERT_NE(App().m_pSpiroLink, nullptr);
+    EXPECT_NE(App().m_pSpiroLink->GetRunResult(), 0);
+    const std::vector<std::string> data = DataLines();
+    ASSERT_EQ(data.size(), 1u);
+    EXPECT_NE(data.back().find("|Kowalski|"), std::string::npos) << data.back();
+    const std::vector<std::uint8_t> sent = line.Sim().Log().Received();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), kSpirometryCommand), 1);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+}
+
+TEST_F(SpirometryCommandTest, ASilentUnitIsToldAfterThreeTriesAndTheProgramIsNotOpened)
+{
+    App().m_nAplicationType = 1;
+    SimLine line(std::make_unique<CScriptedDevice>());
+    EXPECT_FALSE(RunCommand());
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.LastText(), CString("Device no responses"));
+    const std::vector<std::uint8_t> sent = line.Sim().Log().Received();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), kSpirometryCommand), 3);
+    EXPECT_EQ(App().m_pSpiroLink, nullptr);
+    EXPECT_TRUE(DataLines().empty());
+}
+
+} // namespace

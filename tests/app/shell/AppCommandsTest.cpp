@@ -1,0 +1,439 @@
+// The application's commands in a started program: which of them the menus and tool bars offer in
+// each state of the program, the ambient conditions asked before a new test and sent to the
+// measuring unit (simulated on a real pseudo-terminal), the option sheets' refresh of an open test
+// and the commands that talk to the measuring unit.
+#include "ShellFixture.h"
+
+#include "../measure/SimLine.h"
+#include "BreathSource.h"
+#include "MeasuringUnitDevice.h"
+#include "ScriptedDevice.h"
+
+#include "documents/DocTorviTest.h"
+#include "shell/DlgAmbientConditions.h"
+#include "shell/TestOptionsSheet.h"
+#include "core/Resources.h"
+#include "ui/Menu.h"
+#include "ui/View.h"
+
+#include "../../../resources/Vamber/resource.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <set>
+
+namespace {
+
+// Every command of the application's message map and the menu items that nothing handles.
+const UINT kCommands[] = {
+    ID_APP_ABOUT,         ID_CALIBRATION_VOLUME,        ID_CALIBRATION_GASES,      ID_AMBIENT_CONDITIONS,
+    ID_PRINT_CONFIGURATION, ID_TEST_LABORATORY,         ID_TEST_FIELD,             ID_PATIENT_DATA,
+    ID_HARDWARE_CONFIGURATION, ID_USER,                 ID_FILE_OPEN,              ID_SERVICE_TREADMILL,
+    ID_TEST_SPIROMETRY,   ID_TEST_ERGOSPIROMETRY,       ID_TAKE_BV_PARAMS,         ID_SERVICE_BICYCLE,
+    ID_SKIP_VENTILATION,  ID_PATIENT_NEW,               ID_TEST_FROM_DEVICE,       ID_SERVICE_COMM,
+    ID_TEST_STABILIZATION, ID_CALIBRATION_GASES_HIGH_O2, ID_SERVICE_TREADMILL_T2000, ID_JUMP_TO_LAST_PHASE,
+    ID_TEST_OPTIONS,      ID_JUMP_TO_NEXT_PHASE,        ID_SERVICE_BICYCLE_ERGOSANA, ID_TEST_CARDIAC_OUTPUT,
+    ID_FILE_PRINT_SETUP,  32785 /* Ventilation */,      32798 /* Flow Zeroing */,  ID_DOC_TERMINAL,
+};
+
+// Enabled whatever the program's state.
+const std::set<UINT> kAlways = {ID_APP_ABOUT,     ID_AMBIENT_CONDITIONS, ID_PRINT_CONFIGURATION,
+                                ID_PATIENT_DATA,  ID_HARDWARE_CONFIGURATION, ID_USER,
+                                ID_FILE_OPEN,     ID_TEST_OPTIONS,       ID_CALIBRATION_GASES_HIGH_O2,
+                                ID_FILE_PRINT_SETUP, ID_CALIBRATION_VOLUME, ID_CALIBRATION_GASES,
+                                ID_PATIENT_NEW};
+const std::set<UINT> kNewTests = {ID_TEST_LABORATORY, ID_TEST_FIELD, ID_TEST_FROM_DEVICE};
+const std::set<UINT> kSpirometry = {ID_TEST_SPIROMETRY, ID_TAKE_BV_PARAMS};
+const std::set<UINT> kService = {ID_SERVICE_TREADMILL, ID_SERVICE_BICYCLE, ID_SERVICE_TREADMILL_T2000,
+                                 ID_SERVICE_BICYCLE_ERGOSANA, ID_SERVICE_COMM};
+const std::set<UINT> kJumps = {ID_JUMP_TO_LAST_PHASE, ID_JUMP_TO_NEXT_PHASE};
+// Locked while a test document is open.
+const std::set<UINT> kTestLocked = {ID_CALIBRATION_VOLUME, ID_CALIBRATION_GASES, ID_PATIENT_NEW};
+
+std::set<UINT> operator+(std::set<UINT> a, const std::set<UINT>& b)
+{
+    a.insert(b.begin(), b.end());
+    return a;
+}
+std::set<UINT> operator-(std::set<UINT> a, const std::set<UINT>& b)
+{
+    for (UINT id : b)
+        a.erase(id);
+    return a;
+}
+
+class AppCommandsTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        ASSERT_TRUE(Start());
+    }
+    // As the main window decides before a menu opens: the update handler on the command route,
+    // else whether anything on the route handles the command.
+    bool Enabled(UINT id)
+    {
+        CCmdUI state;
+        state.m_nID = id;
+        if (Frame()->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state) && state.m_enableChanged)
+            return state.m_enabled;
+        return Frame()->HasCommandHandler(id) != FALSE;
+    }
+    std::set<UINT> EnabledCommands()
+    {
+        std::set<UINT> enabled;
+        for (UINT id : kCommands)
+            if (Enabled(id))
+                enabled.insert(id);
+        return enabled;
+    }
+};
+
+TEST_F(AppCommandsTest, EachCommandIsEnabledByTheProgramsStateSettingsPatientAndUser)
+{
+    enum Patient { None, Valid, Invalid };
+    struct Case {
+        const char* name;
+        int state;
+        BOOL docOpen;
+        Patient patient;
+        int applicationType;
+        int userLevel;
+        int skipVentilation;
+        BOOL autoPhases;
+        int cooperation;
+        int loadSource;
+        std::set<UINT> enabled;
+    };
+    const Case cases[] = {
+        {"idle, no patient", 0, FALSE, None, 0, 0, 0, FALSE, 0, 0, kAlways},
+        {"idle, a valid patient", 0, FALSE, Valid, 0, 0, 0, FALSE, 0, 0, kAlways + kNewTests},
+        {"an invalid patient", 0, FALSE, Invalid, 1, 0, 0, FALSE, 0, 0, kAlways},
+        {"spirometry by the unit", 0, FALSE, Valid, 1, 0, 0, FALSE, 0, 0, kAlways + kNewTests + kSpirometry},
+        {"no gas analyser", 0, FALSE, Valid, 2, 0, 0, FALSE, 0, 0,
+         kAlways + kNewTests - std::set<UINT>{ID_CALIBRATION_GASES}},
+        {"service level", 0, FALSE, None, 0, USER_LEVEL_SERVICE, 0, FALSE, 0, 0, kAlways + kService},
+        {"other level", 0, FALSE, None, 0, 20, 0, FALSE, 0, 0, kAlways},
+        {"skip ventilation offered", 0, FALSE, None, 0, 0, 1, FALSE, 0, 0,
+         kAlways + std::set<UINT>{ID_SKIP_VENTILATION}},
+        {"a new test open", VS_NEW_TEST | VS_TEST_OPEN, TRUE, Valid, 1, 0, 0, FALSE, 0, 0,
+         kAlways - kTestLocked - std::set<UINT>{ID_HARDWARE_CONFIGURATION}},
+        {"a test file open", VS_TEST_OPEN, TRUE, Valid, 1, 0, 0, FALSE, 0, 0, kAlways - kTestLocked},
+        {"acquisition, manual load", 0xB, TRUE, Valid, 0, 0, 0, FALSE, 2, 0,
+         kAlways - kTestLocked - std::set<UINT>{ID_HARDWARE_CONFIGURATION, ID_AMBIENT_CONDITIONS}},
+        {"acquisition, phases drive the ergometer", 0xB, TRUE, Valid, 0, 0, 0, TRUE, 2, 0,
+         kAlways - kTestLocked - std::set<UINT>{ID_HARDWARE_CONFIGURATION, ID_AMBIENT_CONDITIONS} + kJumps},
+        {"control phase", 0xF, TRUE, Valid, 0, 0, 0, TRUE, 2, 0,
+         kAlways - kTestLocked - std::set<UINT>{ID_HARDWARE_CONFIGURATION, ID_AMBIENT_CONDITIONS}},
+        {"mode 3 with the phases' load", 0xB, TRUE, Valid, 0, 0, 0, TRUE, 3, 0x2,
+         kAlways - kTestLocked - std::set<UINT>{ID_HARDWARE_CONFIGURATION, ID_AMBIENT_CONDITIONS} + kJumps},
+        {"mode 3 without it", 0xB, TRUE, Valid, 0, 0, 0, TRUE, 3, 0xFFFFFD,
+         kAlways - kTestLocked - std::set<UINT>{ID_HARDWARE_CONFIGURATION, ID_AMBIENT_CONDITIONS}},
+        {"mode 1", 0xB, TRUE, Valid, 0, 0, 0, TRUE, 1, 0xFFFFFF,
+         kAlways - kTestLocked - std::set<UINT>{ID_HARDWARE_CONFIGURATION, ID_AMBIENT_CONDITIONS}},
+        {"everything granted, no test", 0, FALSE, Valid, 1, USER_LEVEL_SERVICE, 1, TRUE, 2, 0xFFFFFF,
+         kAlways + kNewTests + kSpirometry + kService + std::set<UINT>{ID_SKIP_VENTILATION}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        App().m_nState = c.state;
+        App().m_bDocOpen = c.docOpen;
+        if (c.patient == None) {
+            App().SetPatient(nullptr);
+        } else {
+            SetCurrentPatient();
+            if (c.patient == Invalid)
+                App().m_pPatient->m_dWeight = 0.0;
+        }
+        App().m_nAplicationType = c.applicationType;
+        App().m_nUserLevel = c.userLevel;
+        App().m_nEnableSkipVentil = c.skipVentilation;
+        App().m_bAutoPhaseControl = c.autoPhases;
+        App().m_nErgometrCooperationMode = c.cooperation;
+        App().m_nLoadSource = c.loadSource;
+        EXPECT_EQ(EnabledCommands(), c.enabled);
+    }
+    App().m_nState = 0;
+    App().m_bDocOpen = FALSE;
+}
+
+TEST_F(AppCommandsTest, ThePhaseJumpsOnlyRaiseTheirFlags)
+{
+    App().m_nState = VS_ACQUISITION | VS_TEST_OPEN;
+    App().m_bAutoPhaseControl = TRUE;
+    App().m_nErgometrCooperationMode = 2;
+    Frame()->SendMessage(WM_COMMAND, ID_JUMP_TO_NEXT_PHASE);
+    EXPECT_TRUE(App().m_bJumpToNextPhase.exchange(FALSE));
+    EXPECT_FALSE(App().m_bJumpToLastPhase);
+    Frame()->SendMessage(WM_COMMAND, ID_JUMP_TO_LAST_PHASE);
+    EXPECT_TRUE(App().m_bJumpToLastPhase.exchange(FALSE));
+    EXPECT_FALSE(App().m_bJumpToNextPhase);
+    // A disabled jump is not run.
+    App().m_nErgometrCooperationMode = 1;
+    Frame()->SendMessage(WM_COMMAND, ID_JUMP_TO_NEXT_PHASE);
+    EXPECT_FALSE(App().m_bJumpToNextPhase);
+    App().m_nState = 0;
+}
+
+// The "Ctrl+X" that the item's text shows, 0 without one.
+char ShownControlKey(const CString& text)
+{
+    const std::string s = text.GetString();
+    const size_t at = s.find("\tCtrl+");
+    const size_t keyAt = at + std::strlen("\tCtrl+");
+    return at == std::string::npos || keyAt >= s.size() ? 0 : s[keyAt];
+}
+
+// Every item of 'menu' (at any depth) with its text.
+void CollectItems(CMenu* menu, std::vector<std::pair<UINT, CString>>& items)
+{
+    for (int i = 0; menu && i < menu->GetMenuItemCount(); ++i) {
+        if (CMenu* sub = menu->GetSubMenu(i)) {
+            CollectItems(sub, items);
+            continue;
+        }
+        CString text;
+        menu->GetMenuString(UINT(i), text, MF_BYPOSITION);
+        items.emplace_back(menu->GetMenuItemID(i), text);
+    }
+}
+
+TEST_F(AppCommandsTest, TheMainMenuShowsTheKeysOfTheAcceleratorTable)
+{
+    for (Resources::Language language : {Resources::English, Resources::Polish}) {
+        SCOPED_TRACE(int(language));
+        Resources::SetLanguage(language);
+        const Resources::AcceleratorTable* keys = Resources::FindAccelerators(IDR_MAINFRAME);
+        ASSERT_NE(keys, nullptr);
+        CMenu menu;
+        ASSERT_TRUE(menu.LoadMenu(IDR_MAINFRAME));
+        std::vector<std::pair<UINT, CString>> items;
+        CollectItems(&menu, items);
+        for (const auto& [id, text] : items) {
+            if (id == 0)
+                continue;
+            char key = 0;
+            for (std::size_t i = 0; i < keys->count; ++i)
+                if (keys->entries[i].command == id && (keys->entries[i].flags & FCONTROL) &&
+                    !(keys->entries[i].flags & (FSHIFT | FALT)))
+                    key = char(keys->entries[i].key);
+            EXPECT_EQ(ShownControlKey(text), key) << text.GetString();
+        }
+        // Laboratory Test, Field Test and Open show their keys.
+        EXPECT_EQ(std::count_if(items.begin(), items.end(), [](const auto& item) { return ShownControlKey(item.second); }),
+                  3);
+    }
+    Resources::SetLanguage(Resources::English);
+}
+
+class AmbientCommandTest : public AppCommandsTest {
+protected:
+    // The ambient dialog's window: OK with the values, or Cancel when 'ok' is false.
+    static ModalScript::Step Answer(bool ok, int temperature = 20, int humidity = 60, int pressure = 1000)
+    {
+        return [=](CDialog& dialog, DialogDriver& driver) {
+            EXPECT_EQ(dialog.GetTemplateId(), UINT(IDD_AMBIENT_CONDITIONS));
+            if (!ok) {
+                driver.Command(IDCANCEL);
+                return;
+            }
+            driver.SetText(IDC_AMBIENT_TEMPERATURE, std::to_string(temperature).c_str());
+            driver.SetText(IDC_AMBIENT_HUMIDITY, std::to_string(humidity).c_str());
+            driver.SetText(IDC_AMBIENT_PRESSURE, std::to_string(pressure).c_str());
+            driver.PressOk();
+        };
+    }
+    static COleDateTime HoursAgo(int hours, int minutes)
+    {
+        return COleDateTime::GetCurrentTime() - COleDateTimeSpan(0, hours, minutes, 0);
+    }
+};
+
+TEST_F(AmbientCommandTest, ANewTestAsksForTheConditionsOnceTheyAreFourHoursOldOrDatedAhead)
+{
+    struct Case {
+        const char* name;
+        COleDateTime date;
+        int config;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"3 h 59 min", HoursAgo(3, 59), 0, false},
+        {"4 h 0 min", HoursAgo(4, 0), 0, true},
+        {"a day", HoursAgo(24, 0), 0, true},
+        {"in the future", HoursAgo(-1, 0), 0, true},
+        {"never entered", COleDateTime(), 0, true},
+        {"a minute, the sensor read automatically", HoursAgo(0, 1), CDlgAmbientConditions::CFG_AUTO_READ, true},
+    };
+    // No sensor is there.
+    App().m_nAmbientCom = int(kSimPort);
+    CCommPortOverrides table;
+    table.Set(int(kSimPort), m_dir.file("no-such-port"));
+    CommPorts::SetTable(&table);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        App().m_dateAmbient = c.date;
+        App().m_nAmbientConfig = c.config;
+        ModalScript script;
+        if (c.asked)
+            script.Then(Answer(false));
+        EXPECT_EQ(App().CheckAmbientConditions(FALSE), c.asked ? FALSE : TRUE);
+        EXPECT_TRUE(script.Done());
+        // A cancelled dialog keeps the date, so the next test asks again.
+        EXPECT_EQ(App().m_dateAmbient, c.date);
+    }
+    CommPorts::SetTable(nullptr);
+}
+
+TEST_F(AmbientCommandTest, ACancelledDialogCancelsTheNewTestAndOkStartsIt)
+{
+    SetCurrentPatient();
+    Calibrate();
+    App().m_dateAmbient = HoursAgo(4, 0);
+    {
+        ModalScript script;
+        script.Then(Answer(false));
+        Frame()->SendMessage(WM_COMMAND, ID_TEST_LABORATORY);
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(OpenDocuments(), 0);
+    }
+    App().m_strTombelParamsOwn = "0110";
+    App().m_strTombelParams = "1";
+    const COleDateTime before = COleDateTime::GetCurrentTime();
+    ModalScript script;
+    script.Then(Answer(true, 22, 45, 990));
+    Frame()->SendMessage(WM_COMMAND, ID_TEST_LABORATORY);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(OpenDocuments(), 1);
+    // The entry is dated now, no longer 4 hours back.
+    EXPECT_LT(std::abs((App().m_dateAmbient - before).GetTotalSeconds()), 60.0);
+    EXPECT_EQ(App().GetProfileInt(VamberSection::Weather, "Temperature", 0), 22u);
+    EXPECT_EQ(App().GetProfileInt(VamberSection::Weather, "Humidity", 0), 45u);
+    EXPECT_EQ(App().GetProfileInt(VamberSection::Weather, "Pressure", 0), 990u);
+    EXPECT_EQ(App().GetProfileString(VamberSection::Settings, "TombelParams", ""), "0110");
+}
+
+TEST_F(AmbientCommandTest, TheMenuAlwaysAsksAndTheUnitGetsTheConditionsAsCommand48)
+{
+    App().m_nCom = int(kSimPort);
+    App().m_nTimeout = 20;
+    App().m_nAmbientCom = int(kSimPort) + 1;
+    App().m_dateAmbient = HoursAgo(0, 1);
+    SimLine line(std::make_unique<CMeasuringUnitDevice>(std::make_shared<CRecordedBreaths>(CRecordedBreaths::Sample()),
+                                                        CMeasuringUnitDevice::Options{}));
+    ModalScript script;
+    script.Then(Answer(true, -5, 60, 1013));
+    Frame()->SendMessage(WM_COMMAND, ID_AMBIENT_CONDITIONS);
+    EXPECT_TRUE(script.Done());
+    const std::vector<std::uint8_t> received = line.Sim().Log().Received();
+    const std::string sent(received.begin(), received.end());
+    const std::string expected = {char(48), char(0xFB), char(0x3C), char(0x03), char(0xF5)};
+    EXPECT_NE(sent.find(expected), std::string::npos) << "command 48: temperature, humidity, pressure high, low";
+    EXPECT_EQ(App().m_nTemperature, -5);
+}
+
+TEST_F(AmbientCommandTest, AUnitThatDoesNotOpenIsIgnored)
+{
+    App().m_nCom = int(kSimPort);
+    CCommPortOverrides table;
+    table.Set(int(kSimPort), m_dir.file("no-such-port"));
+    CommPorts::SetTable(&table);
+    App().m_nAmbientCom = int(kSimPort) + 1;
+    ModalScript script;
+    script.Then(Answer(true));
+    EXPECT_TRUE(App().CheckAmbientConditions(TRUE));
+    CommPorts::SetTable(nullptr);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+}
+
+class UnitCommandTest : public AppCommandsTest {
+protected:
+    void SetUp() override
+    {
+        AppCommandsTest::SetUp();
+        App().m_nCom = int(kSimPort);
+        App().m_nTimeout = 20;
+    }
+};
+
+TEST_F(UnitCommandTest, SkipVentilationSendsCommand2AndTellsOfASilentUnitAfterThreeTries)
+{
+    App().m_nEnableSkipVentil = 1;
+    {
+        auto device = std::make_unique<CScriptedDevice>();
+        device->AddRule({{2}, {0x11, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 2}, 0});
+        SimLine line(std::move(device));
+        Frame()->SendMessage(WM_COMMAND, ID_SKIP_VENTILATION);
+        EXPECT_EQ(line.Received(0, 1), std::string(1, char(2)));
+        EXPECT_TRUE(m_boxes.Boxes().empty());
+    }
+    SimLine line(std::make_unique<CScriptedDevice>());
+    Frame()->SendMessage(WM_COMMAND, ID_SKIP_VENTILATION);
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.LastText(), CString("Device no responses"));
+    const std::vector<std::uint8_t> sent = line.Sim().Log().Received();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), 2), 3) << "three tries";
+}
+
+// A view that keeps the hints it gets.
+class HintView : public CView {
+public:
+    std::vector<LPARAM> hints;
+    void OnDraw(CDC*) override {}
+    void OnUpdate(CView*, LPARAM hint, CObject*) override { hints.push_back(hint); }
+};
+
+TEST_F(AppCommandsTest, TheSheetsOkStoresAndRefreshesTheOpenTestAndCancelStoresNothing)
+{
+    SetCurrentPatient();
+    Calibrate();
+    Frame()->SendMessage(WM_COMMAND, ID_TEST_LABORATORY);
+    CDocTorviTest* test = App().FindTorviTestDoc();
+    ASSERT_NE(test, nullptr);
+    HintView view;
+    test->AddView(&view);
+    App().m_nTestViewStep = 15;
+    for (UINT command : {UINT(ID_TEST_OPTIONS), UINT(ID_HARDWARE_CONFIGURATION)}) {
+        SCOPED_TRACE(command);
+        App().m_nState = App().m_nState & ~VS_NEW_TEST; // the device configuration is locked in a new test
+        view.hints.clear();
+        {
+            ModalScript script;
+            script.Then([](CDialog&, DialogDriver& driver) { driver.Command(IDCANCEL); });
+            App().m_nTestViewStep = 45; // changed here, not by the sheet: Cancel must not store it
+            Frame()->SendMessage(WM_COMMAND, command);
+            EXPECT_TRUE(script.Done());
+            EXPECT_NE(App().GetProfileInt(VamberSection::Settings, "TestViewStep", 0), 45u);
+            EXPECT_TRUE(view.hints.empty());
+        }
+        ModalScript script;
+        script.Then([](CDialog&, DialogDriver& driver) { driver.PressOk(); });
+        Frame()->SendMessage(WM_COMMAND, command);
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(App().GetProfileInt(VamberSection::Settings, "TestViewStep", 0), 45u);
+        EXPECT_EQ(view.hints, std::vector<LPARAM>{HINT_SETTINGS});
+        App().m_nTestViewStep = 15;
+        App().SerialSettings(FALSE);
+    }
+    test->RemoveView(&view);
+}
+
+TEST_F(AppCommandsTest, TheUserDialogSetsTheUserLevel)
+{
+    ModalScript script;
+    script.Then([](CDialog& dialog, DialogDriver& driver) {
+        EXPECT_EQ(dialog.GetTemplateId(), UINT(IDD_USER));
+        driver.Command(IDCANCEL);
+    });
+    App().m_nUserLevel = USER_LEVEL_SERVICE;
+    Frame()->SendMessage(WM_COMMAND, ID_USER);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(App().m_nUserLevel, USER_LEVEL_SERVICE) << "Cancel keeps the level";
+    ModalScript ok;
+    ok.Then([](CDialog&, DialogDriver& driver) { driver.PressOk(); });
+    Frame()->SendMessage(WM_COMMAND, ID_USER);
+    EXPECT_EQ(App().m_nUserLevel, 0) << "no service login: the normal level";
+}
+
+} // namespace
