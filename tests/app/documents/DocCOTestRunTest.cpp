@@ -14,6 +14,7 @@
 
 #include "../../resources/Vamber/resource.h"
 #include "../measure/SimLine.h"
+#include "SimulatedUnitSetup.h"
 #include "support/UiPump.h"
 #include "ui/UiHooks.h"
 
@@ -43,19 +44,7 @@ protected:
     {
         DocFixture::SetUp();
         CVamberApp& app = App();
-        app.m_nCom = int(kSimPort);
-        app.m_nTimeout = 20;
-        app.m_nStillnessLimit = 1000;
-        app.m_dVolumeCoefEx = 1.0;
-        app.m_dGasO2Coef = 1.0;
-        app.m_dGasCO2Coef = 1.0;
-        app.m_dateCalibSpiro = app.m_dateCalibGas = app.m_dateAmbient = COleDateTime::GetCurrentTime();
-        app.m_nPressure = 1013;
-        app.m_nTemperature = 22;
-        app.m_nLoadSource = 0;
-        app.m_nErgometrCooperationMode = 0;
-        app.m_nCountCalorymetry = 0;
-        app.m_strPathName = "C:\\Test results\\";
+        SetUpForSimulatedUnit(app);
         app.m_nCOCtrlPort = int(kBoxPort);
         app.m_strCOCtrlCO2Valve = "2";
         app.m_strCOCtrlGasSensor = "5 6";

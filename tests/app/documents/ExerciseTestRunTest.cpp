@@ -14,6 +14,7 @@
 
 #include "../../resources/Vamber/resource.h"
 #include "../measure/SimLine.h"
+#include "SimulatedUnitSetup.h"
 #include "support/UiPump.h"
 #include "ui/UiHooks.h"
 
@@ -45,20 +46,8 @@ protected:
     {
         DocFixture::SetUp();
         CVamberApp& app = App();
-        app.m_nCom = int(kSimPort);
-        app.m_nTimeout = 20;
-        app.m_nStillnessLimit = 1000;
-        app.m_dVolumeCoefEx = 1.0;
-        app.m_dGasO2Coef = 1.0;
-        app.m_dGasCO2Coef = 1.0;
-        app.m_dateCalibSpiro = app.m_dateCalibGas = app.m_dateAmbient = COleDateTime::GetCurrentTime();
-        app.m_nPressure = 1013; // the generator's 760 mmHg
-        app.m_nTemperature = 22;
-        app.m_nLoadSource = 0;   // no programme, no ergometer
-        app.m_nErgometrCooperationMode = 0;
-        app.m_nCountCalorymetry = 0;
+        SetUpForSimulatedUnit(app);
         app.m_nTestViewStep = 15;
-        app.m_strPathName = "C:\\Test results\\";
         // A new test reloads the settings: these are the stored ones.
         app.SerialSettings(FALSE);
         m_modal = UiHooks::SetModalDialogHandler([](CDialog&) -> INT_PTR { return IDOK; });
