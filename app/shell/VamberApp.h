@@ -446,6 +446,7 @@ protected:
     void OnCalibrationVolume();
     void OnCalibrationGases();
     void OnCalibrationGasesHighO2();
+    void OnCalibrationOxygenSensor();
     // Calibrations: no test document open; the gases also need the gas analyser.
     void OnUpdateCalibrationVolume(CCmdUI* pCmdUI);
     void OnUpdateCalibrationGases(CCmdUI* pCmdUI);

@@ -13,6 +13,7 @@
 #include "shell/DlgAboutProgram.h"
 #include "shell/DlgAmbientConditions.h"
 #include "shell/DlgBicycleService.h"
+#include "shell/DlgCalibrationO2Sensor.h"
 #include "shell/DlgCommService.h"
 #include "shell/DlgPrintConfiguration.h"
 #include "shell/DlgQ418Service.h"
@@ -25,6 +26,7 @@
 #include "spirometry/BrevanLink.h"
 #include "ui/PrintDialog.h"
 #include "ui/View.h"
+#include "views/ViewChart.h"
 #include "shell/MainFrame.h"
 #include "shell/PelvarPatientFile.h"
 #include "ui/DocTemplate.h"
@@ -115,6 +117,7 @@ BEGIN_MESSAGE_MAP(CVamberApp, CKelmApp)
     ON_UPDATE_COMMAND_UI(ID_SERVICE_COMM, OnUpdateService)
     ON_UPDATE_COMMAND_UI(ID_TEST_STABILIZATION, OnUpdateNever)
     ON_COMMAND(ID_CALIBRATION_GASES_HIGH_O2, OnCalibrationGasesHighO2)
+    ON_COMMAND(ID_CALIBRATION_OXYGEN_SENSOR, OnCalibrationOxygenSensor)
     ON_COMMAND(ID_SERVICE_TREADMILL_T2000, OnServiceTreadmillT2000)
     ON_UPDATE_COMMAND_UI(ID_SERVICE_TREADMILL_T2000, OnUpdateService)
     ON_COMMAND(ID_JUMP_TO_LAST_PHASE, OnJumpToLastPhase)
@@ -247,10 +250,27 @@ void CVamberApp::RefreshOpenTest()
     CDocTorviTest* test = FindTorviTestDoc();
     if (!test)
         return;
-    // The chart views keep the settings they were built with; they take the new ones here once
-    // they can reload them (not while the results of a finished test are shown). Until then the
-    // hint alone reaches them.
+    // The chart views of a test still being recorded take the new settings; a finished test's
+    // results keep the charts they are shown with.
+    if (!(m_nState & VS_RESULTS)) {
+        POSITION pos = test->GetFirstViewPosition();
+        while (pos)
+            if (auto* chart = dynamic_cast<CViewChart*>(test->GetNextView(pos)))
+                chart->ReloadSettings();
+    }
     test->UpdateAllViews(nullptr, HINT_SETTINGS);
+}
+
+void CVamberApp::OnCalibrationOxygenSensor()
+{
+    CDlgCalibrationO2Sensor dialog(m_pMainWnd);
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_dStabilO2Coef = dialog.GetCoefficient();
+    m_dStabilO2Model = dialog.GetModelGas();
+    m_dStabilO2CalibPress = double(m_nPressure);
+    m_dateStabilO2Calib = COleDateTime::GetCurrentTime();
+    SerialSettings(FALSE);
 }
 
 void CVamberApp::OnUser()

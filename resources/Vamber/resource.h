@@ -792,4 +792,5 @@
 // Application commands: the commands of the unloaded menu 131
 #define ID_TEST_STABILIZATION           32918
 #define ID_CALIBRATION_GASES_HIGH_O2    32924
+#define ID_CALIBRATION_OXYGEN_SENSOR    32921
 #define ID_TEST_CARDIAC_OUTPUT          33006

@@ -12,6 +12,8 @@
 #include "documents/DocTorviTest.h"
 #include "shell/DlgAmbientConditions.h"
 #include "shell/TestOptionsSheet.h"
+#include "shell/DlgCalibrationO2Sensor.h"
+#include "views/ViewChart.h"
 #include "core/Resources.h"
 #include "ui/Menu.h"
 #include "ui/View.h"
@@ -393,6 +395,13 @@ TEST_F(AppCommandsTest, TheSheetsOkStoresAndRefreshesTheOpenTestAndCancelStoresN
     ASSERT_NE(test, nullptr);
     HintView view;
     test->AddView(&view);
+    CViewChart* chart = nullptr;
+    for (POSITION pos = test->GetFirstViewPosition(); pos && !chart;)
+        chart = dynamic_cast<CViewChart*>(test->GetNextView(pos));
+    ASSERT_NE(chart, nullptr);
+    const COLORREF stored = chart->m_crBackground;
+    constexpr COLORREF kOnScreenOnly = 0x123456;
+    ASSERT_NE(stored, kOnScreenOnly);
     App().m_nTestViewStep = 15;
     for (UINT command : {UINT(ID_TEST_OPTIONS), UINT(ID_HARDWARE_CONFIGURATION)}) {
         SCOPED_TRACE(command);
@@ -407,16 +416,62 @@ TEST_F(AppCommandsTest, TheSheetsOkStoresAndRefreshesTheOpenTestAndCancelStoresN
             EXPECT_NE(App().GetProfileInt(VamberSection::Settings, "TestViewStep", 0), 45u);
             EXPECT_TRUE(view.hints.empty());
         }
+        // A colour changed on the screen only: the reload brings the stored one back.
+        chart->m_crBackground = kOnScreenOnly;
         ModalScript script;
         script.Then([](CDialog&, DialogDriver& driver) { driver.PressOk(); });
         Frame()->SendMessage(WM_COMMAND, command);
         EXPECT_TRUE(script.Done());
         EXPECT_EQ(App().GetProfileInt(VamberSection::Settings, "TestViewStep", 0), 45u);
         EXPECT_EQ(view.hints, std::vector<LPARAM>{HINT_SETTINGS});
+        EXPECT_EQ(chart->m_crBackground, stored);
         App().m_nTestViewStep = 15;
         App().SerialSettings(FALSE);
     }
+    // A finished test's charts keep what they show.
+    App().m_nState = App().m_nState | VS_RESULTS;
+    chart->m_crBackground = kOnScreenOnly;
+    ModalScript script;
+    script.Then([](CDialog&, DialogDriver& driver) { driver.PressOk(); });
+    Frame()->SendMessage(WM_COMMAND, ID_TEST_OPTIONS);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(chart->m_crBackground, kOnScreenOnly);
+    App().m_nState = App().m_nState & ~VS_RESULTS;
     test->RemoveView(&view);
+}
+
+TEST_F(AppCommandsTest, TheOxygenSensorCalibrationStoresItsResultOnlyOnOk)
+{
+    App().m_nPressure = 1002;
+    App().m_dStabilO2Coef = 1.1;
+    ModalScript cancel;
+    cancel.Then([](CDialog& dialog, DialogDriver& driver) {
+        EXPECT_EQ(dialog.GetTemplateId(), UINT(IDD_CALIBRATION_O2_SENSOR));
+        driver.Command(IDCANCEL);
+    });
+    Frame()->SendMessage(WM_COMMAND, ID_CALIBRATION_OXYGEN_SENSOR);
+    EXPECT_TRUE(cancel.Done());
+    EXPECT_DOUBLE_EQ(App().m_dStabilO2Coef, 1.1);
+
+    double coefficient = 0, model = 0;
+    ModalScript ok;
+    ok.Then([&](CDialog& dialog, DialogDriver& driver) {
+        const auto& sensor = static_cast<CDlgCalibrationO2Sensor&>(dialog);
+        coefficient = sensor.GetCoefficient();
+        model = sensor.GetModelGas();
+        driver.PressOk();
+    });
+    const COleDateTime before = COleDateTime::GetCurrentTime();
+    Frame()->SendMessage(WM_COMMAND, ID_CALIBRATION_OXYGEN_SENSOR);
+    EXPECT_TRUE(ok.Done());
+    EXPECT_DOUBLE_EQ(App().m_dStabilO2Coef, coefficient);
+    EXPECT_DOUBLE_EQ(App().m_dStabilO2Model, model);
+    EXPECT_DOUBLE_EQ(App().m_dStabilO2CalibPress, 1002.0);
+    EXPECT_GE(App().m_dateStabilO2Calib, before - COleDateTimeSpan(0, 0, 0, 1));
+    // Stored: a reload gives the same.
+    App().m_dStabilO2CalibPress = 987.0;
+    App().SerialSettings(TRUE);
+    EXPECT_DOUBLE_EQ(App().m_dStabilO2CalibPress, 1002.0);
 }
 
 TEST_F(AppCommandsTest, TheUserDialogSetsTheUserLevel)
