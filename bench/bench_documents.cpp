@@ -142,7 +142,7 @@ CTableView* NewTestWithTable(Fixture& f, size_t breaths, CVamberDoc*& doc)
     f.app->m_strParamsConfig = "";
     doc = static_cast<CVamberDoc*>(f.docTemplate->OpenDocumentFile(nullptr));
     doc->m_pFullBreathMap->SetConditions(1014, 22, 75, 178);
-    AddBreaths(*doc->m_pFullBreathMap, f.breaths, 0, breaths);
+    f.AddBreaths(*doc->m_pFullBreathMap, 0, breaths);
     for (CView* view : doc->GetViews())
         if (auto* table = dynamic_cast<CTableView*>(view))
             return table;
