@@ -794,3 +794,9 @@
 #define ID_CALIBRATION_GASES_HIGH_O2    32924
 #define ID_CALIBRATION_OXYGEN_SENSOR    32921
 #define ID_TEST_CARDIAC_OUTPUT          33006
+
+// Threshold charts and the chart time window: the table's synchronisation command, the message of
+// a threshold marked outside the load, the cells of the load chart's phase band
+#define ID_DOC_SYNCHRO_CHARTS           32955
+#define IDS_BREATH_NOT_FOUND            36027
+#define IDS_PHASE_BAND_TEXTS            12051
