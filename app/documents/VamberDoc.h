@@ -317,8 +317,8 @@ public:
     void SelectTableRowAtTime(double t);
     // The tables drop their selection and restore their colours.
     void RepaintTableMarks();
-    // The V-slope chart's two lines: fitted over all exercise rows, and from row nRow to the last
-    // exercise row. Outputs untouched for an empty map; no line (no-value marker) when nRow is not
+    // The V-slope chart's two lines: fitted over the exercise rows up to row nRow, and from row
+    // nRow to the last exercise row. Outputs untouched for an empty map; no line (no-value marker) when nRow is not
     // after the first exercise row or the line is flat.
     void GetVSlopeLineFromStart(double* x0, double* y0, double* x1, double* y1, int nRow) const;
     void GetVSlopeLineFromRow(double* x0, double* y0, double* x1, double* y1, int nRow) const;

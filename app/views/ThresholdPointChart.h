@@ -30,9 +30,10 @@ public:
     // The result row of the cursor line, -1 none.
     int m_nCursorRow = -1;
 
-protected:
     // Shows parameter x against the given curves (catalogue indexes; those not above 0 are none).
     void ShowPlot(int x, std::initializer_list<int> curves);
+
+protected:
     // The cursor line (and what goes with it) moved to 'row', inverted on pDC and kept in the
     // overlay; the previous one erased.
     virtual void ShowCursorAt(CDC* pDC, int row);
