@@ -31,6 +31,13 @@ protected:
                 return k;
         return -1;
     }
+    bool Enabled(UINT id)
+    {
+        CCmdUI ui;
+        ui.m_nID = id;
+        EXPECT_TRUE(chart->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui)) << id;
+        return ui.m_enabled;
+    }
     CViewChart* chart = nullptr;
 };
 
@@ -166,4 +173,73 @@ TEST_F(TimeWindowTest, InsertATMarksTheNearestBreathOfTheLoadOnly)
     EXPECT_TRUE(chart->m_dwStyle & CHS_THRESHOLDS);
     EXPECT_TRUE(m_doc->IsModified());
     EXPECT_EQ(0, m_doc->m_nAutoThresholdSearch);
+}
+
+TEST_F(TimeWindowTest, TheIndicatorFollowsTheMouseUntilSwitchedOff)
+{
+    EXPECT_TRUE(Enabled(ID_CHART_INDICATOR));
+    chart->SendMessage(WM_COMMAND, ID_CHART_INDICATOR, 0);
+    ASSERT_TRUE(chart->m_bIndicatorMode);
+    MouseMove(chart, PointAtTime(chart, 400));
+    const CRect column = chart->m_rcIndicator;
+    ASSERT_FALSE(column.IsRectEmpty());
+    // The table selects the row at the indicator's time.
+    EXPECT_GE(RowTime(m_doc->m_nTableSelectedRow), 399);
+    // Less than a logical unit away: nothing new; outside the plot: the line stays.
+    MouseMove(chart, CPoint(chart->m_rcPlotD.right + 5, chart->m_rcPlotD.CenterPoint().y));
+    EXPECT_EQ(column, chart->m_rcIndicator);
+    // A repaint keeps it.
+    const QPoint inside(column.CenterPoint().x * Width / CViewChart::LogicalWidth,
+                        column.CenterPoint().y * Height / CViewChart::LogicalHeight);
+    const QRgb shown = chart->BackingImage().pixel(inside);
+    Paint(chart);
+    EXPECT_EQ(shown, chart->BackingImage().pixel(inside));
+
+    chart->SendMessage(WM_COMMAND, ID_CHART_INDICATOR, 0);
+    EXPECT_FALSE(chart->m_bIndicatorMode);
+    EXPECT_TRUE(chart->m_rcIndicator.IsRectEmpty());
+    EXPECT_TRUE(chart->m_overlay.IsEmpty());
+    EXPECT_EQ(-1, m_doc->m_nTableSelectedRow);
+}
+
+TEST_F(TimeWindowTest, ItemRulesOfTheTimeWindowAndTheMarks)
+{
+    struct Case {
+        UINT id;
+        int state;
+        BOOL indicator;
+        BOOL scroll;
+        BOOL active;
+        int paramX;
+        int phases;
+        bool enabled;
+    };
+    const int done = VS_TEST_OPEN | VS_RESULTS;
+    const Case cases[] = {
+        {ID_CHART_INSERT_EVENT, done, TRUE, FALSE, FALSE, 1, 2, true},
+        {ID_CHART_INSERT_EVENT, done, TRUE, FALSE, FALSE, 14, 2, false},
+        {ID_CHART_INSERT_EVENT, done, FALSE, FALSE, FALSE, 2, 2, false},
+        {ID_CHART_INSERT_AT, done, TRUE, FALSE, FALSE, 14, 2, true},
+        {ID_CHART_INSERT_AT, done, TRUE, FALSE, FALSE, 1, 1, false},
+        {ID_CHART_INSERT_RCP, VS_TEST_OPEN, TRUE, FALSE, FALSE, 1, 2, false},
+        {ID_CHART_INSERT_AET, done, TRUE, FALSE, FALSE, 1, 2, true},
+        {ID_CHART_SYNCHRO_TABLE, done, FALSE, TRUE, TRUE, 1, 2, true},
+        {ID_CHART_SYNCHRO_TABLE, done, FALSE, TRUE, FALSE, 1, 2, false},
+        {ID_CHART_SYNCHRO_CHARTS, done, FALSE, FALSE, TRUE, 1, 2, false},
+        {ID_CHART_SYNCHRO_CHARTS, done, FALSE, TRUE, TRUE, 14, 2, false},
+        {ID_CHART_SYNCHRO_CHARTS, done, FALSE, TRUE, TRUE, 2, 2, true},
+        {ID_CHART_INDICATOR, VS_TEST_OPEN, FALSE, FALSE, FALSE, 1, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " x " << c.paramX);
+        App().m_nState = c.state;
+        chart->m_bIndicatorMode = c.indicator;
+        chart->m_bScrollMode = c.scroll;
+        chart->m_bActive = c.active;
+        chart->m_nParamX = c.paramX;
+        std::vector<CPhase> phases(size_t(c.phases), ConstantPhase(60, 50));
+        m_doc->m_pPhaseData->SetProjectedPhases(phases);
+        m_doc->m_pPhaseData->SetRealPhases({});
+        EXPECT_EQ(c.enabled, Enabled(c.id));
+    }
 }
