@@ -208,6 +208,15 @@ TEST_F(ThresholdChartsTest, MarkersAreOutlinedAndWhiteInsideOrSolid)
         EXPECT_EQ(qRgb(255, 255, 255), image.pixel(inside.x, inside.y));
         EXPECT_EQ(Rgb(at2->CurveColour(0)), image.pixel(inside.x, corners[0].y)) << "the outline in RER's colour";
     }
+    // VCO2's circle in the legend: white inside, outlined in VCO2's colour.
+    const std::vector<CString> circles = Calls(log, "Ellipse");
+    const auto legendCircle = std::find_if(circles.begin(), circles.end(),
+                                           [&](const CString& c) { return Numbers(c)[3] < at2->m_rcPlotD.top; });
+    ASSERT_NE(circles.end(), legendCircle);
+    const std::vector<int> circle = Numbers(*legendCircle);
+    const int cx = (circle[0] + circle[2]) / 2, cy = (circle[1] + circle[3]) / 2;
+    EXPECT_EQ(qRgb(255, 255, 255), image.pixel(cx, cy));
+    EXPECT_EQ(Rgb(at2->CurveColour(1)), image.pixel(cx, circle[1]));
     // A third curve would be a solid square in its colour.
     at3->ShowPlot(1, {22, 23, 30, 31});
     const QImage four = Screen(at3);
