@@ -827,3 +827,9 @@
 #define IDC_TAKE_HUMIDITY_SPIN          1199
 #define IDC_TAKE_PRESSURE_SPIN          1200
 #define IDC_TAKE_CO2_COEF               1201
+
+// Threshold charts and the chart time window: the table's synchronisation command, the message of
+// a threshold marked outside the load, the cells of the load chart's phase band
+#define ID_DOC_SYNCHRO_CHARTS           32955
+#define IDS_BREATH_NOT_FOUND            36027
+#define IDS_PHASE_BAND_TEXTS            12051
