@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -240,6 +243,18 @@ TEST_F(PrintCommandTest, ThePreviewShowsTwoPagesSideBySideAndZooms)
     EXPECT_GE(left.left, 0);
     EXPECT_LE(right.right, client.right);
     EXPECT_LT(left.Width(), single.Width());
+    // Page 1 on the left with its square 1 inch in, page 2 on the right with its square 2 inches in.
+    const QImage shown = preview->GetWidget()->grab().toImage();
+    if (const char* keep = std::getenv("VAMBER_PREVIEW_PNG"))
+        shown.save(keep);
+    const double s = double(left.Width()) / preview->GetPageImage(1).width();
+    const auto black = [&](const CRect& page, double xInches) {
+        return (shown.pixel(page.left + int((xInches + 0.25) * 96 * s), page.top + int(1.25 * 96 * s)) & 0xFFFFFF) == 0;
+    };
+    EXPECT_TRUE(black(left, 1));
+    EXPECT_FALSE(black(left, 2));
+    EXPECT_TRUE(black(right, 2));
+    EXPECT_FALSE(black(right, 1));
 
     preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_ZOOMIN);
     EXPECT_EQ(preview->GetShownPageCount(), 1);
