@@ -176,6 +176,14 @@ public:
     // selectors 2..5 the chart views 1..4, 6 every chart but the threshold charts, 7..9 the
     // threshold charts 1..3. Nothing without such a chart.
     void PrintChartPages(CDC* pDC, int n, int x, int y, int width, int height, int selector);
+    // The threshold pages' report boxes, whatever "Print color" says: plot of the first threshold
+    // chart 3 with the X parameter and up to four Y parameters (the X parameter applied only with
+    // 'bApply'; 'bReport' the chart's report flag), its load chart, and the V-slope chart without
+    // RER. Nothing without the chart, and only a line saying so where the box would pass the body.
+    void PrintAtPlot(CDC* pDC, int nParamX, int y1, int y2, int y3, int y4, int x, int y, int width, int height,
+                     BOOL bApply, BOOL bReport);
+    void PrintLoadChart(CDC* pDC, int x, int y, int width, int height);
+    void PrintVSlopeChart(CDC* pDC, int x, int y, int width, int height);
     // Slots 0..slotCount-1 of chart page 'page' (1-based) of a body with Charts per Page slots.
     void PrintChartSlots(CDC* pDC, CPrintInfo* pInfo, int page, int selector, int slotCount);
     // Empty here; the O2/air stabilisation test and the cardiac-output test print their reports.
@@ -188,8 +196,6 @@ public:
     int CountSelectorCurves(int selector) const;
     // The selector's chart views ("Print color" 1 counts charts this way).
     int CountSelectorViews(int selector) const;
-    // The line that stands in for 'plots' report boxes that would run past the body's bottom.
-    static void PrintPlotsDoNotFit(CDC* pDC, const CRect& body, int y, int plots);
     // Draws the view's whole chart into the box (x, y, w, h) of the page, with a frame and shadow.
     static void DrawViewInBox(CDC* pDC, CViewChart* view, int x, int y, int w, int h);
 
@@ -201,7 +207,12 @@ public:
     // The page body that the header leaves on a page of w x h units.
     CRect GetReportBody(int w, int h);
 
+    // Whether a report box from y, h high, stays within the body (an empty body: no check); if
+    // not, the line saying that 'plots' plots do not fit stands at y instead.
+    BOOL ReportBoxFits(CDC* pDC, const CRect& body, int y, int h, int plots);
+
     CPageKindArray m_pageKinds;       // the current print job's pages
+    CRect m_rectReportBody;           // the body of the page being printed (empty outside a page)
     int m_nTableRowsPerPage = 0;      // rows on a full table page
     int m_nTableFirstPageRows = 0;    // rows on the first table page of the full report
     int m_nCommentLinesPerPage = 0;   // comment lines under the title on each comment page

@@ -172,11 +172,14 @@ void CVamberDoc::PrintReportPage(CDC* pDC, CPrintInfo* pInfo, int mode)
     if (mode != 0) {
         // The one chart's report: modes 8 and 9 fill only the first slot of their page.
         const int slotCount = mode == 8 || mode == 9 ? 1 : chartsPerPage;
+        m_rectReportBody = pInfo->m_rectDraw;
         PrintChartSlots(pDC, pInfo, p, mode, slotCount);
+        m_rectReportBody.SetRectEmpty();
         return;
     }
     if (p == 1)
         PrintInstitution(pDC, pInfo);
+    m_rectReportBody = pInfo->m_rectDraw;
     switch (m_pageKinds[p - 1]) {
     case PAGE_CHARTS:
         PrintChartSlots(pDC, pInfo, m_pageKinds.GetPageInRun(p - 1), 6, chartsPerPage);
@@ -208,6 +211,7 @@ void CVamberDoc::PrintReportPage(CDC* pDC, CPrintInfo* pInfo, int mode)
     default:
         break;
     }
+    m_rectReportBody.SetRectEmpty();
 }
 
 void CVamberDoc::PrintTablePage(CDC* pDC, CPrintInfo* pInfo, int mode)

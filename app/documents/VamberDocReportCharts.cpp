@@ -58,6 +58,16 @@ bool ShowsChannels(CView* view)
 
 bool PrintsInColour() { return theApp().m_nPrintColor == 1; }
 
+// The first view of class T of the document, or null.
+template <typename T>
+T* FirstView(const std::vector<CView*>& views)
+{
+    for (CView* view : views)
+        if (auto* found = dynamic_cast<T*>(view))
+            return found;
+    return nullptr;
+}
+
 } // namespace
 
 int CVamberDoc::CountSelectorCurves(int selector) const
@@ -103,19 +113,14 @@ void CVamberDoc::PrintChartSlots(CDC* pDC, CPrintInfo* pInfo, int page, int sele
     const int perPage = std::clamp(int(theApp().m_nChartsPerPage), 1, 4);
     const int h = body.Height() / perPage - kSlotGap;
     const int x = (body.right - body.left - kBoxWidth) / 2;
+    const int total = PrintsInColour() ? CountSelectorViews(selector) : CountSelectorCurves(selector);
     for (int i = 0; i < slotCount; ++i) {
         const int y = body.top + kSlotTop + i * (h + kSlotGap);
         const int n = (page - 1) * perPage + i + 1;
-        if (h > 0 && y + h <= body.bottom) {
-            PrintChartPages(pDC, n, x, y, kBoxWidth, h, selector);
-            continue;
-        }
-        // A box that would run into the footer is left out, and the page says so.
-        const int total = PrintsInColour() ? CountSelectorViews(selector) : CountSelectorCurves(selector);
-        const int missing = std::min(slotCount - i, total - n + 1);
-        if (missing > 0)
-            PrintPlotsDoNotFit(pDC, body, std::min(y, body.bottom - 15), missing);
-        return;
+        // A box that would run into the footer is left out with the rest of the page's charts.
+        if (!ReportBoxFits(pDC, body, y, h, std::min(slotCount - i, total - n + 1)))
+            return;
+        PrintChartPages(pDC, n, x, y, kBoxWidth, h, selector);
     }
 }
 
@@ -127,18 +132,54 @@ int CVamberDoc::CountSelectorViews(int selector) const
     return views;
 }
 
-void CVamberDoc::PrintPlotsDoNotFit(CDC* pDC, const CRect& body, int y, int plots)
+BOOL CVamberDoc::ReportBoxFits(CDC* pDC, const CRect& body, int y, int h, int plots)
 {
+    if (body.IsRectEmpty() || (h > 0 && y + h <= body.bottom))
+        return TRUE;
+    if (plots <= 0)
+        return FALSE;
     CReportFonts fonts;
     if (!fonts.Add(15, FW_NORMAL))
-        return;
+        return FALSE;
     CFont* previous = pDC->SelectObject(&fonts[0]);
     const UINT align = pDC->SetTextAlign(TA_LEFT | TA_TOP);
     CString text;
     text.Format(IDS_REPORT_PLOTS_DO_NOT_FIT, plots);
-    pDC->TextOut(body.left + 30, y, text);
+    pDC->TextOut(body.left + 30, std::min(y, body.bottom - 15), text);
     pDC->SetTextAlign(align);
     pDC->SelectObject(previous);
+    return FALSE;
+}
+
+void CVamberDoc::PrintAtPlot(CDC* pDC, int nParamX, int y1, int y2, int y3, int y4, int x, int y, int width,
+                             int height, BOOL bApply, BOOL bReport)
+{
+    auto* chart = FirstView<CViewChartAT3>(GetViews());
+    if (!chart || !ReportBoxFits(pDC, m_rectReportBody, y, height, 1))
+        return;
+    COnLineParamSet* saved = chart->PrepareReportChart(nParamX, y1, y2, y3, y4, bApply, bReport);
+    DrawViewInBox(pDC, chart, x, y, width, height);
+    chart->SetDrawnParams(saved);
+}
+
+void CVamberDoc::PrintLoadChart(CDC* pDC, int x, int y, int width, int height)
+{
+    auto* chart = FirstView<CViewChartAT3>(GetViews());
+    if (!chart || !ReportBoxFits(pDC, m_rectReportBody, y, height, 1))
+        return;
+    COnLineParamSet* saved = chart->PrepareLoadChart();
+    DrawViewInBox(pDC, chart, x, y, width, height);
+    chart->SetDrawnParams(saved);
+}
+
+void CVamberDoc::PrintVSlopeChart(CDC* pDC, int x, int y, int width, int height)
+{
+    auto* chart = FirstView<CViewChartAT2>(GetViews());
+    if (!chart || !ReportBoxFits(pDC, m_rectReportBody, y, height, 1))
+        return;
+    chart->HideRER();
+    PrintChartPages(pDC, 1, x, y, width, height, 8);
+    chart->ShowRER();
 }
 
 void CVamberDoc::DrawViewInBox(CDC* pDC, CViewChart* view, int x, int y, int w, int h)

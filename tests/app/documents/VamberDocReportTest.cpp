@@ -3,6 +3,7 @@
 // units (one unit one device pixel at 100 dpi), and the whole report printed into PDF files.
 #include "../views/ChartFixture.h"
 #include "../views/TableFixture.h"
+#include "../views/PdfPage.h"
 
 #include "documents/PageKindArray.h"
 #include "measure/Marker.h"
@@ -25,6 +26,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <fstream>
 #include <iterator>
 
@@ -418,6 +421,73 @@ TEST_F(ReportTest, BlackPrintingGivesEveryCurveAChartOfItsOwn)
     }
     EXPECT_EQ(Pane<CViewChart1>()->GetParamCount(), 3);
     EXPECT_EQ(Screen(Pane<CViewChart1>()), before);
+}
+
+TEST_F(ReportTest, SlotsThatWouldRunIntoTheFooterAreCountedInstead)
+{
+    App().m_nPrintColor = 1;
+    App().m_nChartsPerPage = 2;
+    RecordedPage page(800, 1200);
+    page.info.m_rectDraw = CRect(0, 130, 800, 170); // too low for any box
+    m_doc->PrintChartSlots(&page.dc, &page.info, 1, 6, 2);
+    EXPECT_TRUE(Calls(page.log, "FrameRect").empty());
+    CString text;
+    text.Format(IDS_REPORT_PLOTS_DO_NOT_FIT, 2);
+    EXPECT_EQ(page.TextAt(Str(text)), CPoint(30, 140));
+}
+
+// The threshold chart boxes: each draws its chart in a prepared state and gives it back.
+TEST_F(ReportTest, ThresholdBoxesDrawTheirPreparedChartAndLeaveTheScreenAsItWas)
+{
+    FillSmallChartData();
+    auto* at2 = Pane<CViewChartAT2>();
+    auto* at3 = Pane<CViewChartAT3>();
+    ASSERT_TRUE(at2 && at3);
+    const QImage screen2 = Screen(at2), screen3 = Screen(at3);
+    const int curves2 = at2->GetParamCount();
+
+    const auto draw = [&](const std::function<void(CDC*)>& print) {
+        auto page = std::make_unique<RecordedPage>(800, 1200);
+        print(&page->dc);
+        return page;
+    };
+    auto plot = draw([&](CDC* dc) { m_doc->PrintAtPlot(dc, 0, 4, 6, -1, -1, 100, 140, 600, 475, TRUE, TRUE); });
+    EXPECT_EQ(Calls(plot->log, "FrameRect").size(), 1u);
+    auto load = draw([&](CDC* dc) { m_doc->PrintLoadChart(dc, 100, 140, 600, 475); });
+    EXPECT_EQ(Calls(load->log, "FrameRect").size(), 1u);
+    auto vslope = draw([&](CDC* dc) { m_doc->PrintVSlopeChart(dc, 100, 140, 600, 475); });
+    EXPECT_EQ(Calls(vslope->log, "FrameRect").size(), 1u);
+    EXPECT_EQ(at2->GetParamCount(), curves2); // RER is back after the box
+    // The screen names RER among the V-slope chart's curves; the box does not.
+    const auto names = [](const std::vector<CString>& log) {
+        int rer = 0;
+        for (const CString& line : Calls(log, "TextOut"))
+            rer += QuotedText(line).find("RER") != std::string::npos;
+        return rer;
+    };
+    EXPECT_GT(names(Record(at2)), 0);
+    EXPECT_EQ(names(vslope->log), 0);
+    if (const char* keep = std::getenv("VAMBER_REPORT_PDF_DIR"))
+        PrintPdfPage(std::string(keep) + "/threshold-boxes.pdf", QPageLayout::Portrait, [&](CDC& dc) {
+            dc.SetMapMode(MM_ISOTROPIC);
+            dc.SetWindowExt(100, 100);
+            dc.SetViewportExt(300, 300);
+            m_doc->PrintAtPlot(&dc, 0, 4, 6, -1, -1, 100, 40, 600, 300, TRUE, TRUE);
+            m_doc->PrintLoadChart(&dc, 100, 380, 600, 300);
+            m_doc->PrintVSlopeChart(&dc, 100, 720, 600, 300);
+        });
+
+    EXPECT_EQ(Screen(at2), screen2);
+    EXPECT_EQ(Screen(at3), screen3);
+
+    // A box below the page body is replaced by its line.
+    m_doc->m_rectReportBody = CRect(0, 130, 800, 500);
+    auto low = draw([&](CDC* dc) { m_doc->PrintLoadChart(dc, 100, 140, 600, 475); });
+    m_doc->m_rectReportBody.SetRectEmpty();
+    EXPECT_TRUE(Calls(low->log, "FrameRect").empty());
+    CString text;
+    text.Format(IDS_REPORT_PLOTS_DO_NOT_FIT, 1);
+    EXPECT_EQ(low->TextAt(Str(text)), CPoint(30, 140));
 }
 
 // ------------------------------------------------------------------------------ the whole report
