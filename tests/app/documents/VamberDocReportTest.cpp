@@ -436,6 +436,25 @@ TEST_F(ReportTest, SlotsThatWouldRunIntoTheFooterAreCountedInstead)
     EXPECT_EQ(page.TextAt(Str(text)), CPoint(30, 140));
 }
 
+TEST_F(ReportTest, ColourPrintingOfTwoPanesFillsTheUpperSlotsOfOnePage)
+{
+    App().m_nDocViewChartCnfg = 3; // two chart panes
+    App().m_nPrintColor = 1;
+    App().m_nChartsPerPage = 4;
+    App().m_nPrintConfiguration = 0x1;
+    CVamberDoc* doc = NewTest();
+    ASSERT_TRUE(doc);
+    RecordedPage page(827, 1169);
+    doc->BeginReport(&page.dc, &page.info, 0);
+    ASSERT_EQ(page.info.GetMaxPage(), 1u);
+    doc->PrintReportPage(&page.dc, &page.info, 0);
+    // Body 160..1119 under the institution: slots 214 high from 170, every 239 units.
+    const std::vector<CString> frames = Calls(page.log, "FrameRect");
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(Numbers(frames[0])[1], 169);
+    EXPECT_EQ(Numbers(frames[1])[1], 169 + 239);
+}
+
 // The threshold chart boxes: each draws its chart in a prepared state and gives it back.
 TEST_F(ReportTest, ThresholdBoxesDrawTheirPreparedChartAndLeaveTheScreenAsItWas)
 {

@@ -8,11 +8,13 @@
 #include "ui/DC.h"
 #include "ui/PreviewWnd.h"
 #include "ui/PrintInfo.h"
+#include "ui/PrintJob.h"
 #include "ui/UiHooks.h"
 #include "ui/View.h"
 
 #include <gtest/gtest.h>
 
+#include <QPrinterInfo>
 #include <QWidget>
 
 #include <cmath>
@@ -203,6 +205,25 @@ TEST_F(PrintCommandTest, TheChosenPaperAndOrientationReachThePdfAndThePreview)
         EXPECT_EQ(preview->GetPageImage(1).size(), c.previewPixels);
         preview->DestroyWindow();
     }
+    view.DestroyWindow();
+}
+
+TEST_F(PrintCommandTest, ALocalCupsPdfQueuePrintsTheSamePages)
+{
+    QString queue;
+    for (const QString& name : QPrinterInfo::availablePrinterNames())
+        if (name.contains("pdf", Qt::CaseInsensitive))
+            queue = name;
+    if (queue.isEmpty()) {
+        view.DestroyWindow();
+        GTEST_SKIP() << "no local CUPS PDF queue on this machine: the printer path is not exercised";
+    }
+    CPrintInfo info;
+    info.m_bDirect = TRUE;
+    info.m_pPD->m_printerName = CString::FromUtf8(queue.toStdString());
+    ASSERT_TRUE(view.OnPreparePrinting(&info));
+    EXPECT_EQ(PrintPreparedJob(view, info, "report"), 3);
+    EXPECT_EQ(view.pages, (std::vector<UINT>{1, 2, 3}));
     view.DestroyWindow();
 }
 
