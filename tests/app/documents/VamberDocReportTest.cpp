@@ -7,6 +7,7 @@
 
 #include "documents/PageKindArray.h"
 #include "measure/Marker.h"
+#include "patient/PatientData.h"
 #include "measure/TestData.h"
 #include "shell/VamberApp.h"
 #include "views/TableView.h"
@@ -304,7 +305,14 @@ TEST_F(ReportTest, ALongCommentRunsOverTwoPagesUnderItsTitle)
 
 TEST_F(ReportTest, CalorimetryNumbersStandRightAlignedInTheirColumns)
 {
-    App().m_nBMRAuthor = 1;
+    // A man of 40, 180 cm and 79.8 kg: Mifflin-St Jeor gives 1728 kcal a day, 1.2 kcal a minute.
+    App().m_nBMRAuthor = 3;
+    CPatientData& patient = *m_doc->m_pPatient;
+    patient.SetFemale(0);
+    patient.m_nHeight = 180;
+    patient.m_dWeight = 79.8;
+    patient.m_dateOfBirth = COleDateTime(COleDateTime::GetCurrentTime().GetYear() - 40, 1, 1, 0, 0, 0);
+    ASSERT_NEAR(m_doc->GetBMR(3), 1728, 1e-9);
     m_doc->m_nEnergyUnit = CVamberDoc::ENERGY_KCAL_PER_MIN;
     m_doc->m_nRestEnergyResult = 1;
     m_doc->m_dRestEnergy = 1.25;
@@ -314,18 +322,19 @@ TEST_F(ReportTest, CalorimetryNumbersStandRightAlignedInTheirColumns)
     m_doc->PrintCalorimetry(&page.dc, &page.info, 3);
 
     EXPECT_EQ(page.TextAt(Str(Text(IDS_REPORT_REST_CALORIMETRY))), CPoint(30, 180));
-    EXPECT_EQ(page.TextAt("1.25"), CPoint(325, 355));
-    EXPECT_EQ(page.TextAt("5.23"), CPoint(725, 355));
-    const double bmr = m_doc->GetBMR(1) / 1440;
-    CString e2, ratio;
-    e2.Format("%.2f", bmr);
-    ratio.Format("%.0f", 100 * 1.25 / bmr);
-    EXPECT_EQ(page.TextAt(Str(e2)), CPoint(425, 355));
-    EXPECT_EQ(page.TextAt(Str(ratio)), CPoint(525, 355));
+    // Row 0: kcal at 325, 425, 525; kJ at 725, 825, 925.
+    const struct {
+        const char* text;
+        int x;
+    } row0[] = {{"1.25", 325}, {"1.20", 425}, {"104", 525}, {"5.23", 725}, {"5.02", 825}};
+    for (const auto& cell : row0)
+        EXPECT_EQ(page.TextAt(cell.text), CPoint(cell.x, 355)) << cell.text;
+    const std::vector<CString> texts = Calls(page.log, "TextOut");
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const CString& t) { return t == "TextOut (925,355) \"104\""; }));
     EXPECT_TRUE(page.Has("LineTo (30,339)-(930,339)"));
     EXPECT_TRUE(page.Has("LineTo (30,489)-(930,489)"));
     EXPECT_TRUE(page.Has("LineTo (530,339)-(530,489)"));
-    EXPECT_EQ(page.TextAt(Str(Text(IDS_ENERGY_BMR_AUTHOR)) + Item(IDS_ENERGY_BMR_AUTHORS, 0)), CPoint(30, 509));
+    EXPECT_EQ(page.TextAt(Str(Text(IDS_ENERGY_BMR_AUTHOR)) + Item(IDS_ENERGY_BMR_AUTHORS, 2)), CPoint(30, 509));
     // The exercise energy was not computed: its reason, 50 units lower.
     EXPECT_EQ(page.TextAt(Str(Text(IDS_REPORT_EXERCISE_CALORIMETRY))), CPoint(30, 579));
     EXPECT_EQ(page.TextAt(Item(IDS_ENERGY_EXERCISE_REASONS, 1)), CPoint(30, 649));
