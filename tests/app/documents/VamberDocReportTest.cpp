@@ -76,11 +76,11 @@ struct RecordedPage {
 
 std::string Str(const CString& s) { return s.GetString(); }
 
-// The results table shows a dozen columns, as a lab prints them.
-void ShowPrintableColumns(CVamberDoc* doc)
+// The results table shows a dozen columns, as a lab prints them (or the columns given).
+void ShowPrintableColumns(CVamberDoc* doc, std::initializer_list<int> params = {0, 1, 4, 6, 7, 9, 14, 15, 16, 17, 19, 23})
 {
     std::string selection(54, '0');
-    for (int p : {0, 1, 4, 6, 7, 9, 14, 15, 16, 17, 19, 23})
+    for (int p : params)
         selection[size_t(p)] = '1';
     // The averaged rows of the calorimetry page print the same choice.
     theApp().m_strViewableParams = selection.c_str();
@@ -338,6 +338,22 @@ TEST_F(ReportTest, CalorimetryNumbersStandRightAlignedInTheirColumns)
     // The exercise energy was not computed: its reason, 50 units lower.
     EXPECT_EQ(page.TextAt(Str(Text(IDS_REPORT_EXERCISE_CALORIMETRY))), CPoint(30, 579));
     EXPECT_EQ(page.TextAt(Item(IDS_ENERGY_EXERCISE_REASONS, 1)), CPoint(30, 649));
+}
+
+TEST_F(ReportTest, TheAveragedRowHasNoValueForTheLastParameter)
+{
+    ShowPrintableColumns(m_doc, {0, 4, 53});
+    m_doc->m_nRestEnergyResult = 1;
+    m_doc->m_dRestEnergy = 1.25;
+    std::fill(std::begin(m_doc->m_adRestPhaseMeans), std::end(m_doc->m_adRestPhaseMeans), 7.0);
+    RecordedPage page(960, 1300);
+    page.info.m_rectDraw = CRect(0, 130, 960, 1250);
+    m_doc->PrintCalorimetry(&page.dc, &page.info, 1);
+    // Names, units, then the row itself: the serial number, HR and parameter 53 without a value.
+    const std::vector<std::string> cells = page.Texts("DrawText");
+    ASSERT_EQ(cells.size(), 9u);
+    EXPECT_EQ(cells[7], "7");
+    EXPECT_EQ(cells[8], "----");
 }
 
 TEST_F(ReportTest, AWeightOfZeroPrintsNoValueInThePerKilogramRows)
