@@ -22,6 +22,7 @@
 #include "core/Clock.h"
 #include "core/Thread.h"
 #include "ui/DC.h"
+#include "ui/PrintInfo.h"
 #include "ui/DocTemplate.h"
 #include "ui/Gdi.h"
 #include "ui/FrameWnd.h"
@@ -682,3 +683,5 @@ void CDocCOTest::PrintCOReport(CDC* pDC, const CRect& page)
     pDC->SelectObject(previousPen);
     done();
 }
+
+void CDocCOTest::PrintCardiacOutputPage(CDC* pDC, CPrintInfo* pInfo) { PrintCOReport(pDC, pInfo->m_rectDraw); }

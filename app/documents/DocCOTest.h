@@ -89,6 +89,8 @@ public:
     // The report page in 'page' (report units, 100 to the inch): the values of the chosen phase
     // with their predictions and the percentage of each.
     void PrintCOReport(CDC* pDC, const CRect& page);
+    // The report's page of this kind of test, in the body of the page.
+    void PrintCardiacOutputPage(CDC* pDC, CPrintInfo* pInfo) override;
 
     CFrameWnd* GetCOFrame() const { return m_pCOFrame; }
 

@@ -7,6 +7,7 @@
 #include "shell/VamberApp.h"
 
 #include "ui/DC.h"
+#include "ui/PrintInfo.h"
 #include "ui/MessageBox.h"
 
 IMPLEMENT_DYNCREATE(CDocStabilO2AirTest, CDocBigTorviTest)
@@ -153,3 +154,5 @@ void CDocStabilO2AirTest::PrintStabilReport(CDC* pDC, const CRect& page)
     pDC->SetTextAlign(previousAlign);
     pDC->SelectObject(previous);
 }
+
+void CDocStabilO2AirTest::PrintStabilisationPage(CDC* pDC, CPrintInfo* pInfo) { PrintStabilReport(pDC, pInfo->m_rectDraw); }

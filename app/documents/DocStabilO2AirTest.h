@@ -33,6 +33,8 @@ public:
     CStabilStatistics ComputeStabilStatistics() const;
     // The report page in 'page' (report units, 100 to the inch).
     void PrintStabilReport(CDC* pDC, const CRect& page);
+    // The report's page of this kind of test, in the body of the page.
+    void PrintStabilisationPage(CDC* pDC, CPrintInfo* pInfo) override;
     // What the stop records (the test data keeps the calibrations).
     void RecordStabilisation();
 

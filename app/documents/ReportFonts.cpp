@@ -10,12 +10,13 @@ constexpr int kReportFace = 2;
 
 } // namespace
 
-BOOL CReportFonts::Add(int height, int weight)
+BOOL CReportFonts::Add(int height, int weight, bool italic)
 {
     LOGFONT lf{};
     std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", ListItem(kFontFacesList, kReportFace).GetString());
     lf.lfHeight = height;
     lf.lfWeight = weight;
+    lf.lfItalic = italic ? 1 : 0;
     m_fonts.emplace_back();
     return m_fonts.back().CreateFontIndirect(&lf);
 }
