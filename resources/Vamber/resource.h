@@ -794,3 +794,12 @@
 #define ID_CALIBRATION_GASES_HIGH_O2    32924
 #define ID_CALIBRATION_OXYGEN_SENSOR    32921
 #define ID_TEST_CARDIAC_OUTPUT          33006
+
+// O2/air stabilisation test: the preparation of the bag, and the command that tells a lost device
+#define ID_DOC_STABIL_DEVICE_LOST       999
+#define IDS_STABIL_PREPARING            36132
+#define IDS_STABIL_PREPARING_AIR        36133
+#define IDS_STABIL_DISCONNECT_BAG       36136
+#define IDS_STABIL_CONNECT_BAG          36137
+#define IDS_STABIL_ZERO_READING         36165
+#define IDS_STABIL_HEATER_PREPARE       36166
