@@ -9,7 +9,6 @@
 #include "measure/TestData.h"
 #include "shell/VamberApp.h"
 
-#include "core/Thread.h"
 #include "ui/DC.h"
 #include "ui/MessageBox.h"
 
@@ -34,14 +33,15 @@ CDocStabilO2AirTest::CDocStabilO2AirTest() : CDocStabilO2AirTest(g_apszTestKindK
 
 CDocStabilO2AirTest::CDocStabilO2AirTest(const char* testKindKey)
     : CDocBigTorviTest(testKindKey), m_pControlPort(std::make_unique<CStabilControlPort>()),
-      m_pDoser(std::make_unique<CStabilDoser>(*m_pControlPort))
+      m_pDoser(std::make_unique<CStabilDoser>(*m_pControlPort)),
+      m_stabilThread([this] { return m_bRunning != 0; }, [this] { StabilStep(); }, kPassMs)
 {
 }
 
 CDocStabilO2AirTest::~CDocStabilO2AirTest()
 {
     m_bRunning = 0;
-    StopStabilThread();
+    m_stabilThread.Stop();
     if (m_pControlPort->IsOpen() && (AnyValveOpen() || m_pDoser->IsHeaterOn()))
         CloseAllValves();
     CloseDevices();
@@ -106,7 +106,7 @@ BOOL CDocStabilO2AirTest::StopAcquisition()
     if (m_pMeasSystem)
         m_pMeasSystem->Execute(CMeasSystem::CmdStop, 0, 0, 0, 1);
     // The thread goes first, so that no pass opens a line behind the closing.
-    StopStabilThread();
+    m_stabilThread.Stop();
     CloseAllValves();
     RecordStabilisation();
     return CDocBigTorviTest::StopAcquisition();

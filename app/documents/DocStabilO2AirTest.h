@@ -20,6 +20,7 @@
 
 #include "documents/DocBigTorviTest.h"
 #include "documents/StabilStatistics.h"
+#include "measure/AuxiliaryThread.h"
 
 #include <atomic>
 #include <deque>
@@ -31,7 +32,6 @@ class CStabilControlPort;
 class CStabilDoser;
 class CStabilDosing;
 class CStabilMeasSystem;
-class CWinThread;
 
 class CDocStabilO2AirTest : public CDocBigTorviTest {
     DECLARE_DYNCREATE(CDocStabilO2AirTest)
@@ -129,9 +129,6 @@ protected:
     void OnDeviceLost();
 
 private:
-    static UINT StabilThread(LPVOID pDoc);
-    BOOL StartStabilThread();
-    void StopStabilThread();
     BOOL ReadSensor(double& oxygen, double& temperature, double& humidity);
     bool IsRedoseDue() const;
     // The dose of 'volume' litres with the correction ratio 'a'.
@@ -151,9 +148,7 @@ private:
     std::unique_ptr<CStabilMeasSystem> m_pMeasSystem;
     std::unique_ptr<CStabilControlPort> m_pControlPort;
     std::unique_ptr<CStabilDoser> m_pDoser;
-    std::unique_ptr<CWinThread> m_pStabilThread;
-    HANDLE m_hStabilThread = nullptr;
-    std::atomic<bool> m_bStopStabil{false};
+    CAuxiliaryThread m_stabilThread; // StabilStep
     std::atomic<bool> m_bLostTold{false};
     bool m_bAcquisitionPrepared = false; // the base start reached the acquisition's preparation
 

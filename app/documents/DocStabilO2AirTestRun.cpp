@@ -6,15 +6,12 @@
 #include "documents/StabilControlPort.h"
 #include "documents/StabilDoser.h"
 #include "documents/StabilDosing.h"
-#include "measure/AuxiliaryThreadJoin.h"
-#include "measure/ProgressTurn.h"
 #include "measure/StabilMeasSystem.h"
 #include "shell/DlgMessage.h"
 #include "shell/DlgTimedProgress.h"
 #include "shell/VamberApp.h"
 
 #include "core/Clock.h"
-#include "core/Thread.h"
 #include "ui/MessageBox.h"
 #include "utilities/Interface.h"
 
@@ -146,43 +143,6 @@ double CDocStabilO2AirTest::AddToList(std::deque<double>& list, double value)
 
 // ------------------------------------------------------------------------------------------ Thread
 
-BOOL CDocStabilO2AirTest::StartStabilThread()
-{
-    m_bStopStabil = false;
-    // Made suspended so that the thread object stays until the stop has joined it.
-    std::unique_ptr<CWinThread> thread(AfxBeginThread(StabilThread, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED));
-    if (!thread)
-        return FALSE;
-    thread->m_bAutoDelete = FALSE;
-    m_hStabilThread = thread->m_hThread;
-    m_pStabilThread = std::move(thread);
-    m_pStabilThread->ResumeThread();
-    return TRUE;
-}
-
-void CDocStabilO2AirTest::StopStabilThread()
-{
-    m_bStopStabil = true;
-    if (!m_pStabilThread)
-        return;
-    JoinAuxiliaryThread(m_hStabilThread);
-    m_pStabilThread.reset();
-    m_hStabilThread = nullptr;
-}
-
-UINT CDocStabilO2AirTest::StabilThread(LPVOID pDoc)
-{
-    auto* doc = static_cast<CDocStabilO2AirTest*>(pDoc);
-    while (doc->m_bRunning && !doc->m_bStopStabil) {
-        {
-            CProgressTurn turn; // one pass at a time among the test's device threads
-            doc->StabilStep();
-        }
-        Sleep(kPassMs);
-    }
-    return 0;
-}
-
 void CDocStabilO2AirTest::StabilStep()
 {
     if (!m_pDoser->Pass(CStabilDoser::Now()) && !m_bLostTold.exchange(true))
@@ -307,7 +267,7 @@ void CDocStabilO2AirTest::StartMeasurement()
     }
     m_bLostTold = false;
     m_bRunning = 1;
-    if (!StartStabilThread()) {
+    if (!m_stabilThread.Start()) {
         MsgBox(IDS_AUXILIARY_THREAD_ERROR, MB_OK | MB_ICONEXCLAMATION);
         m_bRunning = 0;
         CloseAllValves();
@@ -319,7 +279,7 @@ void CDocStabilO2AirTest::StartMeasurement()
             // The thread first: a pass after the closing would take a bag left half filled for a
             // prepared one.
             m_bRunning = 0;
-            StopStabilThread();
+            m_stabilThread.Stop();
             m_nState = ST_IDLE;
             m_bPrepared = 0;
             CloseAllValves();
@@ -332,7 +292,7 @@ void CDocStabilO2AirTest::StartMeasurement()
     // zeroing), the test does not run: the thread ends and every line is closed.
     if (!m_bAcquisitionPrepared) {
         m_bRunning = 0;
-        StopStabilThread();
+        m_stabilThread.Stop();
         CloseAllValves();
     }
 }

@@ -1,6 +1,6 @@
 // An O2-stabilised test run whole against the simulated measuring unit, the stabilisation device's
-// relay box and its sensor, on pseudo-terminals and on a virtual clock that runs five times as fast
-// as the real one: the patient breathes from a bag that the relay box's lines fill with air and
+// relay box and its sensor, on pseudo-terminals and on a virtual clock that runs three times as
+// fast as the real one: the patient breathes from a bag that the relay box's lines fill with air and
 // oxygen and whose oxygen the sensor reads. The bag's oxygen supply is weaker than the settings say
 // and the sensor reads too high, so the zero reading and the corrections have work to do.
 #include "DocFixture.h"
@@ -34,7 +34,9 @@ namespace {
 
 constexpr DWORD kBoxPort = kSimPort + 2;
 constexpr DWORD kSensorPort = kSimPort + 3;
-constexpr int kPace = 5;
+// The test's clock against the real one: fast, but with the relay box's acknowledgement still well
+// inside its 40 ms.
+constexpr int kPace = 3;
 constexpr double kSetO2 = 40;
 constexpr double kSensorBias = 0.6;
 constexpr double kAirFlow = 60;    // L/min
