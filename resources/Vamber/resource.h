@@ -870,3 +870,12 @@
 #define IDS_REPORT_VENTILATION_METHOD   36121
 #define IDS_REPORT_EXERCISE_ROW_TOO_WIDE 36992
 #define IDS_REPORT_PLOTS_DO_NOT_FIT     36991
+
+// O2/air stabilisation test: the preparation of the bag, and the command that tells a lost device
+#define ID_DOC_STABIL_DEVICE_LOST       999
+#define IDS_STABIL_PREPARING            36132
+#define IDS_STABIL_PREPARING_AIR        36133
+#define IDS_STABIL_DISCONNECT_BAG       36136
+#define IDS_STABIL_CONNECT_BAG          36137
+#define IDS_STABIL_ZERO_READING         36165
+#define IDS_STABIL_HEATER_PREPARE       36166
