@@ -29,17 +29,6 @@
 
 namespace {
 
-// Rest 2 min, warm-up 2 min at 25 W, a 2-minute ramp and 1 minute of recovery.
-CBreathGenerator ShortTest()
-{
-    SimExerciseProtocol protocol;
-    protocol.restSeconds = 120;
-    protocol.warmUpSeconds = 120;
-    protocol.rampSeconds = 120;
-    protocol.recoverySeconds = 60;
-    return CBreathGenerator(protocol, SimSubject{}, SimAmbient{760, 22}, 0.02, 5);
-}
-
 class ExerciseTestRunTest : public DocFixture {
 protected:
     void SetUp() override
@@ -90,15 +79,6 @@ protected:
         doc->OnCmdMsg(ID_TEST_TEST_START, CN_COMMAND, nullptr);
         return doc;
     }
-    static std::unique_ptr<CMeasuringUnitDevice> FastUnit(int speedUp)
-    {
-        CMeasuringUnitDevice::Options options;
-        options.breathSpeedUp = speedUp;
-        options.breathingAfterZeroing = true;
-        return std::make_unique<CMeasuringUnitDevice>(std::make_shared<CGeneratedBreaths>(ShortTest(), false),
-                                                      options);
-    }
-
     UiHooks::ModalDialogHandler m_modal;
 };
 
@@ -106,11 +86,11 @@ protected:
 
 TEST_F(ExerciseTestRunTest, ALaboratoryTestFromStartToItsSavedFile)
 {
-    CBreathGenerator generator = ShortTest();
+    CBreathGenerator generator = ShortExerciseTest();
     CMeasuringUnitDevice::Options options;
     options.breathSpeedUp = 40;
     options.breathingAfterZeroing = true;
-    SimLine line(std::make_unique<CMeasuringUnitDevice>(std::make_shared<CGeneratedBreaths>(ShortTest(), false),
+    SimLine line(std::make_unique<CMeasuringUnitDevice>(std::make_shared<CGeneratedBreaths>(ShortExerciseTest(), false),
                                                         options));
 
     CVamberDoc* doc = New(TEST_KIND_ONLINE);
@@ -195,7 +175,7 @@ TEST_F(ExerciseTestRunTest, ABigErgometerTestDrivesTheBicycleThroughTheProgramme
     CMeasuringUnitDevice::Options options;
     options.breathSpeedUp = 10;
     options.breathingAfterZeroing = true;
-    CSimHost unit(std::make_unique<CMeasuringUnitDevice>(std::make_shared<CGeneratedBreaths>(ShortTest(), false),
+    CSimHost unit(std::make_unique<CMeasuringUnitDevice>(std::make_shared<CGeneratedBreaths>(ShortExerciseTest(), false),
                                                          options));
     CSimHost bicycle(std::make_unique<CMonark839Device>());
     unit.Start();
@@ -267,7 +247,7 @@ TEST_F(ExerciseTestRunTest, ABigErgometerTestDrivesTheBicycleThroughTheProgramme
 // and the test is saved with them.
 TEST_F(ExerciseTestRunTest, AUnitThatFallsSilentLosesNothing)
 {
-    SimLine line(FastUnit(40));
+    SimLine line(FastMeasuringUnit(40));
     CVamberDoc* doc = StartLaboratoryTest();
     ASSERT_TRUE(doc) << m_answers->LastText().GetString();
     ASSERT_TRUE(UiPump::RunUntil([&] { return LastRowTime(*doc) >= 90; }));
@@ -293,7 +273,7 @@ TEST_F(ExerciseTestRunTest, AUnitThatFallsSilentLosesNothing)
 // The user's stop and the programme's own end come at once: the test ends and is saved once.
 TEST_F(ExerciseTestRunTest, AStopRacingTheAutomaticEndEndsTheTestOnce)
 {
-    SimLine line(FastUnit(40));
+    SimLine line(FastMeasuringUnit(40));
     CVamberDoc* doc = StartLaboratoryTest();
     ASSERT_TRUE(doc) << m_answers->LastText().GetString();
     m_main->m_commands.clear();
