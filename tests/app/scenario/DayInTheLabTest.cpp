@@ -348,6 +348,21 @@ TEST_F(DayInTheLab, ABicycleTestFromTheSetUpToItsReopenedFile)
     }));
     EXPECT_TRUE(App().m_nState & VS_RESULTS);
     EXPECT_GT(user.TableRows(), CTableView::HeaderRows + 10);
+    {
+        // The table shows the oxygen uptake rising from rest to the ramp's top (the generated
+        // test's known course): the VO2 column, the first row against the highest.
+        long vo2 = -1;
+        for (long column = 0; column < 20 && vo2 < 0; ++column)
+            if (user.Cell(0, column) == "VO2")
+                vo2 = column;
+        ASSERT_GE(vo2, 0) << "no VO2 column";
+        double highest = 0;
+        for (long row = CTableView::HeaderRows; row < user.TableRows(); ++row)
+            highest = std::max(highest, std::atof(user.Cell(row, vo2).GetString()));
+        const double atRest = std::atof(user.Cell(CTableView::HeaderRows, vo2).GetString());
+        EXPECT_GT(atRest, 0.2);
+        EXPECT_GT(highest, 2 * atRest);
+    }
 
     // 7. The window closed, the test saved as the close asks, opened again: the same rows.
     // (File > Save and File > Close stay grey: nothing handles them.)

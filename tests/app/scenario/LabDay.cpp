@@ -28,7 +28,7 @@ void LabDay::SetUp()
     SetSetting("Settings\\Advanced", "TestTempFile", 1);
     // The parameters of the table and the text export.
     SetSetting("Settings", "ParamsConfigStr", "Sn\n1\nTime\n1\nHR\n1\nVE\n1\nVO2\n1\nVCO2\n1");
-    SetSetting("Settings", "ViewableParamsStr", "1");
+    SetSetting("Settings", "ViewableParamsStr", std::string(80, '1').c_str());
 }
 
 void LabDay::TearDown()

@@ -1,7 +1,7 @@
 // A day in the lab: the program started as its entry starts it (the real application object, main
 // frame, documents and views, offscreen) on a settings store and drive C: of the test's own, with
 // the devices of a laboratory simulated on pseudo-terminals that the store's port table maps to
-// COM1..COM4. The test drives it through LabUser (menus, tool bars, the window's title and table)
+// COM1..COM3. The test drives it through LabUser (menus, tool bars, the window's title and table)
 // and the dialogs it opens (ModalScript, by control id). A failing test leaves its folder, settings
 // store and test files included, as <build>/lab-day-<test> for a person to look at.
 #pragma once

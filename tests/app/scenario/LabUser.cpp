@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QToolBar>
 #include <QWidget>
 
 namespace {
@@ -75,29 +74,6 @@ bool LabUser::Choose(const Path& path)
     action->trigger();
     UiPump::Pump();
     return true;
-}
-
-bool LabUser::Press(const std::string& tip)
-{
-    m_why.clear();
-    UiPump::Pump();
-    if (QWidget* window = m_frame.GetWidget())
-        for (QToolBar* bar : window->findChildren<QToolBar*>()) {
-            if (!bar->isVisible())
-                continue;
-            for (QAction* action : bar->actions())
-                if (action->toolTip().toStdString().rfind(tip, 0) == 0) {
-                    if (!action->isEnabled()) {
-                        m_why = "button \"" + tip + "\" is grey";
-                        return false;
-                    }
-                    action->trigger();
-                    UiPump::Pump();
-                    return true;
-                }
-        }
-    m_why = "no button \"" + tip + "\"";
-    return false;
 }
 
 bool LabUser::CloseTestWindow()

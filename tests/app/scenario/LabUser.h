@@ -1,6 +1,6 @@
 // The technician at the main window: chooses menu items by the captions the menu bar shows (each
-// pop-up asked for its items' state as it opens, a grey item not chosen), presses tool bar buttons
-// by their tips, and reads what the window shows: its title and the results table's cells.
+// pop-up asked for its items' state as it opens, a grey item not chosen), closes the test window,
+// and reads what the window shows: its title and the results table's cells.
 #pragma once
 
 #include "core/String.h"
@@ -23,9 +23,6 @@ public:
     bool Choose(const Path& path);
     // Whether the item at 'path' is there and enabled when its menu opens.
     bool Offers(const Path& path);
-    // Presses the shown tool bar button whose tip starts with 'tip'; false when there is none or
-    // it is grey.
-    bool Press(const std::string& tip);
     // Clicks the close box of the active test window; false without one.
     bool CloseTestWindow();
 
