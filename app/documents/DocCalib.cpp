@@ -95,12 +95,30 @@ void CDocCalib::OnMeasurementAborted(void* pArg)
     SendToDialog(IDCANCEL);
 }
 
-void CDocCalib::StartMeasurement() { PrepareAcquisition(); }
+void CDocCalib::StartMeasurement()
+{
+    const CVamberApp& app = theApp();
+    HandSettingsToDriver(GetPressureRatio(), app.m_dGasO2Coef, app.m_dGasCO2Coef, kAnalyserModeNormal,
+                         app.m_dGasO2Divider);
+    PrepareAcquisition();
+}
+
+void CDocCalib::HandSettingsToDriver(double pressureRatio, double o2Coef, double co2Coef, int mode, double o2Divider)
+{
+    m_pErgospirometer->SetGasCorrection(pressureRatio, o2Coef, co2Coef, 0.0, 0.0, 0.0);
+    m_pErgospirometer->SetAnalyserMode(mode);
+    m_pErgospirometer->SetO2Divider(o2Divider, 0.0);
+}
 
 void CDocCalib::OnTestStart()
 {
     // A failed run never leaves the coefficients of an earlier one to be saved.
     m_bValid = 0;
+    // Tests still in the unit's memory go first, when the user lets them; otherwise no start.
+    if (!ClearDeviceMemory(FALSE)) {
+        m_pErgospirometer->Close();
+        return;
+    }
     m_bStarting = TRUE;
     StartAcquisition();
     m_bStarting = FALSE;
