@@ -794,3 +794,11 @@
 #define ID_CALIBRATION_GASES_HIGH_O2    32924
 #define ID_CALIBRATION_OXYGEN_SENSOR    32921
 #define ID_TEST_CARDIAC_OUTPUT          33006
+
+// Links to outside programs: Test with ECG through Quenor, the patient from the patient database
+#define IDS_QUENOR_FAILED               37702
+#define IDS_VERIFY_PATIENT_STATUS       38000
+#define IDS_STATUS_BLANK                38001
+#define IDS_SELECT_PATIENT_FAILED       38002
+#define IDS_SELECT_PATIENT_STATUS       38003
+#define IDS_SELECT_TEST_STATUS          38004
