@@ -97,17 +97,9 @@ void CDocCalib::OnMeasurementAborted(void* pArg)
 
 void CDocCalib::StartMeasurement()
 {
-    const CVamberApp& app = theApp();
-    HandSettingsToDriver(GetPressureRatio(), app.m_dGasO2Coef, app.m_dGasCO2Coef, kAnalyserModeNormal,
-                         app.m_dGasO2Divider);
+    SendLoadSettings();
+    SendErgometerSettings();
     PrepareAcquisition();
-}
-
-void CDocCalib::HandSettingsToDriver(double pressureRatio, double o2Coef, double co2Coef, int mode, double o2Divider)
-{
-    m_pErgospirometer->SetGasCorrection(pressureRatio, o2Coef, co2Coef, 0.0, 0.0, 0.0);
-    m_pErgospirometer->SetAnalyserMode(mode);
-    m_pErgospirometer->SetO2Divider(o2Divider, 0.0);
 }
 
 void CDocCalib::OnTestStart()

@@ -68,12 +68,6 @@ protected:
     // that fails.
     BOOL SendToUnit(std::initializer_list<UnitCommand> commands);
 
-    // The analyser modes of the driver's settings: the normal set-up, and the high-O2 one.
-    static constexpr int kAnalyserModeNormal = 6;
-    static constexpr int kAnalyserModeHighO2 = 7;
-    // The driver's three settings hooks: gas correction, analyser mode, O2 divider.
-    void HandSettingsToDriver(double pressureRatio, double o2Coef, double co2Coef, int mode, double o2Divider);
-
     // The user closed the dialog while the start ran (in a zeroing dialog or a message): the start
     // ends at its next step, and the document goes once it has unwound.
     BOOL IsAbandoned() const { return m_bAbandoned; }

@@ -59,16 +59,29 @@ void CDocCalibGasBigTorvi::StartMeasurement()
         return;
     m_nGasState = GAS_AMBIENT;
     CDocCalib::StartMeasurement();
-    CVamberApp& app = theApp();
-    if (m_bHighO2) {
-        const int pressure = app.m_nPressure;
-        const double ratio = pressure != 0 ? app.m_dStabilO2HeadCalibPress / pressure : 1.0;
-        HandSettingsToDriver(ratio, app.m_dStabilO2HeadCoef, app.m_dGasCO2Coef, kAnalyserModeHighO2,
-                             app.m_dGasRiseO2Divider);
-    } else {
-        HandSettingsToDriver(GetPressureRatio(), app.m_dGasO2Coef, app.m_dGasCO2Coef, kAnalyserModeNormal,
-                             app.m_dGasO2Divider);
+}
+
+void CDocCalibGasBigTorvi::SendLoadSettings()
+{
+    if (!m_bHighO2) {
+        CDocCalibGas::SendLoadSettings();
+        return;
     }
+    // The O2 head of the stabilisation set-up: its own coefficient and calibration pressure.
+    const CVamberApp& app = theApp();
+    const int pressure = app.m_nPressure;
+    const double ratio = pressure != 0 ? app.m_dStabilO2HeadCalibPress / pressure : 1.0;
+    m_pErgospirometer->SetGasCorrection(ratio, app.m_dStabilO2HeadCoef, app.m_dGasCO2Coef, 0.0, 0.0, 0.0);
+}
+
+void CDocCalibGasBigTorvi::SendErgometerSettings()
+{
+    if (!m_bHighO2) {
+        CDocCalibGas::SendErgometerSettings();
+        return;
+    }
+    m_pErgospirometer->SetAnalyserMode(kAnalyserModeHighO2);
+    m_pErgospirometer->SetO2Divider(theApp().m_dGasRiseO2Divider, 0.0);
 }
 
 void CDocCalibGasBigTorvi::ReadDeviceStatus() { m_pErgospirometer->GetStatus(m_status); }

@@ -24,6 +24,7 @@ public:
     };
     // Values of the driver's status block (CErgospirometer::kStatusValues).
     static constexpr int kStatusValues = 20;
+    static constexpr int kAnalyserModeHighO2 = 7;
     // A chart point every this many model-gas packets.
     static constexpr int kChartEvery = 570;
 
@@ -33,6 +34,10 @@ public:
     void StartMeasurement() override;
     void OnPacket() override;
     void TakeCalibrationResults() override;
+    // The driver's settings hooks; the high-O2 variant hands over the O2 head's settings and
+    // analyser mode 7.
+    void SendLoadSettings() override;
+    void SendErgometerSettings() override;
     // Nothing goes into the unit: the big set-up keeps its coefficients in the program.
     BOOL StoreCalibration() override { return TRUE; }
 
