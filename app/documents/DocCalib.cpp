@@ -106,6 +106,11 @@ void CDocCalib::OnTestStart()
 {
     // A failed run never leaves the coefficients of an earlier one to be saved.
     m_bValid = 0;
+    // Tests still in the unit's memory go first, when the user lets them; otherwise no start.
+    if (!ClearDeviceMemory(FALSE)) {
+        m_pErgospirometer->Close();
+        return;
+    }
     m_bStarting = TRUE;
     StartAcquisition();
     m_bStarting = FALSE;

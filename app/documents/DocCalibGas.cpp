@@ -66,13 +66,18 @@ void CDocCalibGas::Tell(UINT id)
     InterfaceCall::Run([id]() -> INT_PTR { return MsgBox(id, MB_OK | MB_ICONINFORMATION); });
 }
 
-void CDocCalibGas::StartMeasurement()
+void CDocCalibGas::ResetRun()
 {
     // Each run starts from nothing: a failed one leaves nothing to save.
     m_bFinished = 0;
     m_dO2Coef = m_dCO2Coef = 0.0;
     m_nPackets = m_nSummed = 0;
     m_dO2Sum = m_dCO2Sum = 0.0;
+}
+
+void CDocCalibGas::StartMeasurement()
+{
+    ResetRun();
     if (m_nGasState == GAS_IDLE) {
         if (!m_pErgospirometer->CheckCommunication(UNIT_CMD_GAS_CALIBRATION))
             return;
@@ -98,6 +103,7 @@ BOOL CDocCalibGas::ReadDevicePacket()
         CSingleLock lock(&theApp().m_csShared, TRUE);
         m_sample = packet;
     }
+    ReadDeviceStatus();
     OnPacket();
     return TRUE;
 }
@@ -152,9 +158,11 @@ void CDocCalibGas::OnPacket()
 void CDocCalibGas::Conclude(double meanO2, double meanCO2, bool o2Only)
 {
     ShowReadings(meanO2, meanCO2);
-    // No summed packet, no O2 deficit or no CO2 read: no coefficient, and the run fails.
+    // No summed packet, no O2 deficit or no CO2 read: no coefficient, and the run fails. A model
+    // gas richer than air (high-O2) reads an O2 excess: both differences are negative then, and a
+    // reading on the wrong side of air gives a negative coefficient, which fails too.
     const double o2Reading = kAirO2 - meanO2;
-    const double o2Coef = o2Reading > 0.0 ? (kAirO2 - m_dO2Model) / o2Reading : 0.0;
+    const double o2Coef = std::abs(o2Reading) > 1e-9 ? (kAirO2 - m_dO2Model) / o2Reading : 0.0;
     const double co2Coef = meanCO2 > 0.0 ? m_dCO2Model / meanCO2 : 0.0;
     const auto inRange = [](double k) { return k >= kMinCoef && k <= kMaxCoef; };
     // Coefficients out of range are not kept: the dialog shows those of the document, 0 after a
@@ -223,14 +231,21 @@ void CDocCalibGas::SaveTestResult()
     SendToDialog(ID_CALIB_RESULT);
 }
 
-void CDocCalibGas::TakeCalibrationResults()
+BOOL CDocCalibGas::GetDialogCalibration(double& o2Coef, double& co2Coef, double& o2Model, double& co2Model) const
 {
     CDlgGasCalibration* dialog = GasDialog();
     if (!dialog)
+        return FALSE;
+    dialog->GetCalibration(o2Coef, co2Coef, o2Model, co2Model);
+    return TRUE;
+}
+
+void CDocCalibGas::TakeCalibrationResults()
+{
+    double o2Coef = 0, co2Coef = 0, o2Model = 0, co2Model = 0;
+    if (!GetDialogCalibration(o2Coef, co2Coef, o2Model, co2Model))
         return;
     CVamberApp& app = theApp();
-    double o2Coef = 0, co2Coef = 0, o2Model = 0, co2Model = 0;
-    dialog->GetCalibration(o2Coef, co2Coef, o2Model, co2Model);
     app.m_dGasO2Coef = o2Coef;
     app.m_dGasCO2Coef = co2Coef;
     app.m_dGasO2Model = o2Model;

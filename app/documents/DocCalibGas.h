@@ -50,10 +50,16 @@ protected:
     // The readings of the current packet in %.
     double PacketO2() const;
     double PacketCO2() const;
+    // Clears the flags, coefficients, counters and sums of the last run.
+    void ResetRun();
+    // The coefficients and models the dialog holds; FALSE without a dialog.
+    BOOL GetDialogCalibration(double& o2Coef, double& co2Coef, double& o2Model, double& co2Model) const;
     // Shows the readings in the dialog (posted).
     void ShowReadings(double o2, double co2);
     // Computes and checks the coefficients from the means; 'o2Only' leaves CO2 untested.
     void Conclude(double meanO2, double meanCO2, bool o2Only);
+    // Takes what the unit's driver knows of the frame just read, before the per-packet step.
+    virtual void ReadDeviceStatus() {}
     // A message on the interface thread; the worker waits for it without holding a lock.
     static void Tell(UINT id);
 

@@ -17,6 +17,7 @@
 #include "ui/WaitCursor.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -261,6 +262,8 @@ BOOL CErgospirometer::ReadFrame(CSample* sample, DWORD timeoutMs, BOOL, BOOL kee
             record[i] = frame[i];
     }
 
+    TakeStatus(record);
+
     CVamberApp& app = theApp();
     double temperature = 0.0;
     double humidity = 0.0;
@@ -279,6 +282,21 @@ BOOL CErgospirometer::ReadFrame(CSample* sample, DWORD timeoutMs, BOOL, BOOL kee
     record[kRecordHumidity] = humidity;
     *sample = CSample(record);
     return TRUE;
+}
+
+void CErgospirometer::TakeStatus(const double* record)
+{
+    const auto word = [record](int high) { return (int(record[high]) & 0xFF) << 8 | (int(record[high + 1]) & 0xFF); };
+    ++m_status[STATUS_FRAMES_READ];
+    m_status[STATUS_FRAME_KIND] = LONG(record[CSample::FrameKind]);
+    m_status[STATUS_PHASE] = LONG(record[8]);
+    m_status[STATUS_O2_DEFICIT] = std::int16_t(word(11));
+    m_status[STATUS_CO2] = word(9);
+}
+
+void CErgospirometer::GetStatus(LONG status[kStatusValues]) const
+{
+    std::copy(std::begin(m_status), std::end(m_status), status);
 }
 
 void CErgospirometer::ConvertTempHumid(WORD rawTemperature, WORD rawHumidity, double& temperature, double& humidity)

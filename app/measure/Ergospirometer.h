@@ -100,6 +100,21 @@ public:
     virtual void SetAnalyserMode(int /*mode*/) {}
     virtual void SetO2Divider(double /*divider*/, double) {}
 
+    // The status block: the values the driver took from the last frame it read. The O2 deficit below
+    // 20.9 % is signed (a model gas richer than air reads below zero); both gases count 0.05 %.
+    static constexpr int kStatusValues = 20;
+    enum StatusValue : int {
+        STATUS_FRAMES_READ = 0, // frames read since the driver was made
+        STATUS_FRAME_KIND = 1,
+        STATUS_PHASE = 2,       // field 8: 0xAA ends a reading phase of a gas calibration
+        STATUS_O2_DEFICIT = 6,
+        STATUS_CO2 = 7,
+    };
+    // The thread that reads the frames.
+    void GetStatus(LONG status[kStatusValues]) const;
+    // Takes the status values from a frame's fields (a sample record).
+    void TakeStatus(const double* record);
+
     // Sensor raw values to degrees C and % relative humidity (SHT1x formulas; RH kept in 0.1..100).
     static void ConvertTempHumid(WORD rawTemperature, WORD rawHumidity, double& temperature, double& humidity);
 
@@ -125,4 +140,5 @@ private:
     BOOL m_bSensorOpen = FALSE;
     WORD m_nState = STATE_IDLE;
     BOOL m_bLongFrame = FALSE;
+    LONG m_status[kStatusValues] = {};
 };

@@ -48,9 +48,10 @@ CDlgGasCalibration::CDlgGasCalibration(CCmdTarget* owner, CWnd* parent)
 {
 }
 
-bool CDlgGasCalibration::Accepted(double o2Coef, double co2Coef)
+bool CDlgGasCalibration::Accepted(double o2Coef, double co2Coef, BOOL o2Only)
 {
-    return o2Coef >= kMinCoef && o2Coef <= kMaxCoef && co2Coef >= kMinCoef && co2Coef <= kMaxCoef;
+    const auto inRange = [](double k) { return k >= kMinCoef && k <= kMaxCoef; };
+    return inRange(o2Coef) && (o2Only || inRange(co2Coef));
 }
 
 void CDlgGasCalibration::SetCalibration(double o2Coef, double co2Coef, double o2Model, double co2Model)
@@ -218,8 +219,8 @@ void CDlgGasCalibration::OnResult()
 {
     CDlgCalibrationBase::OnResult();
     ShowCoefficients();
-    // In O2-only mode the CO2 coefficient is the one the owner gave at the start.
-    ShowOutcome(Accepted(m_dO2Coef, m_dCO2Coef));
+    // In O2-only mode the CO2 coefficient is the one the owner gave at the start, and not judged.
+    ShowOutcome(Accepted(m_dO2Coef, m_dCO2Coef, m_bO2Only));
 }
 
 void CDlgGasCalibration::OnReadings()

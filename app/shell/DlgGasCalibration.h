@@ -40,7 +40,8 @@ public:
     void HoldStart(UINT ms);
     // Step 2: the model gas is read.
     void OnStep(int step);
-    static bool Accepted(double o2Coef, double co2Coef);
+    // Both coefficients in range; in O2-only mode the O2 one.
+    static bool Accepted(double o2Coef, double co2Coef, BOOL o2Only);
 
     CDlgStripChart& O2Chart() { return m_o2Chart; }
     CDlgStripChart& CO2Chart() { return m_co2Chart; }

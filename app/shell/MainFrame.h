@@ -10,11 +10,14 @@
 #pragma once
 
 #include "shell/BridgeStage.h"
+#include "ipc/Process.h"
 #include "ui/Gdi.h"
 #include "ui/MDIFrameWnd.h"
 #include "ui/ReBar.h"
 #include "ui/StatusBar.h"
 #include "ui/ToolBar.h"
+
+#include <memory>
 
 class CMainFrame : public CMDIFrameWnd {
     DECLARE_DYNCREATE(CMainFrame)
@@ -36,6 +39,9 @@ public:
     // WM_CLOSE to the Quenor bridge's window (class "TfmQuenor") when one exists.
     static void CloseQuenor();
     static BOOL IsQuenorRunning();
+    // The Quenor bridge this program started for a test with ECG: from now on Quenor's messages
+    // are taken only from that process.
+    void AdoptQuenor(std::unique_ptr<CProcess> quenor);
     // The imported ECG values of the application back to 0.
     static void ResetImportedValues();
 
@@ -114,6 +120,7 @@ private:
     CFont m_fontBold;
     HWND m_hVentraWnd = nullptr;
     HWND m_hTombelWnd = nullptr;
+    std::unique_ptr<CProcess> m_pQuenor; // the Quenor we started; null when we found one running
     BOOL m_bLocked = FALSE;
     CBridgeStage m_welchStage{0.001, 0.1}; // Quenor's stages: speed in m/h, grade in 0.1 %
     CBridgeStage m_smartSoftStage{1.0, 1.0}; // Pelvar's stages: km/h and % as they come

@@ -164,9 +164,16 @@ LRESULT CMainFrame::OnTombelMessage(WPARAM wParam, LPARAM lParam)
     return FromPeer(m_hTombelWnd) ? OnTombelImport(wParam, lParam) : 0;
 }
 
+void CMainFrame::AdoptQuenor(std::unique_ptr<CProcess> quenor) { m_pQuenor = std::move(quenor); }
+
 LRESULT CMainFrame::OnWelchMessage(WPARAM wParam, LPARAM lParam)
 {
-    return FromPeer(FindWindow(QuenorClass, nullptr)) ? OnWelchImport(wParam, lParam) : 0;
+    if (!FromPeer(FindWindow(QuenorClass, nullptr)))
+        return 0;
+    // A Quenor we started is the only one heard, even when another program took its window class.
+    if (m_pQuenor && CBus::SenderProcess() != m_pQuenor->GetProcessId())
+        return 0;
+    return OnWelchImport(wParam, lParam);
 }
 
 LRESULT CMainFrame::OnSmartSoftMessage(WPARAM wParam, LPARAM lParam)

@@ -146,6 +146,12 @@ public:
     // which hands it to the ECG system; the file goes when Kestrow has ended. Message 37700 or
     // 37701 and FALSE when either fails.
     BOOL WriteEcgPatientFile();
+    // The framework's save prompt for every modified document; FALSE when the user cancelled it,
+    // otherwise every document is closed.
+    BOOL CloseAllDocumentsChecked();
+    // "Select a patient" without a current patient, "Select a test" without a test window, else a
+    // blank status line.
+    void ShowPatientStatus();
     // m_strStatus := string 'id' (under m_csShared); the main window shows it on command 226.
     void ShowStatusText(UINT id);
     // The main window's message line shows string 'id' at once.
@@ -438,6 +444,10 @@ protected:
     void OnFileOpen();
     void OnPatientNew();
     void OnUpdatePatientNew(CCmdUI* pCmdUI);
+    void OnTestWithEcg();
+    void OnUpdateTestWithEcg(CCmdUI* pCmdUI);
+    void OnSelectPatient();
+    void OnUpdateSelectPatient(CCmdUI* pCmdUI);
     void OnPatientData();
     void OnTestLaboratory();
     void OnTestField();

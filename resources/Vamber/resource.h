@@ -879,3 +879,11 @@
 #define IDS_STABIL_CONNECT_BAG          36137
 #define IDS_STABIL_ZERO_READING         36165
 #define IDS_STABIL_HEATER_PREPARE       36166
+
+// Links to outside programs: Test with ECG through Quenor, the patient from the patient database
+#define IDS_QUENOR_FAILED               37702
+#define IDS_VERIFY_PATIENT_STATUS       38000
+#define IDS_STATUS_BLANK                38001
+#define IDS_SELECT_PATIENT_FAILED       38002
+#define IDS_SELECT_PATIENT_STATUS       38003
+#define IDS_SELECT_TEST_STATUS          38004

@@ -100,6 +100,13 @@ bool CMeasuringUnitDevice::RecordUsed(int index) const
     return index >= 0 && index < kRecords && m_records[size_t(index)].used;
 }
 
+void CMeasuringUnitDevice::ConnectGas(double o2, double co2)
+{
+    std::lock_guard lock(m_lock);
+    m_gasO2 = o2;
+    m_gasCO2 = co2;
+}
+
 std::vector<std::uint8_t> CMeasuringUnitDevice::Commands() const
 {
     std::lock_guard lock(m_lock);
@@ -203,6 +210,7 @@ void CMeasuringUnitDevice::OnCommand(std::uint8_t command, const std::vector<std
     switch (command) {
     case UNIT_CMD_STOP:
         StopStream();
+        m_cableStarted = false;
         {
             // A memory start that recorded nothing leaves its record free.
             std::lock_guard lock(m_lock);
@@ -235,6 +243,8 @@ void CMeasuringUnitDevice::OnCommand(std::uint8_t command, const std::vector<std
         StopStream();
         m_gasCalibration = true;
         Reply(link, command);
+        if (m_cableStarted && m_options.bigSetupPeriodMs > 0)
+            StreamBigSetup(link, m_generation, 0);
         break;
     case UNIT_CMD_MODEL_GASES: {
         if (!m_options.answerModelGases)
@@ -265,9 +275,12 @@ void CMeasuringUnitDevice::OnCommand(std::uint8_t command, const std::vector<std
     case UNIT_CMD_START_CABLE_LONG:
         StopStream();
         m_long = command == UNIT_CMD_START_RADIO_LONG || command == UNIT_CMD_START_CABLE_LONG;
+        m_cableStarted = command == UNIT_CMD_START_CABLE;
         if (command == UNIT_CMD_START_RADIO || command == UNIT_CMD_START_RADIO_LONG)
             StartRecording();
         Reply(link, command);
+        if (m_cableStarted && m_options.bigSetupPeriodMs > 0)
+            break; // the set-up streams its gas readings once the calibration (6) begins
         if (m_options.breathingAfterZeroing && !m_zeroChecked)
             break;
         m_zeroChecked = false;
@@ -450,6 +463,32 @@ void CMeasuringUnitDevice::StreamCalibration(ISimLink& link, std::uint64_t gener
         Send(link, UNIT_CMD_GAS_CALIBRATION, body, 0);
         if (!last || !m_options.endPhases)
             StreamCalibration(link, generation, index + 1, co2, o2);
+    });
+}
+
+void CMeasuringUnitDevice::StreamBigSetup(ISimLink& link, std::uint64_t generation, int index)
+{
+    link.Schedule(m_options.bigSetupPeriodMs, [this, &link, generation, index] {
+        if (generation != m_generation)
+            return;
+        double o2 = 0.0, co2 = 0.0;
+        {
+            std::lock_guard lock(m_lock);
+            o2 = m_gasO2;
+            co2 = m_gasCO2;
+        }
+        const int noise = (index / 2) % 2 == 0 ? m_options.gasNoise : -m_options.gasNoise;
+        // The O2 deficit below 20.9 % goes signed: a gas richer than air reads below zero.
+        const auto o2Counts = std::int16_t(std::lround((20.9 - o2) / 0.05 * m_options.o2Gain) + m_options.o2Offset + noise);
+        const auto co2Counts =
+            std::uint16_t(std::max(0L, std::lround(co2 / 0.05 * m_options.co2Gain) + m_options.co2Offset + noise));
+        Body body{};
+        body[8] = std::uint8_t(co2Counts >> 8);
+        body[9] = std::uint8_t(co2Counts);
+        body[10] = std::uint8_t(std::uint16_t(o2Counts) >> 8);
+        body[11] = std::uint8_t(o2Counts);
+        Send(link, UNIT_CMD_START_CABLE, body, 0);
+        StreamBigSetup(link, generation, index + 1);
     });
 }
 

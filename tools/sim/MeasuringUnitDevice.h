@@ -3,7 +3,8 @@
 // is its kind; frames of 14 bytes, or 16 after a long-frame start command (12, 34) until the next
 // stop. After 3 it streams zero-check frames; after a start command one breath frame per breath
 // from its breath source; in a gas calibration (6) the gas zeroing (5) reads ambient air and the
-// model gases (7) the cylinder, each phase ended by 0xAA in field 8; it keeps ten memory
+// model gases (7) the cylinder, each phase ended by 0xAA in field 8; in the big-ergometer set-up a
+// cable start and 6 stream the analyser's readings of whatever gas the harness connects; it keeps ten memory
 // records for the directory (16, 18), read-back (19) and erase (17) commands and the test
 // conditions (48..54). A memory start (11, 12) records the breaths into the first free record with
 // the stored conditions; after 13 the unit goes on recording alone, sending nothing, until 14 or 2. After 36 (spirometry) it echoes the one-byte requests of the serial link
@@ -59,6 +60,13 @@ public:
         bool wrongModelGasEcho = false; // the echo of 7 names other gases
         bool answerModelGases = true;   // false: 7 goes unanswered
         bool endPhases = true;          // false: no 0xAA ends a reading phase
+        // The big-ergometer set-up: after a cable start (33) the gas calibration command (6) makes
+        // the unit stream the analyser's readings in frames of kind 33 this often (0: never), of
+        // ambient air until the harness connects a model gas. Each reading is the true O2 deficit
+        // or CO2 times its gain plus its offset (counts of 0.05 %).
+        int bigSetupPeriodMs = 0;
+        int o2Offset = 0;
+        int co2Offset = 0;
         int eraseMs = 300;           // the erase ends with a second kind-17 frame
         int recordFramePeriodMs = 5; // frames of a record read back
         bool oldAmbientSensor = false; // a sensor frame after every breath frame
@@ -80,6 +88,8 @@ public:
 
     // Test hooks; safe from any thread.
     void InjectFault(Fault fault);
+    // The set-up's tube goes to a cylinder of these concentrations (%); air again with 20.9 and 0.
+    void ConnectGas(double o2, double co2);
     // Fills memory record 'index' with a test of these breaths and the stored conditions; its
     // header answers 'state' (85 or 170 for a test; any other value is a state the unit garbled).
     void StoreRecord(int index, std::vector<UnitBreath> breaths, std::uint8_t state = 85);
@@ -116,6 +126,7 @@ private:
     void StreamZeroCheck(ISimLink& link, std::uint64_t generation);
     // 'co2' and 'o2' (the O2 deficit) in counts of 0.05 % as the analyser reads them.
     void StreamCalibration(ISimLink& link, std::uint64_t generation, int index, double co2, double o2);
+    void StreamBigSetup(ISimLink& link, std::uint64_t generation, int index);
     Body BreathBody(const UnitBreath& breath, std::int64_t startMs) const;
     Body ConditionsFrame(int which) const;
     void ReadRecord(ISimLink& link, int index);
@@ -135,6 +146,8 @@ private:
     std::array<Record, kRecords> m_records;
     std::vector<std::uint8_t> m_commands;
     std::vector<std::uint8_t> m_linkRequests;
+    double m_gasO2 = 20.9; // what the set-up's tube is connected to
+    double m_gasCO2 = 0.0;
 
     // Simulator thread only.
     std::uint8_t m_pending = 0;  // command waiting for its parameter bytes
@@ -144,6 +157,7 @@ private:
     bool m_gasCalibration = false; // after 6, until 2
     bool m_zeroChecked = false; // a zero-point check ran since the breathing last began
     bool m_detached = false;
+    bool m_cableStarted = false; // a cable start (33) since the last stop
     bool m_spirometry = false;   // after 36: echoing the serial link's requests
     int m_recording = -1;        // record filled since a memory start, or since 13
     std::uint64_t m_generation = 0; // a stop ends the streams of the run it stops

@@ -5,7 +5,9 @@
 #include "DocFixture.h"
 
 #include "documents/DocCalibGas.h"
+#include "documents/DocCalibGasBigTorvi.h"
 #include "documents/DocCalibSpiro.h"
+#include "measure/Ergospirometer.h"
 #include "measure/UnitCommands.h"
 #include "shell/DlgGasCalibration.h"
 #include "shell/DlgVolumeCalibration.h"
@@ -23,6 +25,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -241,6 +244,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailingGasTest,
                                          FailingGasCase{"ModelGasesUnanswered", 1.0, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Tests left in the unit's memory come first: kept, the calibration does not start; let go, they
+// are erased and the calibration runs.
+TEST_F(CalibrationRunTest, TestsInTheUnitAreErasedBeforeACalibrationStarts)
+{
+    SimLine line(GasUnit({}));
+    Unit(line).StoreRecord(0, {});
+    auto [doc, dialog] = Open<CDocCalibGas, CDlgGasCalibration>(TEST_KIND_CALIB_GAS);
+    ASSERT_TRUE(dialog);
+    DialogDriver driver(*dialog);
+    driver.SetText(IDC_GAS_O2_MODEL, "15.00");
+    driver.SetText(IDC_GAS_CO2_MODEL, "5.00");
+    m_answers->Answer(IDCANCEL);
+    driver.Click(IDOK);
+    UiPump::Pump();
+    std::vector<std::uint8_t> commands = Unit(line).Commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), UNIT_CMD_GAS_CALIBRATION), 0);
+    EXPECT_TRUE(Unit(line).RecordUsed(0));
+    EXPECT_FALSE(doc->IsAcquisitionThreadRunning());
+    EXPECT_TRUE(driver.IsEnabled(IDOK));
+
+    ASSERT_TRUE(RunToEnd(*dialog, doc));
+    EXPECT_FALSE(Unit(line).RecordUsed(0));
+    EXPECT_TRUE(doc->IsValid());
+    commands = Unit(line).Commands();
+    EXPECT_LT(std::find(commands.begin(), commands.end(), UNIT_CMD_ERASE_FLASH),
+              std::find(commands.begin(), commands.end(), UNIT_CMD_GAS_CALIBRATION));
+    driver.Click(IDCANCEL);
+    EXPECT_TRUE(UiPump::RunUntil([&] { return !IsOpen(doc); }));
+}
+
 // A passing run closed without Save changes neither the settings nor the unit.
 TEST_F(CalibrationRunTest, ClosingWithoutSaveStoresNothing)
 {
@@ -385,6 +418,177 @@ TEST_F(CalibrationRunTest, OnAFreshInstallATestFollowsTheTwoCalibrations)
     ASSERT_TRUE(test);
     test->OnNewTest();
     EXPECT_TRUE(IsOpen(test)) << m_answers->LastText().GetString();
+}
+
+// The big-ergometer set-up streams its analyser's readings; a run against it reads ambient air,
+// asks for the cylinder (36005), lets the gas settle and averages it. Its phases here are shorter
+// than the set-up's own (2000/9000/16000/20000 packets, checked on the document below) so that the
+// run over the pseudo-terminal stays short.
+struct BigGasCase {
+    const char* name;
+    BOOL highO2;
+    double o2Model;
+    double co2Model;
+    double o2Gain;
+    double co2Gain;
+    bool passes;
+};
+
+class BigGasTest : public CalibrationRunTest, public testing::WithParamInterface<BigGasCase> {
+protected:
+    void TearDown() override
+    {
+        App().m_bHighO2Calibration = FALSE;
+        CalibrationRunTest::TearDown();
+    }
+};
+
+TEST_P(BigGasTest, TheBigSetUpCalibratesAgainstItsZeroAndStoresOnlyAPassedRun)
+{
+    const BigGasCase c = GetParam();
+    CVamberApp& app = App();
+    // A CO2 coefficient of 0 stored: the high-O2 run neither needs nor changes it.
+    app.m_dGasCO2Coef = c.highO2 ? 0.0 : 1.0;
+    app.m_dStabilO2HeadCoef = 0.0;
+    app.m_nPressure = 990;
+    app.SerialSettings(FALSE);
+    app.m_bHighO2Calibration = c.highO2;
+
+    CMeasuringUnitDevice::Options options;
+    options.bigSetupPeriodMs = 25;
+    options.o2Gain = c.o2Gain;
+    options.co2Gain = c.co2Gain;
+    options.o2Offset = 6;
+    options.co2Offset = 3;
+    options.gasNoise = 2;
+    SimLine line(std::make_unique<CMeasuringUnitDevice>(nullptr, options));
+    CMeasuringUnitDevice& unit = Unit(line);
+    // The technician connects the cylinder when asked to.
+    UiHooks::MessageBoxHandler recorder = UiHooks::MessageBoxHook();
+    UiHooks::MessageBoxHandler previous =
+        UiHooks::SetMessageBoxHandler([&](const CString& text, const CString& caption, UINT type) {
+            if (text == Text(IDS_CALIB_CONNECT_TUBE))
+                unit.ConnectGas(c.o2Model, c.co2Model);
+            return recorder(text, caption, type);
+        });
+
+    auto [doc, dialog] = Open<CDocCalibGasBigTorvi, CDlgGasCalibration>(TEST_KIND_CALIB_GAS_BIG);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(bool(doc->IsHighO2()), bool(c.highO2));
+    EXPECT_EQ(bool(dialog->IsO2Only()), bool(c.highO2));
+    // Ambient air: 4 ignored, 16 averaged (four whole noise cycles); model gas: 8 settling, 16 averaged.
+    doc->SetPacketLimits({4, 20, 8, 24});
+    DialogDriver driver(*dialog);
+    CString model;
+    model.Format("%.2f", c.o2Model);
+    driver.SetText(IDC_GAS_O2_MODEL, model);
+    if (!c.highO2) {
+        model.Format("%.2f", c.co2Model);
+        driver.SetText(IDC_GAS_CO2_MODEL, model);
+    }
+    ASSERT_TRUE(RunToEnd(*dialog, doc)) << m_answers->LastText().GetString();
+    UiHooks::SetMessageBoxHandler(previous);
+
+    // The ambient air's offsets became the zero; the coefficients are 1 / gain.
+    EXPECT_NEAR(doc->GetO2Zero(), 6 * 0.05, 1e-9);
+    EXPECT_NEAR(doc->GetCO2Zero(), 3 * 0.05, 1e-9);
+    EXPECT_EQ(bool(doc->IsValid()), c.passes) << driver.Text(IDC_CALIB_STATUS).GetString();
+    EXPECT_EQ(driver.Text(IDC_CALIB_STATUS), Text(c.passes ? IDS_CALIB_CORRECT : IDS_CALIB_FAILED));
+    if (c.passes) {
+        // Within one count of the deficit and of the CO2 read.
+        const double o2Counts = std::abs(20.9 - c.o2Model) / 0.05 * c.o2Gain;
+        EXPECT_NEAR(doc->GetO2Coef(), 1 / c.o2Gain, 1 / c.o2Gain / o2Counts);
+        if (!c.highO2)
+            EXPECT_NEAR(doc->GetCO2Coef(), 1 / c.co2Gain, 1 / c.co2Gain / (c.co2Model / 0.05 * c.co2Gain));
+        SavePicture(*dialog, c.highO2 ? "calibration-gas-high-o2-dialog.png" : "calibration-gas-big-dialog.png");
+    }
+    // The unit was zeroed and started by cable, the memory looked at first, and told the model
+    // gas neither by 7 nor the result by 8.
+    const std::vector<std::uint8_t> commands = unit.Commands();
+    const auto directory = std::find(commands.begin(), commands.end(), UNIT_CMD_OPEN_DIRECTORY);
+    EXPECT_LT(directory, std::find(commands.begin(), commands.end(), UNIT_CMD_START_CABLE));
+    EXPECT_NE(std::find(commands.begin(), commands.end(), UNIT_CMD_START_CABLE), commands.end());
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), UNIT_CMD_MODEL_GASES), 0);
+
+    const size_t before = commands.size();
+    driver.Click(IDC_CALIB_SAVE);
+    Reload();
+    if (c.passes && c.highO2) {
+        EXPECT_NEAR(App().m_dStabilO2HeadCoef, doc->GetO2Coef(), 1e-9);
+        EXPECT_DOUBLE_EQ(App().m_dStabilO2HeadModelConc, c.o2Model);
+        EXPECT_DOUBLE_EQ(App().m_dStabilO2HeadCalibPress, 990.0);
+        EXPECT_GT(App().m_dateStabilO2HeadCalib.m_dt, 0.0);
+        EXPECT_EQ(App().m_dGasCO2Coef, 0.0);
+        EXPECT_EQ(App().m_dGasO2Coef, 0.0);
+    } else if (c.passes) {
+        EXPECT_NEAR(App().m_dGasO2Coef, doc->GetO2Coef(), 1e-9);
+        EXPECT_NEAR(App().m_dGasCO2Coef, doc->GetCO2Coef(), 1e-9);
+        EXPECT_EQ(App().m_dStabilO2HeadCoef, 0.0);
+    } else {
+        EXPECT_EQ(App().m_dStabilO2HeadCoef, 0.0);
+        EXPECT_EQ(App().m_dGasO2Coef, 0.0);
+        EXPECT_FALSE(App().m_dateStabilO2HeadCalib.m_dt > 0.0);
+    }
+    const std::vector<std::uint8_t> after = StoredCommands(line, before);
+    EXPECT_EQ(std::count(after.begin(), after.end(), UNIT_CMD_GAS_COEFFICIENTS), 0);
+    driver.Click(IDCANCEL);
+    EXPECT_TRUE(UiPump::RunUntil([&] { return !IsOpen(doc); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BigGasTest,
+                         testing::Values(BigGasCase{"Normal", FALSE, 16.0, 4.0, 1.04, 0.97, true},
+                                         BigGasCase{"NormalCo2Off", FALSE, 16.0, 4.0, 1.0, 1 / 0.75, false},
+                                         BigGasCase{"HighO2", TRUE, 50.0, 0.0, 0.95, 1.0, true},
+                                         BigGasCase{"HighO2Off", TRUE, 50.0, 0.0, 1 / 0.75, 1.0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The set-up's own phase lengths, packet by packet through the driver's status block: packets
+// 1..2000 of the air are ignored and 2001..9000 make the zero, the 9001st asks for the cylinder;
+// model-gas packets 1..16000 settle, 16001..20001 are averaged and the 20001st ends the run.
+class BigGasPhases : public CDocCalibGasBigTorvi {
+public:
+    using CDocCalibGasBigTorvi::m_nGasState;
+    // One frame of the set-up with these raw readings, as the acquisition step takes it.
+    void Feed(int o2Deficit, int co2)
+    {
+        double record[CSample::FieldCount] = {};
+        record[9] = co2 >> 8;
+        record[10] = co2 & 0xFF;
+        record[11] = (o2Deficit >> 8) & 0xFF;
+        record[12] = o2Deficit & 0xFF;
+        m_pErgospirometer->TakeStatus(record);
+        ReadDeviceStatus();
+        OnPacket();
+    }
+};
+
+TEST_F(CalibrationRunTest, TheBigSetUpCountsItsPhasesInPackets)
+{
+    BigGasPhases doc;
+    doc.m_nGasState = CDocCalibGas::GAS_AMBIENT;
+    for (int i = 1; i <= 2000; ++i)
+        doc.Feed(40, 20); // the analyser still settling: ignored
+    for (int i = 2001; i <= 9000; ++i)
+        doc.Feed(-4, 2); // a deficit below zero is kept signed
+    EXPECT_EQ(doc.m_nGasState, CDocCalibGas::GAS_AMBIENT);
+    EXPECT_EQ(m_answers->Boxes().size(), 0u);
+    doc.Feed(0, 0);
+    EXPECT_EQ(doc.m_nGasState, CDocCalibGas::GAS_MODEL);
+    EXPECT_EQ(m_answers->Boxes().front().text, Text(IDS_CALIB_CONNECT_TUBE));
+    EXPECT_NEAR(doc.GetO2Zero(), -4 * 0.05, 1e-9);
+    EXPECT_NEAR(doc.GetCO2Zero(), 2 * 0.05, 1e-9);
+    // No dialog: the model gases stay 0, so the coefficients computed are 20.9 / (20.9 - O2) and
+    // 0 / CO2; only the means matter here.
+    for (int i = 1; i <= 16000; ++i)
+        doc.Feed(300, 200); // the tube still filling
+    for (int i = 16001; i <= 20000; ++i)
+        doc.Feed(96, 82);
+    EXPECT_EQ(doc.m_nGasState, CDocCalibGas::GAS_MODEL);
+    doc.Feed(96, 82);
+    EXPECT_EQ(doc.m_nGasState, CDocCalibGas::GAS_DONE);
+    // Mean corrected deficit (96 - -4) counts: 5 %; the O2 coefficient 20.9 / 5 is out of range.
+    EXPECT_FALSE(doc.IsValid());
+    EXPECT_TRUE(doc.IsFinished());
 }
 
 // The bytes the unit is sent for a date and for model gases and coefficients.

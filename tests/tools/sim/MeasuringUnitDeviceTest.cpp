@@ -167,6 +167,32 @@ TEST(MeasuringUnitDevice, GasCalibrationFaults)
     EXPECT_EQ(101, model[0][10]); // the unit names other gases
 }
 
+// The big-ergometer set-up: a cable start alone sends no breaths; with 6 it streams the analyser's
+// readings every period, of air until a cylinder is connected; a gas richer than air reads a
+// negative O2 deficit (two's complement in fields 11 and 12). A stop ends the stream.
+TEST(MeasuringUnitDevice, BigSetUpStreamsTheGasItIsConnectedTo)
+{
+    CMeasuringUnitDevice::Options options;
+    options.bigSetupPeriodMs = 10;
+    options.o2Gain = 1.0;
+    options.co2Gain = 0.5;
+    options.o2Offset = 6;
+    options.co2Offset = 3;
+    UnitLine line(options);
+    ASSERT_EQ(1u, line.Exchange({UNIT_CMD_START_CABLE}, 100, 1).size());
+    auto air = line.Exchange({UNIT_CMD_GAS_CALIBRATION}, 30, 4); // the reply and three readings
+    ASSERT_EQ(4u, air.size());
+    EXPECT_EQ(UNIT_CMD_GAS_CALIBRATION, air[0][13]);
+    EXPECT_EQ((Bytes{0, 3, 0, 6, UNIT_CMD_START_CABLE}), Bytes(air[3].begin() + 9, air[3].end()));
+    line.Unit().ConnectGas(50.0, 4.0);
+    auto rich = line.Exchange({}, 10, 1);
+    ASSERT_EQ(1u, rich.size());
+    // CO2 4 % x 0.5 = 40 counts + 3; O2 deficit -582 + 6 = -576 = 0xFDC0.
+    EXPECT_EQ((Bytes{0, 43, 0xFD, 0xC0}), Bytes(rich[0].begin() + 9, rich[0].begin() + 13));
+    ASSERT_EQ(1u, line.Exchange({UNIT_CMD_STOP}, 10, 1).size());
+    EXPECT_EQ(0u, line.Exchange({}, 100, 0).size());
+}
+
 TEST(MeasuringUnitDevice, MemoryDirectoryReadBackAndErase)
 {
     UnitLine line;

@@ -16,6 +16,7 @@
 //   --bad-patient        puts a named value instead of a patient on the clipboard
 //   --no-data            answers a selection without putting anything on the clipboard
 //   --ignore-close       does not end on IDCANCEL
+//   --patient <last> <first> <height>  the patient a selection returns (default Nowak Anna 165)
 // It appends what happens to "<program>.log", one line per event: "start <pid> <show state>",
 // "format", "select", "save", "received <bytes> ok|unreadable", "close", "exit"; the bytes of a
 // saved test go to "<program>.received".
@@ -55,6 +56,8 @@ struct Options {
     bool formatZero = false, noWindow = false, exitOnRequest = false, hold = false;
     bool badPatient = false, noData = false, ignoreClose = false;
     HWND observer = nullptr;
+    std::string lastName = "Nowak", firstName = "Anna";
+    WORD height = 165;
 };
 
 Options ReadOptions(const std::string& file)
@@ -85,6 +88,11 @@ Options ReadOptions(const std::string& file)
             o.noData = true;
         else if (w == "--ignore-close")
             o.ignoreClose = true;
+        else if (w == "--patient" && i + 3 < words.size()) {
+            o.lastName = words[++i];
+            o.firstName = words[++i];
+            o.height = WORD(std::strtoul(words[++i].c_str(), nullptr, 10));
+        }
     }
     return o;
 }
@@ -161,10 +169,10 @@ private:
     void PutRecordOnClipboard()
     {
         CDtbPatient patient;
-        patient.m_strLastName = "Nowak";
-        patient.m_strFirstName = "Anna";
+        patient.m_strLastName = m_options.lastName.c_str();
+        patient.m_strFirstName = m_options.firstName.c_str();
         patient.m_dtBirthDate.SetDate(1971, 3, 14);
-        patient.m_wHeight = 165;
+        patient.m_wHeight = m_options.height;
         patient.m_dWeight = 61.5;
         patient.m_dwSex = 1;
         CDtbParam notAPatient("VO2", 2.5);

@@ -8,6 +8,8 @@
 //   --foreign <hwnd>   announces <hwnd> (another program's window) instead of its own
 //   --ignore-close     does not end on WM_CLOSE
 //   --marker <file>    writes "closed" to <file> when its window is closed
+//   --packed <hr> <spo2>  also sends both readings at once with WM_USER+256, packed as Vamber's
+//                      main window takes them (wParam: heart rate in the high word, SpO2 in the low)
 #include "../common/PeerLoop.h"
 
 #include <cstdio>
@@ -21,6 +23,7 @@ namespace {
 
 constexpr UINT kAnnounce = WM_USER + 257;
 constexpr UINT kValue = WM_USER + 258;
+constexpr UINT kPackedValues = WM_USER + 256;
 
 } // namespace
 
@@ -37,6 +40,7 @@ int main(int argc, char** argv)
     bool ready = true, endOnClose = true;
     HWND announce = nullptr, notify = nullptr;
     std::string marker;
+    long packedHeartRate = -1, packedSpO2 = -1;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         bool hasValue = i + 1 < args.size();
@@ -48,6 +52,10 @@ int main(int argc, char** argv)
             announce = HandleFromValue(std::strtoul(args[++i].c_str(), nullptr, 10));
         else if (a == "--marker" && hasValue)
             marker = args[++i];
+        else if (a == "--packed" && i + 2 < args.size()) {
+            packedHeartRate = std::strtol(args[++i].c_str(), nullptr, 10);
+            packedSpO2 = std::strtol(args[++i].c_str(), nullptr, 10);
+        }
         else if (a == "/mpServer" && hasValue)
             notify = HandleFromValue(std::strtoul(args[++i].c_str(), nullptr, 10));
         else if (a == "/mpParams" && hasValue)
@@ -71,6 +79,8 @@ int main(int argc, char** argv)
         PostMessage(notify, kAnnounce, WPARAM(HandleValue(announce ? announce : self)), 0);
         PostMessage(notify, kValue, 1, 725);  // 72.5 /min
         PostMessage(notify, kValue, 2, 978);  // 97.8 %
+        if (packedHeartRate >= 0)
+            PostMessage(notify, kPackedValues, WPARAM((packedHeartRate & 0xFFFF) << 16 | (packedSpO2 & 0xFFFF)), 0);
     }
     loop.Run(ready);
     if (!marker.empty() && closed) {

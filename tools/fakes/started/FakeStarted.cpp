@@ -3,8 +3,9 @@
 //   args <argument> <argument> ...
 //   folder <current folder>
 //   show <show state>
-// and copies the patient file "C:\Kelm\SmartFile.txt", as it finds it at its start as Vamber would,
-// to "<program>.patient" (nothing when there is none).
+// and copies the patient file it is given, as it finds it at its start, to "<program>.patient"
+// (nothing when there is none): as "Kestrow.exe" the ECG patient file "C:\KELM\ECGCCPAT.TXT" that
+// Vamber writes for the ECG system, else "C:\Kelm\SmartFile.txt" as Vamber reads it from Pelvar.
 #include "SmartFile.h"
 
 #include "core/Paths.h"
@@ -18,7 +19,8 @@
 int main(int argc, char** argv)
 {
     const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::ifstream patient(Paths::ToHost(CSmartFile::Path), std::ios::binary);
+    const bool kestrow = std::filesystem::path(program).filename() == "Kestrow.exe";
+    std::ifstream patient(Paths::ToHost(kestrow ? "C:\\KELM\\ECGCCPAT.TXT" : CSmartFile::Path), std::ios::binary);
     if (patient) {
         std::string bytes((std::istreambuf_iterator<char>(patient)), {});
         std::ofstream(program + ".patient", std::ios::binary) << bytes;
