@@ -88,6 +88,8 @@ public:
     void SetPrintFontScale(int cx, int cy);
     // Loads (TRUE) or stores (FALSE) the settings in the class's section.
     virtual void SerializeSettings(BOOL bLoad);
+    // The key under which the class's section lies ("Settings\Views\"; the online charts differ).
+    virtual const char* SettingsPrefix() const;
     // Drawn parameters, curve names and legend from the drawn-parameter set, in catalogue order.
     virtual void ParseParams();
     // Multiplies the Y zoom factor by f unless the result leaves 1.1^-10 .. 1.1^10.

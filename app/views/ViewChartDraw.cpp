@@ -3,6 +3,7 @@
 // and for paper; the device context's mapping stretches the 4096 x 2048 logical units over the
 // window or over a box of the page.
 #include "views/ViewChart.h"
+#include "views/DCScopes.h"
 
 #include "documents/DocTorviTest.h"
 #include "measure/ChartData.h"
@@ -73,33 +74,6 @@ void ForEachStep(double from, double to, double step, Fn fn)
     for (double v = from; v < to; v += step)
         fn(v);
 }
-
-// Selects a drawing object for the lifetime of a scope and puts the previous one back.
-template <typename T>
-class CSelected {
-public:
-    CSelected(CDC* dc, T* object) : m_dc(dc), m_old(dc->SelectObject(object)) {}
-    ~CSelected() { m_dc->SelectObject(m_old); }
-    CSelected(const CSelected&) = delete;
-    CSelected& operator=(const CSelected&) = delete;
-
-private:
-    CDC* m_dc;
-    T* m_old;
-};
-
-// The viewport origin moved for a scope.
-class COriginAt {
-public:
-    COriginAt(CDC* dc, CPoint origin) : m_dc(dc), m_old(dc->SetViewportOrg(origin)) {}
-    ~COriginAt() { m_dc->SetViewportOrg(m_old); }
-    COriginAt(const COriginAt&) = delete;
-    COriginAt& operator=(const COriginAt&) = delete;
-
-private:
-    CDC* m_dc;
-    CPoint m_old;
-};
 
 } // namespace
 

@@ -794,3 +794,10 @@
 #define ID_CALIBRATION_GASES_HIGH_O2    32924
 #define ID_CALIBRATION_OXYGEN_SENSOR    32921
 #define ID_TEST_CARDIAC_OUTPUT          33006
+
+// Online signal, cardiac-output and flow-volume charts: the command without a menu item, the
+// messages of the threshold marking and of the spirometry results file
+#define ID_CHART_DETERMINE_AT           32876
+#define IDS_NO_THRESHOLD_BREATH         36027
+#define IDS_FV_PREDICT_VALUES_USED      37930
+#define IDS_FV_RESULTS_FILE_REFUSED     37931
