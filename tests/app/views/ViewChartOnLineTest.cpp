@@ -4,6 +4,11 @@
 
 #include "views/ViewChartCO.h"
 
+#include "measure/Marker.h"
+#include "measure/TestData.h"
+
+#include "../shell/ModalScript.h"
+#include "../../resources/Vamber/resource.h"
 #include "core/Clock.h"
 #include "core/Handle.h"
 #include "ui/ScrollBar.h"
@@ -332,4 +337,54 @@ TEST_F(OnLineChartTest, TheCardiacOutputChartShowsFCO2AloneAndStoresItBack)
         chart.SerializeSettings(FALSE);
         EXPECT_EQ(App().GetProfileString(chart.m_strProfileSection, "ParamsStr"), c.shown);
     }
+}
+
+TEST_F(OnLineHistoryTest, InsertEventProposesTheTimeOfDayAtTheIndicatorInTheWindow)
+{
+    AddBreathing(Data(), 3700.0, 60.0, 1.0);
+    EnterHistory();
+    m_chart->m_dTimeWindow = 50.0;
+    ASSERT_EQ(WindowStart(), 3700.0);
+    m_chart->m_bIndicatorMode = TRUE;
+    // 25.4 s into a window of 50 s: 3725.4 s, proposed as 01:02:05.
+    m_chart->m_ptIndicator.x = int(std::lround(25.4 / 50.0 * (m_chart->m_nW - m_chart->AxesWidth())));
+    ModalScript script;
+    script.Then([](CDialog&, DialogDriver& driver) {
+        driver.SetText(IDC_EVENT_NAME, "Cramp");
+        driver.PressOk();
+    });
+    m_chart->OnInsertEvent();
+    const CTestData& test = *m_doc->m_pTestData;
+    ASSERT_EQ(test.GetMarkerCount(), 1);
+    const COleDateTime& time = test.GetMarker(0)->m_time;
+    EXPECT_EQ(time.GetHour() * 3600 + time.GetMinute() * 60 + time.GetSecond(), 3725);
+    EXPECT_EQ(test.GetMarker(0)->m_strName, "Cramp");
+    // Its line in the window, drawn in the event colour once shown.
+    m_chart->m_dwStyle |= CHS_EVENTS;
+    const std::vector<CString> lines = LinesInColour(RecordWithPens(m_chart), 0xFF0000);
+    ASSERT_EQ(lines.size(), 1u);
+    const int x = RecordedPoints(lines[0]).back().x;
+    const int left = m_chart->SampleAreaOrigin().x;
+    EXPECT_NEAR(x, left + (m_chart->m_rcPlotD.right - left) * 25.0 / 50.0, 2); // at 3725 s
+}
+
+TEST_F(OnLineHistoryTest, InsertATOutsideTheExerciseShowsTheMessageAndChangesNothing)
+{
+    AddBreathing(Data(), 0.0, 60.0, 1.0);
+    EnterHistory();
+    m_chart->m_bIndicatorMode = TRUE;
+    m_chart->m_ptIndicator.x = 100;
+    m_chart->OnInsertAT();
+    EXPECT_EQ(m_answers->LastText(), Text(IDS_NO_THRESHOLD_BREATH));
+    EXPECT_EQ(m_doc->m_pFullBreathMap->m_dwAT, 0u);
+    EXPECT_FALSE(m_chart->m_dwStyle & CHS_THRESHOLDS);
+}
+
+TEST_F(OnLineChartTest, YZoomScalesEveryChannelWithoutLimit)
+{
+    for (int i = 0; i < 30; ++i)
+        m_chart->SetYZoom(1.1);
+    EXPECT_NEAR(m_chart->GetChannel(CViewChartOnLine::Flow).m_dMax, 10.0 * std::pow(1.1, 30), 1e-6);
+    EXPECT_NEAR(m_chart->GetChannel(CViewChartOnLine::Volume).m_dMin, -5.0 * std::pow(1.1, 30), 1e-6);
+    EXPECT_EQ(m_chart->GetChannel(CViewChartOnLine::FO2).m_dMin, 0.0);
 }
