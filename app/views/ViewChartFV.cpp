@@ -443,7 +443,7 @@ void CViewChartFV::DrawBreathLoops(CDC* pDC)
 {
     const CVamberDoc* doc = VamberDoc();
     const CChartOnLineData* data = OnLineData();
-    if (!doc || !data || !HasVolumes() || (doc->m_bRunning && m_bScrollMode))
+    if (!doc || !data || !HasVolumes() || ((theApp().m_nState & VS_ACQUISITION) && m_bScrollMode))
         return;
     const int breaths = int(data->m_breathRanges.GetSize());
     const int n = int(data->GetSize());

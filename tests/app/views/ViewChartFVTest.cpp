@@ -203,3 +203,32 @@ TEST_F(FlowVolumeTest, TheContextMenusOfferWhatEachChartDoes)
     m_fv->m_dwStyle |= CHS_GRID;
     EXPECT_TRUE(ContextMenuItems(m_fv).at(ID_CHART_GRID).checked);
 }
+
+TEST_F(FlowVolumeTest, AfterTheTestTheScrollBarStepsThroughTheBreaths)
+{
+    WriteResults(FixtureText("totorvi.csv"));
+    OpenTest();
+    App().m_nState = VS_TEST_OPEN | VS_RESULTS;
+    AddBreathing(Data(), 0.0, 40.0);
+    const int breaths = int(Data().m_breathRanges.GetSize());
+    RecordWithPens(m_fv); // enters the history view
+    ASSERT_TRUE(m_fv->m_bScrollMode);
+    EXPECT_EQ(m_fv->GetDrawnBreath(), 0);
+    // Breath 0 first, in the first colour: its samples are the first ones.
+    const auto first = PolylinesWith(RecordWithPens(m_fv), 1, RGB(0, 0, 128));
+    ASSERT_EQ(first.size(), 1u);
+    m_fv->OnHScroll(SB_LINERIGHT, 0, nullptr);
+    m_fv->OnHScroll(SB_PAGERIGHT, 0, nullptr);
+    RecordWithPens(m_fv);
+    EXPECT_EQ(m_fv->GetDrawnBreath(), 2);
+    m_fv->OnHScroll(SB_THUMBTRACK, CViewChartOnLine::ScrollLimit, nullptr);
+    RecordWithPens(m_fv);
+    EXPECT_EQ(m_fv->GetDrawnBreath(), breaths - 1);
+    m_fv->OnHScroll(SB_LINERIGHT, 0, nullptr);
+    RecordWithPens(m_fv);
+    EXPECT_EQ(m_fv->GetDrawnBreath(), breaths - 1);
+    for (int i = 0; i < breaths + 2; ++i)
+        m_fv->OnHScroll(SB_LINELEFT, 0, nullptr);
+    RecordWithPens(m_fv);
+    EXPECT_EQ(m_fv->GetDrawnBreath(), 0);
+}

@@ -388,3 +388,19 @@ TEST_F(OnLineChartTest, YZoomScalesEveryChannelWithoutLimit)
     EXPECT_NEAR(m_chart->GetChannel(CViewChartOnLine::Volume).m_dMin, -5.0 * std::pow(1.1, 30), 1e-6);
     EXPECT_EQ(m_chart->GetChannel(CViewChartOnLine::FO2).m_dMin, 0.0);
 }
+
+TEST_F(OnLineChartTest, ParametersChoosesTheChannelsInDialog161)
+{
+    App().m_nAplicationType = 0; // the gas curves offered
+    ModalScript script;
+    script.Then([](CDialog&, DialogDriver& driver) {
+        EXPECT_TRUE(driver.IsItemSelected(IDC_DISPLAYING_LIST, 0));
+        driver.ClickItem(IDC_DISPLAYING_LIST, 3); // FCO2 on
+        driver.ClickItem(IDC_DISPLAYING_LIST, 0); // Flow off
+        driver.PressOk();
+    });
+    m_chart->OnParameters();
+    EXPECT_EQ(m_chart->GetChannelString(), "0001");
+    ASSERT_EQ(m_chart->GetParamCount(), 1);
+    EXPECT_EQ(m_chart->m_curveNames[0], "    FCO2");
+}
