@@ -24,12 +24,13 @@
 
 inline std::string PictureFile(const std::string& name) { return std::string(VAMBER_TEST_OUTPUT_DIR) + "/" + name; }
 
-// The recorded 'call' lines drawn with the solid pen of that width and colour (a recording with its
-// pens, see OnLineChartTest::RecordWithPens).
-inline std::vector<CString> CallsWithPen(const std::vector<CString>& log, const char* call, int width, COLORREF colour)
+// The recorded 'call' lines drawn with the pen of that width, colour and style (a recording with
+// its pens, see OnLineChartTest::RecordWithPens).
+inline std::vector<CString> CallsWithPen(const std::vector<CString>& log, const char* call, int width, COLORREF colour,
+                                         int style = PS_SOLID)
 {
     CString pen;
-    pen.Format("Pen 0 %d %06X", width, unsigned(colour));
+    pen.Format("Pen %d %d %06X", style, width, unsigned(colour));
     const std::string prefix = std::string(call) + " ";
     std::vector<CString> found;
     bool inPen = false;

@@ -404,3 +404,26 @@ TEST_F(OnLineChartTest, ParametersChoosesTheChannelsInDialog161)
     ASSERT_EQ(m_chart->GetParamCount(), 1);
     EXPECT_EQ(m_chart->m_curveNames[0], "    FCO2");
 }
+
+TEST_F(OnLineHistoryTest, ThresholdLinesStandAtTheirTimeInTheWindow)
+{
+    AddBreathing(Data(), 0.0, 60.0, 1.0);
+    m_chart->m_dTimeWindow = 40.0;
+    EnterHistory();
+    CFullBreathMap& map = *m_doc->m_pFullBreathMap;
+    map.m_dwAT = 1;
+    map.GetATRecord() = Row(30, {});
+    map.m_dwRCP = 1;
+    map.GetRCPRecord() = Row(50, {}); // past the window: not drawn
+    m_chart->m_dwStyle |= CHS_THRESHOLDS;
+    const std::vector<CString> log = RecordWithPens(m_chart);
+    const std::vector<CString> at = CallsWithPen(log, "LineTo", 1, 0x0080FF, PS_DASHDOT);
+    ASSERT_EQ(at.size(), 1u);
+    const int left = m_chart->SampleAreaOrigin().x;
+    EXPECT_NEAR(RecordedPoints(at[0]).back().x, left + (m_chart->m_rcPlotD.right - left) * 30 / 40, 2);
+    EXPECT_TRUE(CallsWithPen(log, "LineTo", 1, 0x00FF00, PS_DASHDOTDOT).empty());
+    bool label = false;
+    for (const CString& line : Calls(log, "TextOut"))
+        label = label || QuotedText(line) == "AT";
+    EXPECT_TRUE(label);
+}
