@@ -38,6 +38,7 @@ IMPLEMENT_DYNCREATE(CViewChartFV4, CViewChartFV)
 
 BEGIN_MESSAGE_MAP(CViewChartFV, CViewChartOnLine)
     ON_WM_HSCROLL()
+    ON_WM_KEYDOWN()
     ON_COMMAND(ID_CHART_GRID, OnGrid)
     ON_UPDATE_COMMAND_UI(ID_CHART_GRID, OnUpdateGrid)
     ON_COMMAND(ID_CHART_PARAMETERS, OnDisabled)
@@ -540,4 +541,12 @@ void CViewChartFV::OnHScroll(UINT code, UINT pos, CScrollBar*)
     m_pScrollBar->SetScrollPos(std::min(int(std::ceil(double(m_nScrollPos) * ScrollLimit / breaths)), ScrollLimit));
     if (m_nScrollPos != m_nDrawnBreath)
         Invalidate();
+}
+
+void CViewChartFV::OnKeyDown(UINT key, UINT, UINT)
+{
+    if (key == 'L' || key == 'l')
+        OnHScroll(SB_LINELEFT, 0, nullptr);
+    else if (key == 'R' || key == 'r')
+        OnHScroll(SB_LINERIGHT, 0, nullptr);
 }

@@ -60,6 +60,8 @@ public:
     void DrawAxisLabels(CDC* pDC) override;
     void DrawLegend(CDC* pDC) override;
     void OnHScroll(UINT code, UINT pos, CScrollBar* pBar);
+    // L and R step one breath back and on, as the scroll bar's arrows do.
+    void OnKeyDown(UINT key, UINT repeat, UINT flags);
 
     // Plot offsets of a lung volume (reversed axis) and of a flow (clamped into the plot).
     int VolumeToX(double litres) const;

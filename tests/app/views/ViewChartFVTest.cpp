@@ -227,8 +227,14 @@ TEST_F(FlowVolumeTest, AfterTheTestTheScrollBarStepsThroughTheBreaths)
     m_fv->OnHScroll(SB_LINERIGHT, 0, nullptr);
     RecordWithPens(m_fv);
     EXPECT_EQ(m_fv->GetDrawnBreath(), breaths - 1);
+    m_fv->OnKeyDown('L', 1, 0);
+    RecordWithPens(m_fv);
+    EXPECT_EQ(m_fv->GetDrawnBreath(), breaths - 2);
     for (int i = 0; i < breaths + 2; ++i)
         m_fv->OnHScroll(SB_LINELEFT, 0, nullptr);
     RecordWithPens(m_fv);
     EXPECT_EQ(m_fv->GetDrawnBreath(), 0);
+    m_fv->OnKeyDown('r', 1, 0);
+    RecordWithPens(m_fv);
+    EXPECT_EQ(m_fv->GetDrawnBreath(), 1);
 }
