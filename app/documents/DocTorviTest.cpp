@@ -150,6 +150,9 @@ void CDocTorviTest::OnNewTest()
         return;
     OnTestPrepared();
     m_pTestData->SetTestDate(COleDateTime::GetCurrentTime());
+    if (app.m_nReadBVParams && LoadBVParams())
+        WarnOldBVParams();
+    ComputePredictedValues();
     app.SerialSettings(TRUE);
     app.RebuildEcgSelection();
 }
@@ -411,22 +414,8 @@ void CDocTorviTest::OnStart()
     }
     if (app.m_nCountCalorymetry && !AskMetabolismAnalysis())
         return;
-    if (m_pFullBreathMap->GetSize() > 0) {
-        switch (AfxMessageBox(IDS_REMOVE_RECORDS, MB_YESNOCANCEL | MB_ICONQUESTION)) {
-        case IDCANCEL:
-            return;
-        case IDYES: {
-            CSingleLock lock(&app.m_csShared, TRUE);
-            m_pFullBreathMap->DeleteAll();
-            m_chartData.Reset();
-        }
-            m_nTableRowsShown = 0;
-            UpdateAllViews(nullptr, HINT_CHANGED);
-            break;
-        default:
-            break;
-        }
-    }
+    if (!AskRemoveRecords())
+        return;
     {
         CSingleLock lock(&app.m_csShared, TRUE);
         app.m_dHR = 0.0;
@@ -442,6 +431,26 @@ void CDocTorviTest::OnStart()
     if (app.m_nTestTempFile)
         OpenCrashFile();
     StartAcquisition();
+}
+
+BOOL CDocTorviTest::AskRemoveRecords()
+{
+    if (m_pFullBreathMap->GetSize() == 0)
+        return TRUE;
+    switch (AfxMessageBox(IDS_REMOVE_RECORDS, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDCANCEL:
+        return FALSE;
+    case IDYES: {
+        CSingleLock lock(&theApp().m_csShared, TRUE);
+        m_pFullBreathMap->DeleteAll();
+        m_chartData.Reset();
+    }
+        m_nTableRowsShown = 0;
+        UpdateAllViews(nullptr, HINT_CHANGED);
+        return TRUE;
+    default:
+        return TRUE;
+    }
 }
 
 void CDocTorviTest::OnUpdateStart(CCmdUI* pCmdUI)

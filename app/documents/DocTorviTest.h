@@ -154,6 +154,8 @@ protected:
     // The control-phase reminder, asked for by the worker and shown here.
     void OnControlPhaseReminder();
 
+    // Question 36015 when the test holds rows: Yes deletes them, No keeps them; FALSE on Cancel.
+    BOOL AskRemoveRecords();
     // The breath frames of this test carry the unit's start command as their kind.
     void SetExpectedFrameKind(BYTE kind);
 

@@ -358,6 +358,11 @@ public:
     // Erases the unit's memory after asking; TRUE when the caller may go on. With 'always' FALSE an
     // empty memory passes silently.
     BOOL ClearDeviceMemory(BOOL always);
+    // The measuring-unit driver's settings hooks: the gas correction (pressure ratio, O2 and CO2
+    // coefficients), then the analyser mode and the O2 divider. The measuring unit takes none of
+    // them; a test whose device does overrides them.
+    virtual void SendLoadSettings();
+    virtual void SendErgometerSettings();
 
     // ---- Spirometry values, predicted values, the patient database (VamberDocDatabase.cpp) -----
     // The spirometry value the predicted values use (the no-value marker when the test holds none),
