@@ -1,5 +1,5 @@
 #include "views/ViewChartFV.h"
-#include "views/DCScopes.h"
+#include "views/ChartDrawing.h"
 
 #include "documents/DocTorviTest.h"
 #include "measure/ChartOnLineData.h"
@@ -14,7 +14,6 @@
 #include "core/Paths.h"
 #include "core/Sync.h"
 #include "ui/DC.h"
-#include "ui/WmMacros.h"
 #include "ui/MessageBox.h"
 #include "ui/ScrollBar.h"
 #include "utilities/Interface.h"
@@ -37,8 +36,6 @@ IMPLEMENT_DYNCREATE(CViewChartFV3, CViewChartFV)
 IMPLEMENT_DYNCREATE(CViewChartFV4, CViewChartFV)
 
 BEGIN_MESSAGE_MAP(CViewChartFV, CViewChartOnLine)
-    ON_WM_HSCROLL()
-    ON_WM_KEYDOWN()
     ON_COMMAND(ID_CHART_GRID, OnGrid)
     ON_UPDATE_COMMAND_UI(ID_CHART_GRID, OnUpdateGrid)
     ON_COMMAND(ID_CHART_PARAMETERS, OnDisabled)
@@ -56,7 +53,6 @@ constexpr COLORREF SecondPens[CViewChartFV::PenCount] = {RGB(0, 0, 255),   RGB(0
                                                         RGB(255, 0, 0),   RGB(255, 0, 255), RGB(255, 255, 0),
                                                         RGB(192, 192, 192)};
 constexpr COLORREF FVGridColour = RGB(128, 128, 0);
-constexpr int FrameEntry = 10;
 
 CString FormatDivision(double v)
 {
@@ -262,7 +258,7 @@ void CViewChartFV::ScaleAxes()
 void CViewChartFV::DrawAxes(CDC* pDC)
 {
     COriginAt origin(pDC, PlotOrigin());
-    CPen pen(PS_SOLID, 1, m_colours[FrameEntry]);
+    CPen pen(PS_SOLID, 1, m_colours[Frame]);
     CSelected<CPen> selectPen(pDC, &pen);
     const CChartParamInfo& volume = GetChannel(Volume);
     const CChartParamInfo& flow = GetChannel(Flow);
@@ -488,7 +484,7 @@ void CViewChartFV::DrawNumberedRanges(CDC* pDC)
     const int n = int(data->GetSize());
     COriginAt origin(pDC, PlotOrigin());
     pDC->SetBkMode(TRANSPARENT);
-    pDC->SetTextColor(m_colours[FrameEntry]);
+    pDC->SetTextColor(m_colours[Frame]);
     pDC->SetTextAlign(TA_LEFT | TA_BOTTOM);
     for (int k = 0; k < data->m_otherRanges.GetSize(); ++k) {
         const COnLineRange range = data->m_otherRanges[k];
@@ -514,7 +510,7 @@ void CViewChartFV::DrawCurves(CDC* pDC)
     DrawNumberedRanges(pDC);
 }
 
-void CViewChartFV::OnHScroll(UINT code, UINT pos, CScrollBar*)
+void CViewChartFV::OnHScrollChart(UINT code, UINT pos, CScrollBar*)
 {
     const CChartOnLineData* data = OnLineData();
     const int breaths = data ? int(data->m_breathRanges.GetSize()) : 0;
@@ -543,10 +539,10 @@ void CViewChartFV::OnHScroll(UINT code, UINT pos, CScrollBar*)
         Invalidate();
 }
 
-void CViewChartFV::OnKeyDown(UINT key, UINT, UINT)
+void CViewChartFV::OnKeyDownChart(UINT key, UINT, UINT)
 {
     if (key == 'L' || key == 'l')
-        OnHScroll(SB_LINELEFT, 0, nullptr);
+        OnHScrollChart(SB_LINELEFT, 0, nullptr);
     else if (key == 'R' || key == 'r')
-        OnHScroll(SB_LINERIGHT, 0, nullptr);
+        OnHScrollChart(SB_LINERIGHT, 0, nullptr);
 }

@@ -59,9 +59,9 @@ public:
     void DrawGrid(CDC* pDC) override;
     void DrawAxisLabels(CDC* pDC) override;
     void DrawLegend(CDC* pDC) override;
-    void OnHScroll(UINT code, UINT pos, CScrollBar* pBar);
+    void OnHScrollChart(UINT code, UINT pos, CScrollBar* pBar) override;
     // L and R step one breath back and on, as the scroll bar's arrows do.
-    void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    void OnKeyDownChart(UINT key, UINT repeat, UINT flags) override;
 
     // Plot offsets of a lung volume (reversed axis) and of a flow (clamped into the plot).
     int VolumeToX(double litres) const;

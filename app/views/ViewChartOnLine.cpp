@@ -1,14 +1,12 @@
 #include "views/ViewChartOnLine.h"
-#include "views/DCScopes.h"
+#include "views/ChartDrawing.h"
 
 #include "documents/DocTorviTest.h"
 #include "measure/ChartData.h"
 #include "measure/ChartOnLineData.h"
 #include "measure/ChartParamInfo.h"
 #include "measure/FullBreathMap.h"
-#include "measure/MainWindowDrawingLock.h"
 #include "measure/Marker.h"
-#include "measure/PhaseData.h"
 #include "measure/Record.h"
 #include "measure/TestData.h"
 #include "shell/DlgDisplayingParameters.h"
@@ -23,7 +21,6 @@
 #include "ui/MessageBox.h"
 #include "ui/MessageLoop.h"
 #include "ui/ScrollBar.h"
-#include "ui/WmMacros.h"
 #include "utilities/Profile.h"
 #include "utilities/StringList.h"
 
@@ -38,22 +35,7 @@ IMPLEMENT_DYNCREATE(CViewChartOnLine3, CViewChartOnLine)
 IMPLEMENT_DYNCREATE(CViewChartOnLine4, CViewChartOnLine)
 
 BEGIN_MESSAGE_MAP(CViewChartOnLine, CViewChart)
-    ON_WM_HSCROLL()
-    ON_WM_KEYDOWN()
-    ON_WM_MOUSEMOVE()
     ON_COMMAND(ID_CHART_PARAMETERS, OnParameters)
-    ON_COMMAND(ID_CHART_INSERT_EVENT, OnInsertEvent)
-    ON_UPDATE_COMMAND_UI(ID_CHART_INSERT_EVENT, OnUpdateInsertEvent)
-    ON_COMMAND(ID_CHART_INSERT_AT, OnInsertAT)
-    ON_COMMAND(ID_CHART_INSERT_RCP, OnInsertRCP)
-    ON_COMMAND(ID_CHART_INSERT_AET, OnInsertAet)
-    ON_UPDATE_COMMAND_UI(ID_CHART_INSERT_AT, OnUpdateInsertThreshold)
-    ON_UPDATE_COMMAND_UI(ID_CHART_INSERT_RCP, OnUpdateInsertThreshold)
-    ON_UPDATE_COMMAND_UI(ID_CHART_INSERT_AET, OnUpdateInsertThreshold)
-    ON_COMMAND(ID_CHART_SYNCHRO_TABLE, OnSynchroTable)
-    ON_UPDATE_COMMAND_UI(ID_CHART_SYNCHRO_TABLE, OnUpdateSynchro)
-    ON_COMMAND(ID_CHART_SYNCHRO_CHARTS, OnSynchroCharts)
-    ON_UPDATE_COMMAND_UI(ID_CHART_SYNCHRO_CHARTS, OnUpdateSynchro)
     // What an online chart does not offer: shown disabled, doing nothing.
     ON_COMMAND(ID_CHART_LINEAR, OnDisabled)
     ON_UPDATE_COMMAND_UI(ID_CHART_LINEAR, OnUpdateDisabled)
@@ -80,12 +62,7 @@ constexpr int MaxChannelStringLength = 128;
 constexpr DWORD OnLineStyleMask = 0x83F;
 constexpr int ScrollBarId = 33000;
 constexpr DWORD DisplayWaitMs = 100;
-constexpr int OffScreen = -10000;
-constexpr int TestTime = 1;
-constexpr UINT ThresholdHint = 6;
 
-// Palette entries (as the base chart's palette).
-enum Entry { Frame = 10, Events = 11, ATLine = 12, RCPLine = 14, AetLine = 15 };
 // The curve colours on a dark background; printing in colour uses them too.
 constexpr COLORREF DarkCurves[4] = {0x00FFFF, 0x0000FF, 0x00FF00, 0xFFFF00};
 
@@ -129,11 +106,6 @@ private:
     bool m_owned = false;
 };
 
-BOOL CreateLabelFont(CFont& font, int height, int escapement, int weight, const char* face)
-{
-    return font.CreateFont(height, 0, escapement, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_CHARACTER_PRECIS,
-                           CLIP_CHARACTER_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face);
-}
 
 // "%.0f" for a whole number, "%.1f" otherwise.
 CString FormatChannelValue(double v)
@@ -402,9 +374,9 @@ void CViewChartOnLine::DrawAxisLabels(CDC* pDC)
     pDC->SetTextColor(m_colours[Frame]);
     pDC->SetTextAlign(TA_CENTER | TA_TOP);
     CChartParamInfo ownTimeAxis;
-    ownTimeAxis.m_byIndex = TestTime;
+    ownTimeAxis.m_byIndex = ElapsedTime;
     const CChartData* data = ChartData();
-    const CChartParamInfo& timeAxis = data ? data->GetParamInfo(TestTime) : ownTimeAxis;
+    const CChartParamInfo& timeAxis = data ? data->GetParamInfo(ElapsedTime) : ownTimeAxis;
     const int axes = AxesWidth();
     const double t0 = m_bScrollMode ? (OnLineCount() > 0 ? SampleValue(m_nFirstSample, COnLineSample::Time) : 0.0) : 0.0;
     ForEachTimeTick(m_dTimeWindow, m_nTimeLabels, m_nW - axes, t0, [&](double t, int x) {
@@ -416,7 +388,7 @@ void CViewChartOnLine::DrawAxisLabels(CDC* pDC)
     });
 
     CFont font;
-    if (!CreateLabelFont(font, m_charL.cy, 900, FW_NORMAL, LoadListItem(IDS_FONT_FACES, 1)))
+    if (!CreateChartFont(font, m_charL.cy, 900, FW_NORMAL, LoadListItem(IDS_FONT_FACES, 1)))
         return;
     CSelected<CFont> selectFont(pDC, &font);
     pDC->SetTextAlign(TA_LEFT | TA_TOP);
@@ -453,7 +425,7 @@ void CViewChartOnLine::DrawLegend(CDC* pDC)
     if (m_curveNames.IsEmpty())
         return;
     CFont font;
-    if (!CreateLabelFont(font, m_nLegendHeight, 0, FW_SEMIBOLD, LoadListItem(IDS_FONT_FACES, 1)))
+    if (!CreateChartFont(font, m_nLegendHeight, 0, FW_SEMIBOLD, LoadListItem(IDS_FONT_FACES, 1)))
         return;
     CSelected<CFont> selectFont(pDC, &font);
     pDC->SetBkMode(TRANSPARENT);
@@ -480,7 +452,7 @@ struct ThresholdLook {
 static void DrawOnLineThreshold(CViewChartOnLine& chart, CDC* pDC, const CRecord& row, const ThresholdLook& look)
 {
     const int width = chart.m_nW - chart.AxesWidth();
-    const double t = std::trunc(row.GetParamValue(TestTime));
+    const double t = std::trunc(row.GetParamValue(ElapsedTime));
     const int x = MapToAxis(t, chart.m_dWindowStart, chart.m_dWindowStart + chart.m_dTimeWindow, width);
     // A threshold outside the window is not drawn (it would cross the axes).
     if (x < 0 || x > width)
@@ -491,7 +463,7 @@ static void DrawOnLineThreshold(CViewChartOnLine& chart, CDC* pDC, const CRecord
     pDC->MoveTo(x, 0);
     pDC->LineTo(x, -chart.m_nH);
     CFont font;
-    if (!CreateLabelFont(font, chart.m_nLegendHeight, 0, FW_NORMAL, "Arial"))
+    if (!CreateChartFont(font, chart.m_nLegendHeight, 0, FW_NORMAL, "Arial"))
         return;
     CSelected<CFont> selectFont(pDC, &font);
     pDC->SetBkMode(TRANSPARENT);
@@ -715,7 +687,7 @@ void CViewChartOnLine::ApplyScrollPosition(int position)
     SyncHistoryWindow();
 }
 
-void CViewChartOnLine::OnHScroll(UINT code, UINT pos, CScrollBar*)
+void CViewChartOnLine::OnHScrollChart(UINT code, UINT pos, CScrollBar*)
 {
     const int n = OnLineCount();
     if (!m_bScrollMode || n == 0)
@@ -740,7 +712,7 @@ void CViewChartOnLine::OnHScroll(UINT code, UINT pos, CScrollBar*)
     Invalidate();
 }
 
-void CViewChartOnLine::OnKeyDown(UINT key, UINT, UINT)
+void CViewChartOnLine::OnKeyDownChart(UINT key, UINT, UINT)
 {
     const int n = OnLineCount();
     if (!m_bScrollMode || n == 0)
@@ -784,7 +756,7 @@ void CViewChartOnLine::OnSynchroTable()
         return;
     const CFullBreathMap& map = *doc->m_pFullBreathMap;
     int r = 0;
-    while (r < map.GetSize() && map.GetParamValue(r, TestTime) < m_dWindowStart)
+    while (r < map.GetSize() && map.GetParamValue(r, ElapsedTime) < m_dWindowStart)
         ++r;
     const int row = r >= 2 ? r - 1 : r;
     for (CView* view : doc->GetViews())
@@ -792,126 +764,44 @@ void CViewChartOnLine::OnSynchroTable()
             table->ScrollToRow(row);
 }
 
-void CViewChartOnLine::OnSynchroCharts()
-{
-    CVamberDoc* doc = VamberDoc();
-    if (!doc)
-        return;
-    const double middle = m_dWindowStart + m_dTimeWindow / 2;
-    for (CView* view : doc->GetViews())
-        if (auto* chart = dynamic_cast<CViewChartOnLine*>(view))
-            chart->ScrollToTime(middle);
-}
-
-void CViewChartOnLine::OnUpdateSynchro(CCmdUI* pCmdUI) { pCmdUI->Enable(m_bScrollMode && m_bActive); }
-
 // ------------------------------------------------------------------------- indicator and markings
 
-double CViewChartOnLine::IndicatorTime(int x) const
+double CViewChartOnLine::TimeAtX(int x, int) const
 {
     const int width = m_nW - AxesWidth();
     return width > 0 ? double(x) / width * m_dTimeWindow + m_dWindowStart : m_dWindowStart;
 }
 
-void CViewChartOnLine::OnMouseMove(UINT, CPoint point)
+void CViewChartOnLine::OnMouseMoveChart(UINT, CPoint point)
 {
     if (!m_bIndicatorMode || !GetSafeHwnd())
         return;
     CClientDC dc(this);
     OnPrepareDC(&dc);
-    // Plot offsets from the start of the sample area.
     dc.SetViewportOrg(SampleAreaOrigin());
     CPoint logical = point;
     dc.DPtoLP(&logical);
     if (logical.x <= 0 || logical.x >= m_nW - AxesWidth() || std::abs(logical.x - m_ptIndicator.x) < 1)
         return;
+    // A column one device pixel wide whose right edge is at x, over the plot's height.
+    CPoint right(logical.x, 0);
+    dc.LPtoDP(&right);
     dc.SetViewportOrg(CPoint(0, 0));
-    // One device pixel wide (the aspect pair is 12 device units in logical units).
-    const int pixel = std::max(1, int(m_aspect.cx / 12));
-    const auto column = [this, pixel](int x) {
-        const int left = m_rcPlotL.left + AxesWidth() + x;
-        return CRect(left - pixel, m_rcPlotL.top, left, m_rcPlotL.bottom);
-    };
-    InvertOnScreen(column(logical.x));
-    if (m_ptIndicator.x != OffScreen)
-        InvertOnScreen(column(m_ptIndicator.x));
+    CRect column(right.x - 1, m_rcPlotD.top, right.x, m_rcPlotD.bottom);
+    dc.DPtoLP(&column);
+    column.NormalizeRect();
+    InvertOnScreen(column);
+    if (!m_rcIndicator.IsRectEmpty())
+        InvertOnScreen(m_rcIndicator);
+    m_rcIndicator = column;
     m_ptIndicator = logical;
     MoveIndicator();
 }
 
 void CViewChartOnLine::MoveIndicator()
 {
-    const double t = IndicatorTime(m_ptIndicator.x);
-    if (auto* doc = dynamic_cast<CDocTorviTest*>(GetDocument()))
-        doc->ShowPhaseAtTime(t, 1);
+    CViewChart::MoveIndicator();
     if (m_bScrollMode)
         if (CVamberDoc* doc = VamberDoc())
-            doc->SelectTableRowAtTime(t);
-}
-
-void CViewChartOnLine::OnInsertEvent()
-{
-    CVamberDoc* doc = VamberDoc();
-    if (!m_bIndicatorMode || !doc || !doc->m_pTestData)
-        return;
-    const int t = int(IndicatorTime(m_ptIndicator.x));
-    doc->m_pTestData->InsertEvent(COleDateTime(1899, 12, 30, t / 3600, t % 3600 / 60, t % 60));
-    doc->UpdateAllViews(nullptr, 518);
-}
-
-void CViewChartOnLine::OnUpdateInsertEvent(CCmdUI* pCmdUI) { pCmdUI->Enable(m_bIndicatorMode); }
-
-void CViewChartOnLine::OnInsertAT() { InsertThreshold(0); }
-
-void CViewChartOnLine::OnInsertRCP() { InsertThreshold(1); }
-
-void CViewChartOnLine::OnInsertAet() { InsertThreshold(2); }
-
-void CViewChartOnLine::OnUpdateInsertThreshold(CCmdUI* pCmdUI)
-{
-    const CVamberDoc* doc = VamberDoc();
-    const CPhaseData* phases = doc ? doc->m_pPhaseData : nullptr;
-    const bool phased = phases && (phases->GetProjectedCount() > 1 || phases->GetRealCount() > 1);
-    pCmdUI->Enable(m_bIndicatorMode && DataComplete() && phased);
-}
-
-void CViewChartOnLine::InsertThreshold(int which)
-{
-    CVamberDoc* doc = VamberDoc();
-    if (!doc || !doc->m_pFullBreathMap)
-        return;
-    CFullBreathMap& map = *doc->m_pFullBreathMap;
-    const double t = IndicatorTime(m_ptIndicator.x);
-    {
-        CMainWindowDrawingLock drawing;
-        const int interval = map.GetInterval();
-        map.SetInterval(0);
-        map.Recalculate();
-        int nearest = -1;
-        double best = 1e10;
-        for (int r = 0; r < map.GetSize(); ++r) {
-            const double distance = std::fabs(map.GetParamValue(r, TestTime) - t);
-            if (distance < best) {
-                best = distance;
-                nearest = r;
-            }
-        }
-        int first = -1, last = -1;
-        doc->GetExerciseRows(first, last);
-        if (nearest >= 0 && first >= 0 && nearest >= first && nearest <= last) {
-            DWORD* set[] = {&map.m_dwAT, &map.m_dwRCP, &map.m_dwAeT};
-            LONG* index[] = {&map.m_nATIndex, &map.m_nRCPIndex, &map.m_nAeTIndex};
-            CRecord* record[] = {&map.GetATRecord(), &map.GetRCPRecord(), &map.GetAeTRecord()};
-            *set[which] = 1;
-            *index[which] = nearest;
-            record[which]->Assign(*map.GetRecord(nearest));
-            m_dwStyle |= CHS_THRESHOLDS;
-            doc->SetModifiedFlag(TRUE);
-        } else {
-            AfxMessageBox(IDS_NO_THRESHOLD_BREATH, MB_OK);
-        }
-        map.SetInterval(interval);
-        map.Recalculate();
-    }
-    doc->UpdateAllViews(nullptr, ThresholdHint);
+            doc->SelectTableRowAtTime(TimeAtX(m_ptIndicator.x, ElapsedTime));
 }

@@ -77,28 +77,23 @@ public:
     // Enters the history view once the test's data are complete.
     void CreateScrollBar();
     // The window around test time t (scroll mode with samples).
-    void ScrollToTime(double t);
-    void OnHScroll(UINT code, UINT pos, CScrollBar* pBar);
-    void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    void ScrollToTime(double t) override;
+    void OnHScrollChart(UINT code, UINT pos, CScrollBar* pBar) override;
+    void OnKeyDownChart(UINT key, UINT repeat, UINT flags) override;
     int GetScrollPosition() const { return m_nScrollPos; }
     double GetHistoryWindowStart() const { return m_dWindowStart; }
     int GetHistoryFirstSample() const { return m_nFirstSample; }
 
-    // ---- Indicator and markings ---------------------------------------------------------------
-    void OnMouseMove(UINT flags, CPoint point);
-    // Status and table at the indicator's time.
-    void MoveIndicator();
-    void OnInsertEvent();
-    void OnUpdateInsertEvent(CCmdUI* pCmdUI);
-    void OnInsertAT();
-    virtual void OnInsertRCP();
-    virtual void OnInsertAet();
-    void OnUpdateInsertThreshold(CCmdUI* pCmdUI);
-    void OnSynchroTable();
-    void OnSynchroCharts();
-    void OnUpdateSynchro(CCmdUI* pCmdUI);
-    // The test time at a logical x of the indicator (offset from the start of the sample area).
-    double IndicatorTime(int x) const;
+    // ---- Indicator and markings (the base chart's, with the time of the online window) -------
+    // The indicator over the sample area only.
+    void OnMouseMoveChart(UINT flags, CPoint point) override;
+    // The phase at the indicator's time; in the history view the table's row too.
+    void MoveIndicator() override;
+    // "SynchroTable To Chart": the tables at the first row of the history window.
+    void OnSynchroTable() override;
+    // The test time at a logical x of the indicator (offset from the start of the sample area),
+    // whatever the axis asked for: the window's own.
+    double TimeAtX(int x, int axisParam) const override;
 
     // "Parameters...": the channels chosen in dialog 161.
     void OnParameters() override;
@@ -139,8 +134,6 @@ protected:
     // Scroll position, bar, first sample and history window start after the position changed.
     void ApplyScrollPosition(int position);
     void SyncHistoryWindow();
-    // Marks the AT (0), RCP (1) or Aet (2) at the row nearest the indicator's time.
-    void InsertThreshold(int which);
     void OnDisabled() {}
     void OnUpdateDisabled(CCmdUI* pCmdUI);
 

@@ -828,9 +828,14 @@
 #define IDC_TAKE_PRESSURE_SPIN          1200
 #define IDC_TAKE_CO2_COEF               1201
 
-// Online signal, cardiac-output and flow-volume charts: the command without a menu item, the
-// messages of the threshold marking and of the spirometry results file
+// Threshold charts and the chart time window: the table's synchronisation command, the message of
+// a threshold marked outside the load, the cells of the load chart's phase band
+#define ID_DOC_SYNCHRO_CHARTS           32955
+#define IDS_BREATH_NOT_FOUND            36027
+#define IDS_PHASE_BAND_TEXTS            12051
+
+// Online signal, cardiac-output and flow-volume charts: the command without a menu item and
+// the messages of the spirometry results file
 #define ID_CHART_DETERMINE_AT           32876
-#define IDS_NO_THRESHOLD_BREATH         36027
 #define IDS_FV_PREDICT_VALUES_USED      37930
 #define IDS_FV_RESULTS_FILE_REFUSED     37931

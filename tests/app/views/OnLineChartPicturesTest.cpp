@@ -51,7 +51,7 @@ TEST_F(OnLineChartTest, AFinishedTestPagesThroughItsSamplesWithTheScrollBar)
     UiPump::Pump();
     m_chart->UpdateWindow();
     ASSERT_TRUE(m_chart->m_bScrollMode);
-    m_chart->OnHScroll(SB_THUMBTRACK, CViewChartOnLine::ScrollLimit / 3, nullptr);
+    m_chart->OnHScrollChart(SB_THUMBTRACK, CViewChartOnLine::ScrollLimit / 3, nullptr);
     m_chart->UpdateWindow();
     UiPump::Pump();
     const QImage image = m_chart->GetWidget()->grab().toImage();

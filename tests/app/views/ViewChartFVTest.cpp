@@ -217,24 +217,24 @@ TEST_F(FlowVolumeTest, AfterTheTestTheScrollBarStepsThroughTheBreaths)
     // Breath 0 first, in the first colour: its samples are the first ones.
     const auto first = PolylinesWith(RecordWithPens(m_fv), 1, RGB(0, 0, 128));
     ASSERT_EQ(first.size(), 1u);
-    m_fv->OnHScroll(SB_LINERIGHT, 0, nullptr);
-    m_fv->OnHScroll(SB_PAGERIGHT, 0, nullptr);
+    m_fv->OnHScrollChart(SB_LINERIGHT, 0, nullptr);
+    m_fv->OnHScrollChart(SB_PAGERIGHT, 0, nullptr);
     RecordWithPens(m_fv);
     EXPECT_EQ(m_fv->GetDrawnBreath(), 2);
-    m_fv->OnHScroll(SB_THUMBTRACK, CViewChartOnLine::ScrollLimit, nullptr);
+    m_fv->OnHScrollChart(SB_THUMBTRACK, CViewChartOnLine::ScrollLimit, nullptr);
     RecordWithPens(m_fv);
     EXPECT_EQ(m_fv->GetDrawnBreath(), breaths - 1);
-    m_fv->OnHScroll(SB_LINERIGHT, 0, nullptr);
+    m_fv->OnHScrollChart(SB_LINERIGHT, 0, nullptr);
     RecordWithPens(m_fv);
     EXPECT_EQ(m_fv->GetDrawnBreath(), breaths - 1);
-    m_fv->OnKeyDown('L', 1, 0);
+    m_fv->OnKeyDownChart('L', 1, 0);
     RecordWithPens(m_fv);
     EXPECT_EQ(m_fv->GetDrawnBreath(), breaths - 2);
     for (int i = 0; i < breaths + 2; ++i)
-        m_fv->OnHScroll(SB_LINELEFT, 0, nullptr);
+        m_fv->OnHScrollChart(SB_LINELEFT, 0, nullptr);
     RecordWithPens(m_fv);
     EXPECT_EQ(m_fv->GetDrawnBreath(), 0);
-    m_fv->OnKeyDown('r', 1, 0);
+    m_fv->OnKeyDownChart('r', 1, 0);
     RecordWithPens(m_fv);
     EXPECT_EQ(m_fv->GetDrawnBreath(), 1);
 }

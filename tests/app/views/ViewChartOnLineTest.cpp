@@ -251,22 +251,22 @@ TEST_F(OnLineHistoryTest, LAndRPageByAWindowAndStopAtBothEnds)
     EnterHistory();
     EXPECT_EQ(m_chart->m_pScrollBar->GetScrollLimit(), CViewChartOnLine::ScrollLimit);
     EXPECT_EQ(WindowStart(), 0.0);
-    m_chart->OnKeyDown('R', 1, 0);
+    m_chart->OnKeyDownChart('R', 1, 0);
     EXPECT_EQ(WindowStart(), 9.0); // the sample before the first one at or after 10 s
-    m_chart->OnKeyDown('r', 1, 0);
+    m_chart->OnKeyDownChart('r', 1, 0);
     EXPECT_EQ(WindowStart(), 18.0);
-    m_chart->OnKeyDown('R', 1, 0);
-    m_chart->OnKeyDown('R', 1, 0);
+    m_chart->OnKeyDownChart('R', 1, 0);
+    m_chart->OnKeyDownChart('R', 1, 0);
     EXPECT_EQ(WindowStart(), 34.0); // the last sample
-    m_chart->OnKeyDown('R', 1, 0);
+    m_chart->OnKeyDownChart('R', 1, 0);
     EXPECT_EQ(WindowStart(), 34.0);
-    m_chart->OnKeyDown('L', 1, 0);
+    m_chart->OnKeyDownChart('L', 1, 0);
     EXPECT_EQ(WindowStart(), 22.0); // the sample before the first one before 24 s
-    m_chart->OnKeyDown('l', 1, 0);
-    m_chart->OnKeyDown('L', 1, 0);
-    m_chart->OnKeyDown('L', 1, 0);
+    m_chart->OnKeyDownChart('l', 1, 0);
+    m_chart->OnKeyDownChart('L', 1, 0);
+    m_chart->OnKeyDownChart('L', 1, 0);
     EXPECT_EQ(WindowStart(), 0.0);
-    m_chart->OnKeyDown('L', 1, 0);
+    m_chart->OnKeyDownChart('L', 1, 0);
     EXPECT_EQ(WindowStart(), 0.0);
 }
 
@@ -274,21 +274,21 @@ TEST_F(OnLineHistoryTest, ScrollBarStepsMoveOneSampleAndTheThumbByRatio)
 {
     AddBreathing(Data(), 0.0, 100.0, 1.0); // 100 samples: the bar has 327.68 positions per sample
     EnterHistory();
-    m_chart->OnHScroll(SB_PAGERIGHT, 0, nullptr);
+    m_chart->OnHScrollChart(SB_PAGERIGHT, 0, nullptr);
     EXPECT_EQ(m_chart->GetHistoryFirstSample(), 1);
-    m_chart->OnHScroll(SB_LINERIGHT, 0, nullptr);
+    m_chart->OnHScrollChart(SB_LINERIGHT, 0, nullptr);
     EXPECT_EQ(m_chart->GetHistoryFirstSample(), 2);
-    m_chart->OnHScroll(SB_LINELEFT, 0, nullptr);
+    m_chart->OnHScrollChart(SB_LINELEFT, 0, nullptr);
     EXPECT_EQ(m_chart->GetHistoryFirstSample(), 1);
-    m_chart->OnHScroll(SB_THUMBTRACK, CViewChartOnLine::ScrollLimit / 2, nullptr);
+    m_chart->OnHScrollChart(SB_THUMBTRACK, CViewChartOnLine::ScrollLimit / 2, nullptr);
     EXPECT_EQ(m_chart->GetHistoryFirstSample(), 50);
     EXPECT_EQ(WindowStart(), 50.0);
     m_chart->ScrollToTime(80.0);
     EXPECT_EQ(WindowStart(), 75.0); // the first sample at or after 80 - 10 / 2
-    m_chart->OnHScroll(SB_LINELEFT, 0, nullptr);
+    m_chart->OnHScrollChart(SB_LINELEFT, 0, nullptr);
     m_chart->ScrollToTime(0.0);
     EXPECT_EQ(WindowStart(), 0.0);
-    m_chart->OnHScroll(SB_LINELEFT, 0, nullptr);
+    m_chart->OnHScrollChart(SB_LINELEFT, 0, nullptr);
     EXPECT_EQ(m_chart->GetHistoryFirstSample(), 0);
 }
 
@@ -305,10 +305,10 @@ TEST_F(OnLineHistoryTest, AFinishedTestWithTheEmptyContainerShowsAxesAndScrollsH
     for (const CString& line : Calls(log, "TextOut"))
         zero = zero || QuotedText(line).find("0:00") != std::string::npos;
     EXPECT_TRUE(zero);
-    m_chart->OnKeyDown('R', 1, 0);
-    m_chart->OnKeyDown('L', 1, 0);
+    m_chart->OnKeyDownChart('R', 1, 0);
+    m_chart->OnKeyDownChart('L', 1, 0);
     for (UINT code : {SB_LINERIGHT, SB_PAGELEFT, SB_THUMBTRACK})
-        m_chart->OnHScroll(code, 1000, nullptr);
+        m_chart->OnHScrollChart(code, 1000, nullptr);
     m_chart->ScrollToTime(100.0);
     EXPECT_EQ(m_chart->m_pScrollBar->GetScrollPos(), 0);
     EXPECT_EQ(WindowStart(), 0.0);
@@ -375,7 +375,7 @@ TEST_F(OnLineHistoryTest, InsertATOutsideTheExerciseShowsTheMessageAndChangesNot
     m_chart->m_bIndicatorMode = TRUE;
     m_chart->m_ptIndicator.x = 100;
     m_chart->OnInsertAT();
-    EXPECT_EQ(m_answers->LastText(), Text(IDS_NO_THRESHOLD_BREATH));
+    EXPECT_EQ(m_answers->LastText(), Text(IDS_BREATH_NOT_FOUND));
     EXPECT_EQ(m_doc->m_pFullBreathMap->m_dwAT, 0u);
     EXPECT_FALSE(m_chart->m_dwStyle & CHS_THRESHOLDS);
 }
