@@ -385,7 +385,7 @@ void CDocCOTest::OnRebreathingPhase()
     EnableViewFrames(true);
     for (CView* view : GetViews())
         if (auto* chart = dynamic_cast<CViewChartCO*>(view))
-            chart->SetRestart();
+            chart->RequestFullRedraw();
     CView* mainView = GetMainView();
     CFrameWnd* mainFrame = mainView ? mainView->GetParentFrame() : nullptr;
     if (!HasCOFrame()) {

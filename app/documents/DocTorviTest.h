@@ -94,13 +94,19 @@ public:
 
     // ---- Members --------------------------------------------------------------------------------
     CChartData m_chartData;
-    std::vector<double> m_adFlowVolumeX; // the flow-volume charts' state (theirs to use)
+    // The spirometry results the flow-volume charts imported for this test: the maximal loop's
+    // volumes (X) and flows (Y) with its smallest and largest volume, IC, TLC and ERV (NO_VALUE
+    // when absent); the state's FlowVolumeImported bit once the import ran.
+    static constexpr DWORD FlowVolumeImported = 0x1;
+    std::vector<double> m_adFlowVolumeX;
     std::vector<double> m_adFlowVolumeY;
+    double m_dFlowVolumeMinX = 100.0;
+    double m_dFlowVolumeMaxX = 0.0;
     DWORD m_dwFlowVolumeState = 0;
     double m_dFlowVolumeIC;
     double m_dFlowVolumeTLC;
     double m_dFlowVolumeERV;
-    int m_anFlowVolumeIndex[4] = {-1, -1, 0, 0};
+    int m_anFlowVolumeIndex[4] = {-1, -1, 0, 0}; // the last drawn online samples
     int m_nRcpMode = 0;
     COleDateTime m_testStart;          // when the measurement started
     int m_nControlPhaseWarningStep = 5; // minutes between two reminders

@@ -145,7 +145,7 @@ void CViewChart::OnInitialUpdate()
 {
     CBaseFlowView::OnInitialUpdate();
     SetScaleToFitSize(CSize(LogicalWidth, LogicalHeight));
-    m_strProfileSection = CString(ViewsSection) + GetRuntimeClass()->m_lpszClassName + "\\";
+    m_strProfileSection = CString(SettingsPrefix()) + GetRuntimeClass()->m_lpszClassName + "\\";
     SerializeSettings(TRUE);
     ParseParams();
     m_bScrollMode = FALSE;
@@ -206,7 +206,7 @@ BOOL CViewChart::OnEraseBkgnd(CDC* pDC)
 void CViewChart::ReloadSettings()
 {
     if (m_strProfileSection.IsEmpty())
-        m_strProfileSection = CString(ViewsSection) + GetRuntimeClass()->m_lpszClassName + "\\";
+        m_strProfileSection = CString(SettingsPrefix()) + GetRuntimeClass()->m_lpszClassName + "\\";
     SerializeSettings(TRUE);
     ParseParams();
     Invalidate();
@@ -217,6 +217,8 @@ void CViewChart::RefreshParams()
     ParseParams();
     Invalidate();
 }
+
+const char* CViewChart::SettingsPrefix() const { return ViewsSection; }
 
 void CViewChart::SerializeSettings(BOOL bLoad)
 {

@@ -90,6 +90,8 @@ public:
     void SetPrintFontScale(int cx, int cy);
     // Loads (TRUE) or stores (FALSE) the settings in the class's section.
     virtual void SerializeSettings(BOOL bLoad);
+    // The key under which the class's section lies ("Settings\Views\"; the online charts differ).
+    virtual const char* SettingsPrefix() const;
     // Drawn parameters, curve names and legend from the drawn-parameter set, in catalogue order.
     virtual void ParseParams();
     // Multiplies the Y zoom factor by f unless the result leaves 1.1^-10 .. 1.1^10.
@@ -122,7 +124,7 @@ public:
     // The indicator follows the mouse; the phase status and the tables follow it.
     virtual void OnMouseMoveChart(UINT nFlags, CPoint point);
     // Scroll mode: the window starts at the first row half a window before t (s since the start).
-    void ScrollToTime(double t);
+    virtual void ScrollToTime(double t);
     // The phase status at the indicator's time.
     virtual void MoveIndicator();
     // The threshold cursor moving (HINT_THRESHOLD_CURSOR) repaints no chart; any other hint does.
@@ -247,7 +249,7 @@ protected:
 
     // Time at a plot x: by the window in scroll mode, else by the axis of 'axisParam'. By the X axis
     // it is a value of the X parameter; by the time axis seconds since the start.
-    double TimeAtX(int x, int axisParam) const;
+    virtual double TimeAtX(int x, int axisParam) const;
     double TimeByXAxis(int x) const;
     double TimeByTimeAxis(int x) const;
     // The time of day at the start of the test when the X parameter is the time of day, else 0.

@@ -1,21 +1,15 @@
-// CViewChartCO: the view of the cardiac-output test's chart window, which shows the CO2 of the
-// rebreathing breaths. For now a plain view: it keeps the restart flag that the test sets when a
-// rebreathing phase begins or ends (the chart starts afresh on its next drawing) and draws nothing.
+// CViewChartCO: the cardiac-output test's chart in a window of its own, an online signal chart fixed
+// on the CO2 fraction (FCO2) whatever its stored channel string holds. The test asks it for a full
+// redraw when its first phase and its rebreathing phase start, so the live window starts clean.
 #pragma once
 
-#include "ui/View.h"
+#include "views/ViewChartOnLine.h"
 
-#include <atomic>
-
-class CViewChartCO : public CView {
+class CViewChartCO : public CViewChartOnLine {
     DECLARE_DYNCREATE(CViewChartCO)
+    DECLARE_MESSAGE_MAP()
 public:
-    CViewChartCO() = default;
-
-    void OnDraw(CDC* /*pDC*/) override {}
-    void SetRestart() { m_bRestart = true; }
-    bool IsRestartSet() const { return m_bRestart; }
-
-private:
-    std::atomic<bool> m_bRestart{false};
+    // The channel string becomes FCO2 alone ('1' at channel 3, '0' elsewhere, at least four
+    // characters), then the shown channels are read from it.
+    void ParseParams() override;
 };

@@ -887,3 +887,9 @@
 #define IDS_SELECT_PATIENT_FAILED       38002
 #define IDS_SELECT_PATIENT_STATUS       38003
 #define IDS_SELECT_TEST_STATUS          38004
+
+// Online signal, cardiac-output and flow-volume charts: the command without a menu item and
+// the messages of the spirometry results file
+#define ID_CHART_DETERMINE_AT           32876
+#define IDS_FV_PREDICT_VALUES_USED      37930
+#define IDS_FV_RESULTS_FILE_REFUSED     37931

@@ -12,10 +12,15 @@
 #include "views/ViewChart.h"
 
 #include "ui/DC.h"
+#include "ui/Menu.h"
+#include "ui/FrameWnd.h"
+#include "ui/View.h"
 
 #include <QImage>
 
 #include <cctype>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -65,6 +70,38 @@ inline std::vector<CString> Calls(const std::vector<CString>& log, const char* c
         if (std::string(line.GetString()).rfind(std::string(call) + " ", 0) == 0)
             found.push_back(line);
     return found;
+}
+
+// One command item of a menu as it opens.
+struct MenuItemState {
+    bool present = false;
+    bool enabled = false;
+    bool checked = false;
+};
+
+// The context menu of a chart made the active pane, as it opens: every command item's state.
+inline std::map<UINT, MenuItemState> ContextMenuItems(CViewChart* chart)
+{
+    chart->GetParentFrame()->SetActiveView(chart);
+    std::map<UINT, MenuItemState> items;
+    CMenu::SetTrackHook([&items](CMenu& menu) {
+        const std::function<void(CMenu&)> collect = [&](CMenu& popup) {
+            for (int i = 0; i < popup.GetMenuItemCount(); ++i) {
+                if (CMenu* sub = popup.GetSubMenu(i)) {
+                    collect(*sub);
+                    continue;
+                }
+                const UINT id = popup.GetMenuItemID(i);
+                const UINT state = popup.GetMenuState(UINT(i), MF_BYPOSITION);
+                items[id] = MenuItemState{true, !(state & (MF_GRAYED | MF_DISABLED)), (state & MF_CHECKED) != 0};
+            }
+        };
+        collect(menu);
+        return 0u;
+    });
+    chart->SendMessage(WM_CONTEXTMENU, WPARAM(chart->GetSafeHwnd()), 0);
+    CMenu::SetTrackHook(nullptr);
+    return items;
 }
 
 // The catalogue indexes of a chart's drawn curves.
@@ -151,13 +188,14 @@ protected:
         dc.SetViewportExt(width, height);
     }
 
-    // Every call of one screen paint at 1024 x 512.
-    static std::vector<CString> Record(CViewChart* chart, int width = Width, int height = Height)
+    // Every call of one screen paint at 1024 x 512; with 'state' also every pen and font selected.
+    static std::vector<CString> Record(CViewChart* chart, int width = Width, int height = Height, bool state = false)
     {
         std::vector<CString> log;
         CDC dc;
         dc.SetVirtualDevice(CSize(width, height), 96);
         dc.SetRecorder(&log);
+        dc.SetRecordState(state);
         MapAsScreen(dc, width, height);
         chart->OnDraw(&dc);
         return log;

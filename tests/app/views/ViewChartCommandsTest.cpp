@@ -20,12 +20,6 @@
 
 namespace {
 
-struct Item {
-    bool present = false;
-    bool enabled = false;
-    bool checked = false;
-};
-
 std::vector<CPhase> Phases(int count)
 {
     std::vector<CPhase> phases(static_cast<size_t>(count));
@@ -38,30 +32,7 @@ std::vector<CPhase> Phases(int count)
 
 class ChartCommandsTest : public ChartTest {
 protected:
-    // The context menu of the active pane as it opens: every command item's state.
-    std::map<UINT, Item> ContextMenu(CViewChart* chart)
-    {
-        chart->GetParentFrame()->SetActiveView(chart);
-        std::map<UINT, Item> items;
-        CMenu::SetTrackHook([&items](CMenu& menu) {
-            const std::function<void(CMenu&)> collect = [&](CMenu& popup) {
-                for (int i = 0; i < popup.GetMenuItemCount(); ++i) {
-                    if (CMenu* sub = popup.GetSubMenu(i)) {
-                        collect(*sub);
-                        continue;
-                    }
-                    const UINT id = popup.GetMenuItemID(i);
-                    const UINT state = popup.GetMenuState(UINT(i), MF_BYPOSITION);
-                    items[id] = Item{true, !(state & (MF_GRAYED | MF_DISABLED)), (state & MF_CHECKED) != 0};
-                }
-            };
-            collect(menu);
-            return 0u;
-        });
-        chart->SendMessage(WM_CONTEXTMENU, WPARAM(chart->GetSafeHwnd()), 0);
-        CMenu::SetTrackHook(nullptr);
-        return items;
-    }
+    std::map<UINT, MenuItemState> ContextMenu(CViewChart* chart) { return ContextMenuItems(chart); }
 };
 
 TEST_F(ChartCommandsTest, ItemRulesFollowTheStateThePhasesAndTheChartsOptions)
@@ -109,7 +80,7 @@ TEST_F(ChartCommandsTest, ItemRulesFollowTheStateThePhasesAndTheChartsOptions)
         m_doc->m_pPhaseData->SetRealPhases(Phases(c.real));
         chart->m_bScrollMode = c.scroll;
         chart->m_dwStyle = CHS_CONTEXTMENU | c.style;
-        const std::map<UINT, Item> items = ContextMenu(chart);
+        const std::map<UINT, MenuItemState> items = ContextMenu(chart);
         SCOPED_TRACE(testing::Message() << c.id << " state " << c.state << " phases " << c.projected << "/"
                                         << c.real << " scroll " << c.scroll << " style " << c.style);
         ASSERT_TRUE(items.count(c.id));
