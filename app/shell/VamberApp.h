@@ -19,8 +19,10 @@
 #include "core/String.h"
 #include "core/Sync.h"
 #include "framework/KelmApp.h"
+#include "shell/KestrowWatch.h"
 
 #include <atomic>
+#include <memory>
 
 class CBrevanLink;
 class CDocTemplate;
@@ -496,6 +498,9 @@ private:
     void ShowStartNotices();
     // A start that must not go on: a file or an export asked for while a field test is pending.
     BOOL RefusedByPendingFieldTest(const class CVamberCommandLineInfo& info, const class CExportCommandLineInfo& exportInfo);
+
+    // The Kestrow started last, whose patient file goes when it ends.
+    std::unique_ptr<CKestrowWatch> m_pKestrowWatch;
 };
 
 // The file name of a test started at 'start': "yyyy-mm-dd, hh-mm-ss" and the extension of the test

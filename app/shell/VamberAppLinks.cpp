@@ -20,8 +20,6 @@
 #include "../../resources/Vamber/resource.h"
 
 #include <memory>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -35,15 +33,6 @@ constexpr int kAllFieldsEditable = 0xFF;
 // Results of the database program's patient selection.
 constexpr int kSelectDone = 1;
 constexpr int kSelectFailed = 3;
-
-// Deletes the patient file once Kestrow has ended: its personal data stays no longer than needed.
-void DeleteWhenEnded(std::unique_ptr<CProcess> kestrow)
-{
-    std::thread([kestrow = std::move(kestrow)] {
-        kestrow->Wait(INFINITE);
-        unlink(Paths::ToHost(CEcgPatientFile::Path).c_str());
-    }).detach();
-}
 
 } // namespace
 
@@ -60,7 +49,7 @@ BOOL CVamberApp::WriteEcgPatientFile()
         return FALSE;
     }
     Sleep(30);
-    DeleteWhenEnded(std::move(kestrow));
+    m_pKestrowWatch = std::make_unique<CKestrowWatch>(std::move(kestrow), Paths::ToHost(CEcgPatientFile::Path));
     return TRUE;
 }
 

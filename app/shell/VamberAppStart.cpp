@@ -174,6 +174,7 @@ int CVamberApp::ExitInstance()
         SerialSettings(FALSE);
     }
     CMainFrame::CloseQuenor();
+    m_pKestrowWatch.reset();
     const int code = CKelmApp::ExitInstance();
     return m_bExportFailed ? 1 : code;
 }

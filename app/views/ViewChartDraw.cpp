@@ -69,6 +69,8 @@ void CViewChart::OnDraw(CDC* pDC)
     if (!CreateFonts(pDC, &font, &old))
         return;
     SetColours(pDC);
+    // The acquisition thread adds rows to the chart data and rescales it while a test records.
+    CSingleLock lock(&theApp().m_csShared, TRUE);
     if (CalcLayout(pDC)) {
         // The indicator's column stays in the overlay, so its position stays valid on the screen
         // (and paper never shows it).
