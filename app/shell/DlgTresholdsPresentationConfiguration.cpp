@@ -2,23 +2,13 @@
 
 #include "../../resources/Vamber/resource.h"
 
+#include "views/ThresholdPlotList.h"
+
 #include "ui/MessageBox.h"
 #include "utilities/StringList.h"
 
 namespace {
 
-// Each plot's curves (up to four, -1 after the last) and its x axis, by catalogue index.
-struct Plot {
-    int curves[4];
-    int x;
-};
-constexpr Plot kPlots[CDlgTresholdsPresentationConfiguration::kPlotCount] = {
-    {{14, -1, -1, -1}, 19}, {{4, 16, -1, -1}, 14},  {{15, -1, -1, -1}, 14}, {{6, -1, -1, -1}, 15},
-    {{13, 3, -1, -1}, 14},  {{22, 23, -1, -1}, 14}, {{22, 23, -1, -1}, 1},  {{29, -1, -1, -1}, 14},
-    {{30, 31, -1, -1}, 14}, {{22, 23, 30, 31}, 14}, {{22, 23, 30, 31}, 1},  {{28, -1, -1, -1}, 14},
-    {{7, -1, -1, -1}, 1},   {{22, 23, 7, -1}, 1},   {{46, -1, -1, -1}, 1},  {{46, -1, -1, -1}, 14},
-    {{30, 31, -1, -1}, 1},  {{23, 31, 29, 3}, 1},   {{4, 14, -1, -1}, 1},
-};
 constexpr int kCheckChanged = CCheckDragListBox::NotifyCheckChanged;
 
 CString ShortName(int parameter) { return LoadListItem(IDS_ONLINE_PARAM_FIRST + parameter, 1); }
@@ -37,14 +27,14 @@ CDlgTresholdsPresentationConfiguration::CDlgTresholdsPresentationConfiguration(C
 CString CDlgTresholdsPresentationConfiguration::PlotText(int index)
 {
     CString text;
-    for (int curve : kPlots[index].curves) {
+    for (int curve : ThresholdPlots[index].curves) {
         if (curve < 0)
             break;
         if (!text.IsEmpty())
             text += ", ";
         text += ShortName(curve);
     }
-    return text + " - (" + ShortName(kPlots[index].x) + ")";
+    return text + " - (" + ShortName(ThresholdPlots[index].x) + ")";
 }
 
 BOOL CDlgTresholdsPresentationConfiguration::OnInitDialog()

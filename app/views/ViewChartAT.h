@@ -1,9 +1,7 @@
-// The threshold charts shown while AT and RCP are found: CViewChartAT1 over the whole test,
-// CViewChartAT2 (V-slope or RCP axes) and CViewChartAT3 beside it.
+// The three threshold charts of a test window: CViewChartAT1 over the whole test, CViewChartAT2
+// (V-slope or RCP axes) and CViewChartAT3 beside it.
 #pragma once
 
-#include "views/ViewChart.h"
-
-VAMBER_DECLARE_PANE(CViewChartAT1, CViewChart)
-VAMBER_DECLARE_PANE(CViewChartAT2, CViewChart)
-VAMBER_DECLARE_PANE(CViewChartAT3, CViewChart)
+#include "views/ViewChartAT1.h"
+#include "views/ViewChartAT2.h"
+#include "views/ViewChartAT3.h"

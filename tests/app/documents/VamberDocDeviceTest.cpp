@@ -2,6 +2,7 @@
 // of its ten records, the first free record, and the erasing of the memory.
 #include "ExerciseFixture.h"
 
+#include "core/Clock.h"
 #include "measure/UnitCommands.h"
 #include "shell/VamberApp.h"
 
@@ -63,6 +64,7 @@ TEST_F(DeviceMemoryTest, NoFreeRecordAndASilentUnit)
 {
     Store(std::vector<int>(10, 85));
     EXPECT_EQ(-1, doc->FindFreeRecord());
+    VirtualClock clock(0, true);
     m_line->Sim().InjectFault(SimFault::Silence(1000));
     EXPECT_EQ(-2, doc->FindFreeRecord());
 }

@@ -167,6 +167,7 @@ TEST_F(ErgospirometerTest, AnIncompleteFrameFailsAndLeavesTheSampleAlone)
 
 TEST_F(ErgospirometerTest, LongFramesMoveTheirBytesAndLiveValuesFillTheRecord)
 {
+    VirtualClock clock(0, true);
     auto device = std::make_unique<CScriptedDevice>();
     device->AddRule({{34}, {1, 2, 3, 77, 5, 6, 99, 44, 8, 9, 10, 11, 12, 13, 14, 34}, 0});
     SimLine line(std::move(device));
@@ -218,6 +219,7 @@ TEST_F(ErgospirometerTest, AmbientSensorValuesByBothProtocols)
         // The unit's own sensor: a second frame after each breath (not after command replies).
         CMeasuringUnitDevice::Options options;
         options.oldAmbientSensor = true;
+        options.breathSpeedUp = 50;
         SimLine line(Unit(options));
         CErgospirometer unit;
         ASSERT_TRUE(unit.Open());
@@ -240,6 +242,7 @@ TEST_F(ErgospirometerTest, AmbientSensorValuesByBothProtocols)
     }
     {
         // The sensor on its own port.
+        VirtualClock clock(0, true);
         App().m_nCommKindAddTempHumid = AMBIENT_SENSOR_OWN_PORT;
         App().m_nPortNrAddTempHumid = 6;
         SimLine line(Replying({{3, 3}}));
@@ -366,6 +369,7 @@ TEST_F(ErgospirometerTest, AWorkersMessageIsShownOnTheInterfaceThread)
         boxThread = GetCurrentThreadId();
         return IDOK;
     });
+    VirtualClock clock(0, true);
     SimLine line(std::make_unique<CScriptedDevice>());
     CErgospirometer unit;
     ASSERT_TRUE(unit.Open());

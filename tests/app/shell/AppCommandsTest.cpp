@@ -370,6 +370,7 @@ TEST_F(UnitCommandTest, SkipVentilationSendsCommand2AndTellsOfASilentUnitAfterTh
         EXPECT_EQ(line.Received(0, 1), std::string(1, char(2)));
         EXPECT_TRUE(m_boxes.Boxes().empty());
     }
+    VirtualClock clock(0, true);
     SimLine line(std::make_unique<CScriptedDevice>());
     Frame()->SendMessage(WM_COMMAND, ID_SKIP_VENTILATION);
     ASSERT_EQ(m_boxes.Boxes().size(), 1u);

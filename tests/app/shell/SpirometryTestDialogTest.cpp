@@ -10,6 +10,7 @@
 #include "support/QtApp.h"
 #include "support/UiPump.h"
 
+#include "core/Clock.h"
 #include "patient/PatientData.h"
 #include "spirometry/BrevanLink.h"
 #include "ui/MessageLoop.h"
@@ -150,6 +151,7 @@ TEST_F(SpirometryTestDialogTest, EachMakeReadiesTheUnitRunsItsTestAndGivesTheUni
 TEST_F(SpirometryTestDialogTest, ASilentUnitIsToldAndNoTestRuns)
 {
     App().m_nAplicationType = 1;
+    VirtualClock clock(0, true);
     SimLine line(std::make_unique<CScriptedDevice>());
     EXPECT_FALSE(Make(IDC_SPIRO_MAKE_FV));
     ASSERT_EQ(m_boxes.Boxes().size(), 1u);
@@ -232,6 +234,7 @@ TEST_F(SpirometryCommandTest, TheProgramOpensForTheCurrentPatientOnANewLinkAfter
 TEST_F(SpirometryCommandTest, ASilentUnitIsToldAfterThreeTriesAndTheProgramIsNotOpened)
 {
     App().m_nAplicationType = 1;
+    VirtualClock clock(0, true);
     SimLine line(std::make_unique<CScriptedDevice>());
     EXPECT_FALSE(RunCommand());
     ASSERT_EQ(m_boxes.Boxes().size(), 1u);

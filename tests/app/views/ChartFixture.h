@@ -67,6 +67,15 @@ inline std::vector<CString> Calls(const std::vector<CString>& log, const char* c
     return found;
 }
 
+// The catalogue indexes of a chart's drawn curves.
+inline std::vector<int> DrawnParams(const CViewChart* chart)
+{
+    std::vector<int> params;
+    for (int j = 0; j < chart->m_drawnParams.GetSize(); ++j)
+        params.push_back(chart->m_drawnParams[j]);
+    return params;
+}
+
 // The screen's scale at 1024 x 512: one device pixel is four logical units both ways.
 struct ChartTestScale {
     static constexpr int Device = 1024;
