@@ -8,6 +8,7 @@
 #include "measure/OnLineParam.h"
 #include "measure/Record.h"
 #include "shell/VamberApp.h"
+#include "views/ThresholdPlotList.h"
 
 #include "../../resources/Vamber/resource.h"
 #include "ui/DC.h"
@@ -21,8 +22,6 @@ const auto Number = &CReportFonts::Number;
 
 constexpr int Margin = 30;
 constexpr int TitleHeight = 25;
-// Plots that the report plot list holds; selection strings say which by their first characters.
-constexpr int PlotListSize = 19;
 
 bool Chosen(const CString& selection, int i) { return i < selection.GetLength() && selection[i] == '1'; }
 
@@ -53,7 +52,7 @@ std::vector<CVamberDoc::ReportBox> CVamberDoc::NinePlotBoxes(const CString& sele
     const int gap = (body.Width() - PerRow * Width) / 4;
     std::vector<ReportBox> boxes;
     int x = gap, y = body.top + 10;
-    for (int i = 0; i < PlotListSize; ++i) {
+    for (int i = 0; i < ThresholdPlotCount; ++i) {
         if (!Chosen(selection, i))
             continue;
         boxes.push_back({i, x, y, Width, height});
@@ -80,7 +79,7 @@ std::vector<CVamberDoc::ReportBox> CVamberDoc::ExtraPlotBoxes(const CString& sel
         return boxes;
     const int height = body.Height() / n - 25;
     const int x = (body.Width() - Width) / 2;
-    for (int i = 0; i < PlotListSize && int(boxes.size()) < n; ++i)
+    for (int i = 0; i < ThresholdPlotCount && int(boxes.size()) < n; ++i)
         if (Chosen(selection, i))
             boxes.push_back({i, x, body.top + 10 + int(boxes.size()) * (height + 25), Width, height});
     return boxes;
