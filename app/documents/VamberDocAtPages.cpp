@@ -129,8 +129,12 @@ void CVamberDoc::PrintAtViews(CDC* pDC, CPrintInfo* pInfo)
         pDC->SelectObject(previous);
     }
 
-    if (atSet && made15 && made20)
+    if (atSet && made15 && made20) {
+        // The table's heading line reaches into the line above it: no text paints over another.
+        const int previousMode = pDC->SetBkMode(TRANSPARENT);
         PrintAtValues(pDC, bold20, bold15, y1);
+        pDC->SetBkMode(previousMode);
+    }
     pDC->SelectObject(previous);
     pDC->SetTextAlign(TA_LEFT | TA_TOP);
     pInfo->m_rectDraw = rect;

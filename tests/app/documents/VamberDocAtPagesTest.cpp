@@ -128,3 +128,32 @@ TEST_F(AtPagesTest, ViewsPageWithoutAnATPrintsNoValues)
     EXPECT_FALSE(Has(texts, "PARAMETERS"));
     EXPECT_FALSE(Has(texts, "40 - 60 %"));
 }
+
+TEST_F(AtPagesTest, ViewsPagePdfReadsBack)
+{
+    Generate();
+    ASSERT_TRUE(doc->m_pFullBreathMap->m_dwAT);
+    ASSERT_TRUE(Pdf("at-views-portrait.pdf", [&](CDC& dc, CPrintInfo& info) { doc->PrintAtViews(&dc, &info); }));
+    const std::optional<std::vector<PdfWord>> words = PdfWords(path);
+    if (!words)
+        GTEST_SKIP() << "pdftotext is not installed";
+    const auto find = [&](const std::string& text) {
+        for (const PdfWord& w : *words)
+            if (w.text == text)
+                return w;
+        return PdfWord{"", -1, -1, -1, -1};
+    };
+    // The groups and the parameter names in one column 420 units right of the title.
+    const PdfWord title = find("Determine"), metabolic = find("METABOLIC"), watt = find("WATT");
+    ASSERT_NE(-1, metabolic.xMin);
+    EXPECT_NEAR(420, metabolic.xMin - title.xMin, 1.5);
+    EXPECT_NEAR(metabolic.xMin, watt.xMin, 1);
+    EXPECT_NEAR(20, watt.yMin - metabolic.yMin, 0.5);
+    // The V-slope caption ends at the chart's right edge, 400 right of the title's start.
+    const PdfWord vSlope = find("V-Slope");
+    PdfWord captionEnd{"", -1, -1, -1, -1};
+    for (const PdfWord& w : *words)
+        if (w.text == "AT" && std::abs(w.yMin - vSlope.yMin) < 1 && w.xMin > vSlope.xMin)
+            captionEnd = w;
+    EXPECT_NEAR(400, captionEnd.xMax - title.xMin, 1.5);
+}
