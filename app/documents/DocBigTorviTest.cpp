@@ -34,6 +34,8 @@ void CDocBigTorviTest::StartMeasurement()
     CDocTorviTest::StartMeasurement();
     if (!m_pPhaseData->EnableControl())
         return;
+    SendLoadSettings();
+    SendErgometerSettings();
     // Short frames always: the big-ergometer set-up ignores "m_bVamber_M_ExtPacket".
     if (m_pErgospirometer->ZeroForTest(TRUE, TRUE, UNIT_CMD_START_CABLE, FALSE, TRUE)) {
         PrepareAcquisition();

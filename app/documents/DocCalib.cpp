@@ -95,7 +95,12 @@ void CDocCalib::OnMeasurementAborted(void* pArg)
     SendToDialog(IDCANCEL);
 }
 
-void CDocCalib::StartMeasurement() { PrepareAcquisition(); }
+void CDocCalib::StartMeasurement()
+{
+    SendLoadSettings();
+    SendErgometerSettings();
+    PrepareAcquisition();
+}
 
 void CDocCalib::OnTestStart()
 {

@@ -59,6 +59,8 @@ BEGIN_MESSAGE_MAP(CDocTorviTest, CVamberDoc)
     ON_COMMAND(ID_EXPORT_TEXT, OnExportText)
     ON_UPDATE_COMMAND_UI(ID_EXPORT_TEXT, OnUpdateResults)
     ON_COMMAND(ID_DOC_CONTROL_REMINDER, OnControlPhaseReminder)
+    ON_COMMAND(ID_DOC_SYNCHRO_CHARTS, OnSynchroCharts)
+    ON_UPDATE_COMMAND_UI(ID_DOC_SYNCHRO_CHARTS, OnUpdateSynchroCharts)
 END_MESSAGE_MAP()
 
 namespace {
@@ -150,6 +152,9 @@ void CDocTorviTest::OnNewTest()
         return;
     OnTestPrepared();
     m_pTestData->SetTestDate(COleDateTime::GetCurrentTime());
+    if (app.m_nReadBVParams && LoadBVParams())
+        WarnOldBVParams();
+    ComputePredictedValues();
     app.SerialSettings(TRUE);
     app.RebuildEcgSelection();
 }
@@ -392,7 +397,41 @@ void CDocTorviTest::ToggleRcpMode()
     for (CView* view : GetViews())
         if (view->IsKindOf(RUNTIME_CLASS(CViewChartAT1)) || view->IsKindOf(RUNTIME_CLASS(CViewChartAT2)) ||
             view->IsKindOf(RUNTIME_CLASS(CViewChartAT3)))
-            view->Invalidate();
+            static_cast<CViewChart*>(view)->OnRcpModeChanged();
+}
+
+void CDocTorviTest::ScrollTableViews(int row)
+{
+    for (CView* view : GetViews())
+        if (auto* table = dynamic_cast<CTableView*>(view))
+            table->ScrollToRow(row);
+}
+
+void CDocTorviTest::SyncChartsToTime(double t)
+{
+    for (CView* view : GetViews())
+        if (auto* chart = dynamic_cast<CViewChart*>(view))
+            chart->ScrollToTime(t);
+}
+
+void CDocTorviTest::OnSynchroCharts()
+{
+    for (CView* view : GetViews()) {
+        auto* table = dynamic_cast<CTableView*>(view);
+        if (!table)
+            continue;
+        const long row = table->GetGrid()->GetRow();
+        if (row < CTableView::HeaderRows || row - CTableView::HeaderRows >= m_pFullBreathMap->GetSize())
+            return;
+        const COleDateTime& time = m_pFullBreathMap->GetRecord(int(row - CTableView::HeaderRows))->m_time;
+        SyncChartsToTime(time.GetHour() * 3600.0 + time.GetMinute() * 60.0 + time.GetSecond());
+    }
+}
+
+void CDocTorviTest::OnUpdateSynchroCharts(CCmdUI* pCmdUI)
+{
+    const int state = theApp().m_nState;
+    pCmdUI->Enable((state & VS_TEST_OPEN) && (state & VS_RESULTS));
 }
 
 // -------------------------------------------------------------------------------------- commands
@@ -411,22 +450,8 @@ void CDocTorviTest::OnStart()
     }
     if (app.m_nCountCalorymetry && !AskMetabolismAnalysis())
         return;
-    if (m_pFullBreathMap->GetSize() > 0) {
-        switch (AfxMessageBox(IDS_REMOVE_RECORDS, MB_YESNOCANCEL | MB_ICONQUESTION)) {
-        case IDCANCEL:
-            return;
-        case IDYES: {
-            CSingleLock lock(&app.m_csShared, TRUE);
-            m_pFullBreathMap->DeleteAll();
-            m_chartData.Reset();
-        }
-            m_nTableRowsShown = 0;
-            UpdateAllViews(nullptr, HINT_CHANGED);
-            break;
-        default:
-            break;
-        }
-    }
+    if (!AskRemoveRecords())
+        return;
     {
         CSingleLock lock(&app.m_csShared, TRUE);
         app.m_dHR = 0.0;
@@ -442,6 +467,26 @@ void CDocTorviTest::OnStart()
     if (app.m_nTestTempFile)
         OpenCrashFile();
     StartAcquisition();
+}
+
+BOOL CDocTorviTest::AskRemoveRecords()
+{
+    if (m_pFullBreathMap->GetSize() == 0)
+        return TRUE;
+    switch (AfxMessageBox(IDS_REMOVE_RECORDS, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDCANCEL:
+        return FALSE;
+    case IDYES: {
+        CSingleLock lock(&theApp().m_csShared, TRUE);
+        m_pFullBreathMap->DeleteAll();
+        m_chartData.Reset();
+    }
+        m_nTableRowsShown = 0;
+        UpdateAllViews(nullptr, HINT_CHANGED);
+        return TRUE;
+    default:
+        return TRUE;
+    }
 }
 
 void CDocTorviTest::OnUpdateStart(CCmdUI* pCmdUI)

@@ -67,7 +67,15 @@ public:
 
     // ---- Views --------------------------------------------------------------------------------
     void ShowPhaseAtTime(double t, int flag);
+    // The RCP mode flag toggled; every threshold chart re-selects its plot.
     void ToggleRcpMode();
+    // Every table view scrolls to result row 'row'.
+    void ScrollTableViews(int row);
+    // Every chart view of the test scrolls its time window to t (seconds since the start).
+    void SyncChartsToTime(double t);
+    // "Synchro Charts To Table": the charts go to the time of the table's current row.
+    void OnSynchroCharts();
+    void OnUpdateSynchroCharts(CCmdUI* pCmdUI);
 
     // ---- Phases and conditions ----------------------------------------------------------------
     // A real phase from a bridge: bicycle load in W (value1), or treadmill speed and grade.
@@ -148,6 +156,8 @@ protected:
     // The control-phase reminder, asked for by the worker and shown here.
     void OnControlPhaseReminder();
 
+    // Question 36015 when the test holds rows: Yes deletes them, No keeps them; FALSE on Cancel.
+    BOOL AskRemoveRecords();
     // The breath frames of this test carry the unit's start command as their kind.
     void SetExpectedFrameKind(BYTE kind);
 

@@ -271,6 +271,7 @@ BOOL CVamberDoc::OnOpenDocument(LPCTSTR lpszPathName)
     m_bPatientEntered = m_pPatient && m_pPatient->Valid();
     theApp().m_nState |= VS_TEST_OPEN | VS_RESULTS;
     m_strPatient = m_pPatient ? m_pPatient->m_strLastName + m_pPatient->m_strFirstName : CString();
+    ComputePredictedValues();
     ComputeTestResults();
     return TRUE;
 }

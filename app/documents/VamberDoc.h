@@ -319,8 +319,8 @@ public:
     void SelectTableRowAtTime(double t);
     // The tables drop their selection and restore their colours.
     void RepaintTableMarks();
-    // The V-slope chart's two lines: fitted over all exercise rows, and from row nRow to the last
-    // exercise row. Outputs untouched for an empty map; no line (no-value marker) when nRow is not
+    // The V-slope chart's two lines: fitted over the exercise rows up to row nRow, and from row
+    // nRow to the last exercise row. Outputs untouched for an empty map; no line (no-value marker) when nRow is not
     // after the first exercise row or the line is flat.
     void GetVSlopeLineFromStart(double* x0, double* y0, double* x1, double* y1, int nRow) const;
     void GetVSlopeLineFromRow(double* x0, double* y0, double* x1, double* y1, int nRow) const;
@@ -360,6 +360,11 @@ public:
     // Erases the unit's memory after asking; TRUE when the caller may go on. With 'always' FALSE an
     // empty memory passes silently.
     BOOL ClearDeviceMemory(BOOL always);
+    // The measuring-unit driver's settings hooks: the gas correction (pressure ratio, O2 and CO2
+    // coefficients), then the analyser mode and the O2 divider. The measuring unit takes none of
+    // them; a test whose device does overrides them.
+    virtual void SendLoadSettings();
+    virtual void SendErgometerSettings();
 
     // ---- Spirometry values, predicted values, the patient database (VamberDocDatabase.cpp) -----
     // The spirometry value the predicted values use (the no-value marker when the test holds none),
@@ -458,6 +463,8 @@ public:
     double m_dLastStageVO2 = 0.0;   // L/min: mean VO2 of the last 30 s of the last stage
     int m_nVO2HalfTime = 0;         // s: recovery half-time of VO2
     int m_nVO2TimeConstant = -1;    // s: 63 % time constant of VO2; not computed (negative)
+    // Set by the automatic threshold search; a threshold marked by hand from a chart clears it.
+    int m_nAutoThresholdSearch = 0;
     int m_nThresholdCursorRow = -1; // the threshold charts' cursor row
     int m_nTableSelectedRow = -1;   // the row the tables scroll to and highlight; -1 none
     VSlopeLine m_vSlopeFromStart{NO_VALUE, NO_VALUE, NO_VALUE, NO_VALUE}; // at the cursor row

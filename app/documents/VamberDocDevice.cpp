@@ -4,6 +4,7 @@
 
 #include "measure/Ergospirometer.h"
 #include "measure/UnitCommands.h"
+#include "shell/VamberApp.h"
 
 #include "../../resources/Vamber/resource.h"
 #include "core/Clock.h"
@@ -17,6 +18,8 @@ constexpr int DirectoryTries = 3;
 // The field of a record header's reply that tells whether the record holds a test.
 constexpr int RecordStateField = 8;
 constexpr DWORD SettleMs = 50;
+// The analyser mode the measuring unit's O2 channel is read in.
+constexpr int AnalyserModeUnit = 6;
 
 int RecordState(double field)
 {
@@ -94,4 +97,19 @@ BOOL CVamberDoc::ClearDeviceMemory(BOOL always)
     }
     MsgBox(IDS_MEMORY_ERASED, MB_OK | MB_ICONINFORMATION);
     return TRUE;
+}
+
+void CVamberDoc::SendLoadSettings()
+{
+    if (m_pErgospirometer)
+        m_pErgospirometer->SetGasCorrection(GetPressureRatio(), theApp().m_dGasO2Coef, theApp().m_dGasCO2Coef, 0.0,
+                                            0.0, 0.0);
+}
+
+void CVamberDoc::SendErgometerSettings()
+{
+    if (!m_pErgospirometer)
+        return;
+    m_pErgospirometer->SetAnalyserMode(AnalyserModeUnit);
+    m_pErgospirometer->SetO2Divider(theApp().m_dGasO2Divider, 0.0);
 }

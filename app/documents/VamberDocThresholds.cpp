@@ -457,7 +457,8 @@ void CVamberDoc::PutVSlopeLine(double* x0, double* y0, double* x1, double* y1, i
     GetExerciseRows(first, last);
     if (nRow <= first)
         return;
-    const VSlopeLine line = VSlopeLineOver(fromRow ? nRow : first, last);
+    // The lower line is fitted up to the row, the upper one from it: the V-slope compares the two.
+    const VSlopeLine line = fromRow ? VSlopeLineOver(nRow, last) : VSlopeLineOver(first, std::min(nRow, last));
     *x0 = line.x0, *y0 = line.y0, *x1 = line.x1, *y1 = line.y1;
 }
 

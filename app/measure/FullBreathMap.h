@@ -102,6 +102,7 @@ public:
     void SetPhaseTimes(const CDWordArray& durations);
     const CDWordArray& GetPhaseTimes() const { return m_dwPhaseTimes; }
     BOOL IsRowCreated() const { return m_bRowCreated; }
+    void SetRowCreated(BOOL created) { m_bRowCreated = created; }
     double GetCumulativeVolume() const { return m_dCumulativeVolume; }
     void SetCumulativeVolume(double litres) { m_dCumulativeVolume = litres; }
     int GetBreathCounter() const { return m_nBreathCounter; }

@@ -1,20 +1,44 @@
 #include "views/ChartOverlay.h"
 
 #include "ui/DC.h"
+#include "ui/Gdi.h"
 
 #include <algorithm>
 
-void CChartOverlay::Toggle(const CRect& logical)
+namespace {
+
+template <typename T>
+void ToggleItem(std::vector<T>& items, const T& item)
 {
-    const auto it = std::find(m_items.begin(), m_items.end(), logical);
-    if (it != m_items.end())
-        m_items.erase(it);
+    const auto it = std::find(items.begin(), items.end(), item);
+    if (it != items.end())
+        items.erase(it);
     else
-        m_items.push_back(logical);
+        items.push_back(item);
+}
+
+} // namespace
+
+void CChartOverlay::Toggle(const CRect& logical) { ToggleItem(m_items, logical); }
+
+void CChartOverlay::Toggle(const QRegion& device) { ToggleItem(m_regions, device); }
+
+void CChartOverlay::InvertDeviceRegion(CDC* pDC, const QRegion& device)
+{
+    const int saved = pDC->SaveDC();
+    pDC->SetMapMode(MM_TEXT);
+    pDC->SetWindowOrg(0, 0);
+    pDC->SetViewportOrg(0, 0);
+    CRgn region;
+    region.m_region = device;
+    pDC->InvertRgn(&region);
+    pDC->RestoreDC(saved);
 }
 
 void CChartOverlay::Invert(CDC* pDC) const
 {
     for (const CRect& item : m_items)
         pDC->InvertRect(&item);
+    for (const QRegion& item : m_regions)
+        InvertDeviceRegion(pDC, item);
 }

@@ -52,6 +52,25 @@ BEGIN_MESSAGE_MAP(CViewChart, CBaseFlowView)
     ON_COMMAND(ID_CHART_ZOOM_OUT_X, OnZoomOutX)
     ON_UPDATE_COMMAND_UI_RANGE(ID_CHART_ZOOM_IN_Y, ID_CHART_ZOOM_OUT_X, OnUpdateZoom)
     ON_COMMAND(ID_CHART_RCP_MODE, OnRcpMode)
+    ON_UPDATE_COMMAND_UI(ID_CHART_RCP_MODE, OnUpdateRcpMode)
+    VAMBER_ON_WM_MOUSE(WM_LBUTTONDBLCLK, OnDoubleClick)
+    VAMBER_ON_WM_MOUSE(WM_MOUSEMOVE, OnMouseMoveChart)
+    VAMBER_ON_WM_SCROLL(WM_HSCROLL, OnHScrollChart)
+    VAMBER_ON_WM_KEY(WM_KEYDOWN, OnKeyDownChart)
+    ON_COMMAND(ID_CHART_INSERT_EVENT, OnInsertEvent)
+    ON_UPDATE_COMMAND_UI(ID_CHART_INSERT_EVENT, OnUpdateInsertEvent)
+    ON_COMMAND(ID_CHART_INDICATOR, OnIndicator)
+    ON_UPDATE_COMMAND_UI(ID_CHART_INDICATOR, OnUpdateIndicator)
+    ON_COMMAND(ID_CHART_INSERT_AT, OnInsertAT)
+    ON_UPDATE_COMMAND_UI(ID_CHART_INSERT_AT, OnUpdateInsertAT)
+    ON_COMMAND(ID_CHART_INSERT_RCP, OnInsertRCP)
+    ON_UPDATE_COMMAND_UI(ID_CHART_INSERT_RCP, OnUpdateInsertRCPOrAet)
+    ON_COMMAND(ID_CHART_INSERT_AET, OnInsertAet)
+    ON_UPDATE_COMMAND_UI(ID_CHART_INSERT_AET, OnUpdateInsertRCPOrAet)
+    ON_COMMAND(ID_CHART_SYNCHRO_TABLE, OnSynchroTable)
+    ON_UPDATE_COMMAND_UI(ID_CHART_SYNCHRO_TABLE, OnUpdateSynchro)
+    ON_COMMAND(ID_CHART_SYNCHRO_CHARTS, OnSynchroCharts)
+    ON_UPDATE_COMMAND_UI(ID_CHART_SYNCHRO_CHARTS, OnUpdateSynchro)
 END_MESSAGE_MAP()
 
 namespace {
@@ -432,7 +451,32 @@ void CViewChart::OnZoomOutX()
 
 void CViewChart::OnUpdateZoom(CCmdUI* pCmdUI) { pCmdUI->Enable(StateHas(VS_TEST_OPEN | VS_RESULTS)); }
 
+void CViewChart::OnRcpMode()
+{
+    if (auto* doc = dynamic_cast<CDocTorviTest*>(GetDocument()))
+        doc->ToggleRcpMode();
+}
+
+void CViewChart::OnUpdateRcpMode(CCmdUI* pCmdUI)
+{
+    const auto* doc = dynamic_cast<const CDocTorviTest*>(GetDocument());
+    pCmdUI->Enable(TRUE);
+    pCmdUI->SetCheck(doc && doc->m_nRcpMode);
+}
+
 void CViewChart::TrimContextMenu(CMenu* pPopup) { pPopup->DeleteMenu(ID_CHART_RCP_MODE, MF_BYCOMMAND); }
+
+void CViewChart::TrimChartMenu(CMenu* pPopup, std::initializer_list<UINT> ids)
+{
+    for (int i = pPopup->GetMenuItemCount() - 1; i >= 0; --i) {
+        CMenu* sub = pPopup->GetSubMenu(i);
+        // "Charts Kind" is the submenu of the chart types.
+        if (sub && sub->GetMenuState(ID_CHART_LINEAR, MF_BYCOMMAND) != UINT(-1))
+            pPopup->DeleteMenu(UINT(i), MF_BYPOSITION);
+    }
+    for (UINT id : ids)
+        pPopup->DeleteMenu(id, MF_BYCOMMAND);
+}
 
 void CViewChart::OnContextMenu(CWnd*, CPoint point)
 {
@@ -458,6 +502,23 @@ void CViewChart::InvertOnScreen(const CRect& logical)
         return;
     CClientDC dc(this);
     OnPrepareDC(&dc);
-    dc.InvertRect(&logical);
+    InvertKept(&dc, logical);
+}
+
+void CViewChart::InvertKept(CDC* pDC, const CRect& logical)
+{
+    pDC->InvertRect(&logical);
     m_overlay.Toggle(logical);
+}
+
+void CViewChart::InvertKept(CDC* pDC, const CRgn& device)
+{
+    CChartOverlay::InvertDeviceRegion(pDC, device.m_region);
+    m_overlay.Toggle(device.m_region);
+}
+
+void CViewChart::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
+{
+    if (lHint != HINT_THRESHOLD_CURSOR)
+        CBaseFlowView::OnUpdate(pSender, lHint, pHint);
 }

@@ -15,6 +15,7 @@
 #include "ui/Gdi.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,7 @@ class CChartParamInfo;
 class CRecord;
 class CCmdUI;
 class COnLineParamSet;
+class CRgn;
 class CScrollBar;
 class CVamberDoc;
 
@@ -102,13 +104,51 @@ public:
     virtual void OnParameters();
     // "X Axis Parameters...": the one X parameter chosen in the parameter dialog.
     virtual void OnXAxisParameters();
-    virtual void OnRcpMode() {}
+    // "RCP Mode": the document's RCP mode toggled; each threshold chart re-selects its plot.
+    virtual void OnRcpMode();
+    virtual void OnUpdateRcpMode(CCmdUI* pCmdUI);
+    // The document's RCP mode changed: the threshold charts show their plot for it.
+    virtual void OnRcpModeChanged() {}
     // The context menu's items that this class does not offer are removed (the base: 33018).
     virtual void TrimContextMenu(CMenu* pPopup);
+
+    // ---- Time window, indicator and marks (ViewChartTimeWindow.cpp) ---------------------------
+    // A double click switches the time window on at the time clicked, or off (time X only).
+    virtual void OnDoubleClick(UINT nFlags, CPoint point);
+    // The window's scroll bar: a line or a page moves the window by one sample.
+    virtual void OnHScrollChart(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    // Keys L and R page the window left and right (scroll mode).
+    virtual void OnKeyDownChart(UINT nChar, UINT nRepCnt, UINT nFlags);
+    // The indicator follows the mouse; the phase status and the tables follow it.
+    virtual void OnMouseMoveChart(UINT nFlags, CPoint point);
+    // Scroll mode: the window starts at the first row half a window before t (s since the start).
+    void ScrollToTime(double t);
+    // The phase status at the indicator's time.
+    virtual void MoveIndicator();
+    // The threshold cursor moving (HINT_THRESHOLD_CURSOR) repaints no chart; any other hint does.
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    virtual void OnInsertEvent();
+    virtual void OnUpdateInsertEvent(CCmdUI* pCmdUI);
+    virtual void OnIndicator();
+    virtual void OnUpdateIndicator(CCmdUI* pCmdUI);
+    // "Insert AT ", "Insert RCP", "Insert Aet": the threshold at the breath nearest the indicator.
+    virtual void OnInsertAT();
+    virtual void OnUpdateInsertAT(CCmdUI* pCmdUI);
+    virtual void OnInsertRCP();
+    virtual void OnInsertAet();
+    virtual void OnUpdateInsertRCPOrAet(CCmdUI* pCmdUI);
+    // "SynchroTable To Chart", "Synchro Charts To Chart".
+    virtual void OnSynchroTable();
+    virtual void OnSynchroCharts();
+    virtual void OnUpdateSynchro(CCmdUI* pCmdUI);
 
     // Inverts a logical rectangle on the screen now (outside OnDraw) and keeps it in the overlay,
     // so every later repaint shows it until it is inverted again.
     void InvertOnScreen(const CRect& logical);
+    // The same on a device context given (a client one, or the paint one after the chart); a
+    // region in device units.
+    void InvertKept(CDC* pDC, const CRect& logical);
+    void InvertKept(CDC* pDC, const CRgn& device);
 
     // ---- Drawing steps ----------------------------------------------------------------------------
     virtual BOOL CreateFonts(CDC* pDC, CFont* pFont, CFont** ppOld);
@@ -134,6 +174,9 @@ public:
     virtual void DrawLineCurve(CDC* pDC, int p, int j);
     virtual void DrawPointCurve(CDC* pDC, int p, int j);
     virtual void DrawPointMarker(CDC* pDC, int x, int y, int j);
+    // After curve j's name in the legend (x: the name's end, y: the middle of its height): nothing
+    // here; the point charts draw the curve's marker.
+    virtual void DrawLegendMarker(CDC*, int /*x*/, int /*y*/, int /*j*/) {}
     virtual void DrawEventLines(CDC* pDC);
 
     // The colour of curve j (palette entries 0..7; curve j past the eighth takes entry j mod 8).
@@ -171,6 +214,9 @@ public:
     double m_dWindowStart = 0.0;
     BOOL m_bIndicatorMode = FALSE;
     CPoint m_ptIndicator{-10000, -10000};
+    // The indicator's column now inverted on the screen (logical units of the whole chart); empty
+    // when none.
+    CRect m_rcIndicator;
     BOOL m_bActive = FALSE;
     COLORREF m_crBackground = 0x000000;
     BOOL m_bLightBkGnd = FALSE;
@@ -197,6 +243,30 @@ public:
     COLORREF m_crGrid = 0;
 
 protected:
+    enum Threshold { ThresholdAT, ThresholdRCP, ThresholdAet };
+
+    // Time at a plot x: by the window in scroll mode, else by the axis of 'axisParam'. By the X axis
+    // it is a value of the X parameter; by the time axis seconds since the start.
+    double TimeAtX(int x, int axisParam) const;
+    double TimeByXAxis(int x) const;
+    double TimeByTimeAxis(int x) const;
+    // The time of day at the start of the test when the X parameter is the time of day, else 0.
+    double ClockOffset() const;
+    // A client point as a logical offset from the plot's bottom-left corner.
+    CPoint ClientToPlot(CDC* pDC, CPoint point) const;
+    // The scroll bar's position (kept within its range), the first sample and the window start.
+    void SetScrollPosition(int position);
+    // The indicator's column at the mouse's x (indicator mode, inside the plot, moved); TRUE when
+    // it moved.
+    BOOL TrackIndicator(CPoint point);
+    void HideIndicator();
+    // Marks a threshold at the breath whose value of parameter 'param' is nearest 't', when that
+    // breath lies within the exercise rows (the rows are one per breath meanwhile).
+    void MarkThresholdAt(Threshold which, double t, int param);
+    BOOL CanMarkThreshold() const;
+    // Removes the "Charts Kind" submenu and the items 'ids' from the context menu.
+    static void TrimChartMenu(CMenu* pPopup, std::initializer_list<UINT> ids);
+
     // The document's chart data and document, or null outside an exercise test.
     CChartData* ChartData() const;
     CVamberDoc* VamberDoc() const;

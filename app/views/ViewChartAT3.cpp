@@ -1,17 +1,29 @@
 #include "views/ViewChartAT3.h"
 
+#include "documents/DocTorviTest.h"
 #include "measure/OnLineParamSet.h"
 #include "shell/DlgTresholdsPresentationConfiguration.h"
 #include "shell/VamberApp.h"
 #include "views/ThresholdPlotList.h"
 
+#include "views/ChartDrawing.h"
+
+#include "../../resources/Tolmar/resource.h"
+#include "../../resources/Vamber/resource.h"
+#include "ui/DC.h"
+#include "ui/Menu.h"
 #include "ui/MessageLoop.h"
+#include "utilities/StringList.h"
+
+#include <algorithm>
 
 IMPLEMENT_DYNCREATE(CViewChartAT3, CThresholdPointChart)
 
 namespace {
 constexpr int TestTimeParam = 1;
 constexpr int LoadParamIndex = 19;
+// The phase band starts this many device units below the chart.
+constexpr int PhaseBandGap = 20;
 } // namespace
 
 void CViewChartAT3::OnInitialUpdate()
@@ -75,4 +87,79 @@ void CViewChartAT3::SetDrawnParams(COnLineParamSet* pSaved)
     m_bReportFlag = FALSE;
     m_nChartType = CT_POINTS;
     CViewChart::SetDrawnParams(pSaved);
+}
+
+void CViewChartAT3::TrimContextMenu(CMenu* pPopup)
+{
+    TrimChartMenu(pPopup, {ID_CHART_INSERT_EVENT, ID_CHART_SHOW_EVENTS, ID_CHART_INSERT_AT, ID_CHART_SHOW_THRESHOLDS,
+                           ID_CHART_PREDICTS, ID_CHART_X_PARAMETERS, ID_CHART_INDICATOR});
+}
+
+void CViewChartAT3::OnParameters()
+{
+    ApplyPresentation(TRUE);
+    Invalidate();
+}
+
+void CViewChartAT3::OnRcpModeChanged()
+{
+    const auto* doc = dynamic_cast<const CDocTorviTest*>(GetDocument());
+    if (doc && doc->m_nRcpMode)
+        ShowPlot(TestTimeParam, {3, 23, 29, 31});
+    else
+        ApplyPresentation(FALSE);
+    Invalidate();
+}
+
+void CViewChartAT3::DrawLegendMarker(CDC* pDC, int x, int y, int j)
+{
+    if (!(m_nMode & ModeLoadChart))
+        CThresholdPointChart::DrawLegendMarker(pDC, x, y, j);
+}
+
+void CViewChartAT3::DrawBackground(CDC* pDC)
+{
+    CThresholdPointChart::DrawBackground(pDC);
+    if (m_nMode & ModeLoadChart)
+        DrawPhaseBand(pDC);
+}
+
+void CViewChartAT3::DrawPhaseBand(CDC* pDC)
+{
+    CPen pen(PS_SOLID, 1, m_colours[Frame]);
+    CBrush hollow;
+    hollow.CreateStockObject(HOLLOW_BRUSH);
+    CSelected<CPen> selectPen(pDC, &pen);
+    CSelected<CBrush> selectBrush(pDC, &hollow);
+    COriginAt origin(pDC, PlotOrigin());
+    // Below the chart's drawing area, as wide as the chart's frame, a fifth of the plot high.
+    const int top = m_rcWholeD.bottom + PhaseBandGap;
+    CRect band(m_rcPlotD.left - std::max(GetParamCount() - 1, 0) * m_nAxisColumnD, top, m_rcPlotD.right,
+               top + m_rcPlotD.Height() / 5);
+    pDC->DPtoLP(&band);
+    pDC->Rectangle(&band);
+
+    int first = 0, last = 0;
+    if (!ExerciseRows(first, last))
+        return;
+    const int xs = ValueToX(XValue(first)), xe = ValueToX(XValue(last));
+    for (int x : {xs, xe}) {
+        pDC->MoveTo(x, band.top);
+        pDC->LineTo(x, band.bottom);
+    }
+    CFont font;
+    if (!CreateChartFont(font, m_nLegendHeight, 0, FW_BOLD, LoadListItem(IDS_FONT_FACES, 1)))
+        return;
+    CSelected<CFont> selectFont(pDC, &font);
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->SetTextColor(m_colours[Frame]);
+    pDC->SetTextAlign(TA_CENTER | TA_TOP);
+    const int cells[4] = {band.left, xs, xe, band.right};
+    for (int i = 0; i < 3; ++i) {
+        const CString text = LoadListItem(IDS_PHASE_BAND_TEXTS, i);
+        const CSize size = pDC->GetTextExtent(text);
+        if (size.cx > cells[i + 1] - cells[i])
+            continue;
+        pDC->TextOut((cells[i] + cells[i + 1]) / 2, (band.top + band.bottom - size.cy) / 2, text);
+    }
 }

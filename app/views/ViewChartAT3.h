@@ -12,8 +12,21 @@ public:
     // Bits of m_nMode.
     static constexpr int ModeLoadChart = 0x1;
 
+    static constexpr int ReportModeOfPane = 9;
+
     // The base's, then the configured plot, points, the threshold lines and no cursor.
     void OnInitialUpdate() override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override { BeginChartReport(pDC, pInfo, ReportModeOfPane); }
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override { PrintChartReport(pDC, pInfo, ReportModeOfPane); }
+    void TrimContextMenu(CMenu* pPopup) override;
+    // "Parameters...": the plot chosen in dialog 208.
+    void OnParameters() override;
+    // The chart has no time window.
+    void OnDoubleClick(UINT, CPoint) override {}
+    void OnRcpModeChanged() override;
+    // In load-chart mode the phase band below the chart.
+    void DrawBackground(CDC* pDC) override;
+    void DrawLegendMarker(CDC* pDC, int x, int y, int j) override;
 
     // The configured plot: with 'ask' dialog 208 first offers the plots (one choice), then the
     // first plot marked in "View AT3 Configuration" is shown; no marked plot changes nothing.
@@ -32,6 +45,8 @@ public:
     BOOL m_bReportFlag = FALSE;
 
 protected:
+    // "Reference", "Load" and "Resting" under the rest, the exercise rows and what follows them.
+    void DrawPhaseBand(CDC* pDC);
     // The chart's X parameter and style kept for the report's one drawing; the selection copied.
     COnLineParamSet* BeginBorrowing();
 };

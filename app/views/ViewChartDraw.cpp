@@ -13,6 +13,7 @@
 #include "measure/NoValue.h"
 #include "measure/TestData.h"
 #include "shell/VamberApp.h"
+#include "views/ChartDrawing.h"
 
 #include "../../resources/Tolmar/resource.h"
 #include "ui/DC.h"
@@ -25,15 +26,12 @@
 
 namespace {
 
-constexpr int ElapsedTime = 1;
-constexpr int ClockTime = 2;
 constexpr int LoadParam = 19;
 // The screen font is 13 pixels tall whatever the window's size.
 constexpr int ScreenFontPixels = 13;
 constexpr int ScreenLegendPixels = 14;
 constexpr COLORREF GridColour = 0x008080;
 constexpr COLORREF ActiveMarkColour = 0xFFC20D;
-constexpr int OffScreen = -10000;
 
 enum Variant { ScreenDark, ScreenLight, PrintColour, PrintBlack, VariantCount };
 
@@ -49,20 +47,6 @@ constexpr COLORREF Palette[CViewChart::PaletteSize][VariantCount] = {
     {0x0080FF, 0x0080FF, 0x0080FF, 0x000000}, {0x79BCFF, 0x79BCFF, 0x79BCFF, 0xC5C5C5},
     {0x00FF00, 0x00FF00, 0x00FF00, 0x000000}, {0x00FFFF, 0x00FFFF, 0x00FFFF, 0x000000},
 };
-enum Entry { XName = 8, PredictedX = 9, Frame = 10, Events = 11, ATLine = 12, RCPLine = 14, AetLine = 15 };
-
-CSize ToLogical(CDC* pDC, int cx, int cy)
-{
-    CSize size(cx, cy);
-    pDC->DPtoLP(&size);
-    return size;
-}
-
-BOOL CreateChartFont(CFont& font, int height, int escapement, int weight, const char* face)
-{
-    return font.CreateFont(height, 0, escapement, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_CHARACTER_PRECIS,
-                           CLIP_CHARACTER_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face);
-}
 
 // Values v = from, from + step, ... below 'to'; nothing for a step that would never end.
 template <typename Fn>
@@ -73,33 +57,6 @@ void ForEachStep(double from, double to, double step, Fn fn)
     for (double v = from; v < to; v += step)
         fn(v);
 }
-
-// Selects a drawing object for the lifetime of a scope and puts the previous one back.
-template <typename T>
-class CSelected {
-public:
-    CSelected(CDC* dc, T* object) : m_dc(dc), m_old(dc->SelectObject(object)) {}
-    ~CSelected() { m_dc->SelectObject(m_old); }
-    CSelected(const CSelected&) = delete;
-    CSelected& operator=(const CSelected&) = delete;
-
-private:
-    CDC* m_dc;
-    T* m_old;
-};
-
-// The viewport origin moved for a scope.
-class COriginAt {
-public:
-    COriginAt(CDC* dc, CPoint origin) : m_dc(dc), m_old(dc->SetViewportOrg(origin)) {}
-    ~COriginAt() { m_dc->SetViewportOrg(m_old); }
-    COriginAt(const COriginAt&) = delete;
-    COriginAt& operator=(const COriginAt&) = delete;
-
-private:
-    CDC* m_dc;
-    CPoint m_old;
-};
 
 } // namespace
 
@@ -113,9 +70,8 @@ void CViewChart::OnDraw(CDC* pDC)
         return;
     SetColours(pDC);
     if (CalcLayout(pDC)) {
-        // The indicator's column stays in the overlay, so its position stays valid on the screen.
-        if (pDC->IsPrinting())
-            m_ptIndicator = CPoint(OffScreen, OffScreen);
+        // The indicator's column stays in the overlay, so its position stays valid on the screen
+        // (and paper never shows it).
         DrawChart(pDC);
         DrawCurves(pDC);
     }
@@ -382,7 +338,9 @@ void CViewChart::DrawLegend(CDC* pDC)
         for (int j = 0; j < m_curveNames.GetSize(); ++j) {
             pDC->SetTextColor(CurveColour(j));
             pDC->TextOut(x, y, m_curveNames[j]);
-            x += pDC->GetTextExtent(m_curveNames[j]).cx;
+            const CSize extent = pDC->GetTextExtent(m_curveNames[j]);
+            x += extent.cx;
+            DrawLegendMarker(pDC, x, y + extent.cy / 2, j);
         }
         pDC->SetTextAlign(TA_LEFT | TA_BOTTOM);
         pDC->SetTextColor(m_colours[XName]);
@@ -683,10 +641,7 @@ int CViewChart::TimeToX(double seconds)
 {
     if (m_bScrollMode && IsTimeX()) {
         // The window runs in the X parameter's own values: the time of day when that is the axis.
-        const double start = m_nParamX == ClockTime
-                                 ? CVamberApp::GetTestTime(VamberDoc() ? VamberDoc()->m_pTestData : nullptr)
-                                 : 0.0;
-        return MapToAxis(seconds + start, m_dWindowStart, m_dWindowStart + m_dTimeWindow, m_nW);
+        return MapToAxis(seconds + ClockOffset(), m_dWindowStart, m_dWindowStart + m_dTimeWindow, m_nW);
     }
     const CChartData* data = ChartData();
     if (!data)

@@ -795,6 +795,45 @@
 #define ID_CALIBRATION_OXYGEN_SENSOR    32921
 #define ID_TEST_CARDIAC_OUTPUT          33006
 
+// Field test and test from the measuring unit's memory: the commands, dialog "Taking test from
+// device", the messages
+#define ID_FIELD_CLEAR_MEMORY           32842
+#define ID_FIELD_DISCONNECT             32843
+#define ID_FIELD_CONNECT                32844
+#define ID_FIELD_GET_TEST               32907
+#define IDS_GETTING_DATA_OK             32912
+#define IDS_GETTING_DATA_FAILED         32913
+#define IDS_SAVE_CHANGE_IN_FILE         36016
+#define IDS_NO_TEST_IN_RECORD           36125
+#define IDS_IMPROVE_AMBIENT             36130
+#define IDS_IMPROVE_COEFFICIENTS        36131
+#define IDD_TAKING_TEST_FROM_DEVICE     194
+#define IDC_TAKE                        1182
+#define IDC_TAKE_RECORD                 1183
+#define IDC_TAKE_RECORD_SPIN            1184
+#define IDC_TAKE_RECORD_LIST            1185
+#define IDC_TAKE_VOLUME_COEF            1187
+#define IDC_TAKE_VOLUME_DATE            1188
+#define IDC_TAKE_VOLUME_TIME            1189
+#define IDC_TAKE_O2_COEF                1190
+#define IDC_TAKE_GAS_DATE               1191
+#define IDC_TAKE_GAS_TIME               1192
+#define IDC_TAKE_TEST_TIME              1193
+#define IDC_TAKE_TEMPERATURE            1194
+#define IDC_TAKE_HUMIDITY               1195
+#define IDC_TAKE_PRESSURE               1196
+#define IDC_TAKE_TEST_DATE              1197
+#define IDC_TAKE_TEMPERATURE_SPIN       1198
+#define IDC_TAKE_HUMIDITY_SPIN          1199
+#define IDC_TAKE_PRESSURE_SPIN          1200
+#define IDC_TAKE_CO2_COEF               1201
+
+// Threshold charts and the chart time window: the table's synchronisation command, the message of
+// a threshold marked outside the load, the cells of the load chart's phase band
+#define ID_DOC_SYNCHRO_CHARTS           32955
+#define IDS_BREATH_NOT_FOUND            36027
+#define IDS_PHASE_BAND_TEXTS            12051
+
 // CPET report, summary tables and threshold-view pages: titles, captions, column and row lists
 #define IDS_NO_PARAMETER                36060
 #define IDS_CPET_TITLE                  36620

@@ -24,6 +24,10 @@ void CMeasuringUnitDevice::InjectFault(Fault fault)
     std::lock_guard lock(m_lock);
     if (fault == Fault::WrongEcho)
         ++m_wrongEchoes;
+    else if (fault == Fault::RefuseDirectory)
+        ++m_refusedDirectories;
+    else if (fault == Fault::SilenceMidRecord)
+        ++m_silentRecordReads;
     else
         m_faults.push_back(fault);
 }
@@ -31,14 +35,63 @@ void CMeasuringUnitDevice::InjectFault(Fault fault)
 void CMeasuringUnitDevice::StoreRecord(int index, std::vector<UnitBreath> breaths, std::uint8_t state)
 {
     std::lock_guard lock(m_lock);
+    PutRecord(index, std::move(breaths), state, {ConditionsFrame(0), ConditionsFrame(1)});
+}
+
+void CMeasuringUnitDevice::StoreRecord(int index, std::vector<UnitBreath> breaths, std::uint8_t state,
+                                       const RecordConditions& conditions)
+{
+    std::lock_guard lock(m_lock);
+    PutRecord(index, std::move(breaths), state, ConditionsFrames(conditions));
+}
+
+void CMeasuringUnitDevice::PutRecord(int index, std::vector<UnitBreath> breaths, std::uint8_t state,
+                                     const std::array<Body, 2>& conditions)
+{
     if (index < 0 || index >= kRecords)
         return;
     Record& record = m_records[size_t(index)];
     record.used = true;
     record.state = state;
+    record.conditions[0] = conditions[0];
+    record.conditions[1] = conditions[1];
+    record.breaths = std::move(breaths);
+}
+
+std::vector<UnitBreath> CMeasuringUnitDevice::RecordBreaths(int index) const
+{
+    std::lock_guard lock(m_lock);
+    if (index < 0 || index >= kRecords || !m_records[size_t(index)].used)
+        return {};
+    return m_records[size_t(index)].breaths;
+}
+
+std::array<CMeasuringUnitDevice::Body, 2> CMeasuringUnitDevice::ConditionsFrames(const RecordConditions& c)
+{
+    auto b = [](int value) { return std::uint8_t(value); };
+    Body first{b(c.temperature), b(c.humidity),    b(c.pressure >> 8), b(c.pressure),
+               b(c.year - 2000), b(c.month),       b(c.day),           b(c.gasHour),
+               b(c.gasMinute),   b(c.gasSecond),   b(c.volumeHour),    b(c.volumeMinute)};
+    Body second{b(c.volumeSecond), b(c.volumeCoef >> 24), b(c.volumeCoef >> 16), b(c.volumeCoef >> 8),
+                b(c.volumeCoef),   b(c.o2Coef >> 8),      b(c.o2Coef),            b(c.co2Coef >> 8),
+                b(c.co2Coef),      b(c.startHour),        b(c.startMinute),       b(c.startSecond)};
+    return {first, second};
+}
+
+void CMeasuringUnitDevice::StartRecording()
+{
+    std::lock_guard lock(m_lock);
+    m_recording = -1;
+    for (int i = 0; i < kRecords && m_recording < 0; ++i)
+        if (!m_records[size_t(i)].used)
+            m_recording = i;
+    if (m_recording < 0)
+        return;
+    Record& record = m_records[size_t(m_recording)];
+    record = Record{};
+    record.used = true;
     record.conditions[0] = ConditionsFrame(0);
     record.conditions[1] = ConditionsFrame(1);
-    record.breaths = std::move(breaths);
 }
 
 bool CMeasuringUnitDevice::RecordUsed(int index) const
@@ -150,6 +203,14 @@ void CMeasuringUnitDevice::OnCommand(std::uint8_t command, const std::vector<std
     switch (command) {
     case UNIT_CMD_STOP:
         StopStream();
+        {
+            // A memory start that recorded nothing leaves its record free.
+            std::lock_guard lock(m_lock);
+            if (m_recording >= 0 && m_records[size_t(m_recording)].breaths.empty())
+                m_records[size_t(m_recording)] = Record{};
+            m_recording = -1;
+            m_detached = false;
+        }
         m_long = false;
         m_gasCalibration = false;
         Reply(link, command);
@@ -204,6 +265,8 @@ void CMeasuringUnitDevice::OnCommand(std::uint8_t command, const std::vector<std
     case UNIT_CMD_START_CABLE_LONG:
         StopStream();
         m_long = command == UNIT_CMD_START_RADIO_LONG || command == UNIT_CMD_START_CABLE_LONG;
+        if (command == UNIT_CMD_START_RADIO || command == UNIT_CMD_START_RADIO_LONG)
+            StartRecording();
         Reply(link, command);
         if (m_options.breathingAfterZeroing && !m_zeroChecked)
             break;
@@ -212,19 +275,11 @@ void CMeasuringUnitDevice::OnCommand(std::uint8_t command, const std::vector<std
         break;
     case UNIT_CMD_DETACH: {
         Reply(link, command);
+        const bool recording = m_recording >= 0;
+        if (!recording)
+            StartRecording();
         std::lock_guard lock(m_lock);
         m_detached = true;
-        m_recording = -1;
-        for (int i = 0; i < kRecords && m_recording < 0; ++i)
-            if (!m_records[size_t(i)].used)
-                m_recording = i;
-        if (m_recording >= 0) {
-            Record& record = m_records[size_t(m_recording)];
-            record.used = true;
-            record.conditions[0] = ConditionsFrame(0);
-            record.conditions[1] = ConditionsFrame(1);
-            record.breaths.clear();
-        }
         break;
     }
     case UNIT_CMD_REATTACH:
@@ -321,9 +376,18 @@ void CMeasuringUnitDevice::OnCommand(std::uint8_t command, const std::vector<std
         Reply(link, command);
         m_spirometry = true;
         break;
+    case UNIT_CMD_OPEN_DIRECTORY: {
+        std::unique_lock lock(m_lock);
+        if (m_refusedDirectories > 0) {
+            --m_refusedDirectories;
+            break;
+        }
+        lock.unlock();
+        Reply(link, command);
+        break;
+    }
     case UNIT_CMD_VENTILATE:
     case UNIT_CMD_TEST_START:
-    case UNIT_CMD_OPEN_DIRECTORY:
         Reply(link, command);
         break;
     default:
@@ -430,15 +494,12 @@ void CMeasuringUnitDevice::NextBreath(ISimLink& link, std::uint64_t generation)
             return;
         Body body = BreathBody(breath, m_breathStartMs - m_clockStartMs);
         m_breathStartMs += breath.durationMs;
-        bool toMemory = false;
         {
             std::lock_guard lock(m_lock);
-            if (m_detached && m_recording >= 0) {
+            if (m_recording >= 0)
                 m_records[size_t(m_recording)].breaths.push_back(breath);
-                toMemory = true;
-            }
         }
-        if (!toMemory && !m_detached) {
+        if (!m_detached) {
             Send(link, m_streamKind, body, 0, breath.endTidalCo2);
             if (m_options.oldAmbientSensor) {
                 Body sensor{};
@@ -459,12 +520,19 @@ void CMeasuringUnitDevice::NextBreath(ISimLink& link, std::uint64_t generation)
 void CMeasuringUnitDevice::ReadRecord(ISimLink& link, int index)
 {
     Record record;
+    bool silenceHalfway = false;
     {
         std::lock_guard lock(m_lock);
         if (index < 0 || index >= kRecords || !m_records[size_t(index)].used)
             return;
         record = m_records[size_t(index)];
+        if (m_silentRecordReads > 0) {
+            --m_silentRecordReads;
+            silenceHalfway = true;
+        }
     }
+    if (silenceHalfway)
+        record.breaths.resize(record.breaths.size() / 2);
     int delay = m_options.replyDelayMs;
     for (const Body& conditions : record.conditions)
         Send(link, UNIT_CMD_READ_RECORD, conditions, delay += m_options.recordFramePeriodMs);

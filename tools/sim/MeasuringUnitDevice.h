@@ -5,9 +5,11 @@
 // from its breath source; in a gas calibration (6) the gas zeroing (5) reads ambient air and the
 // model gases (7) the cylinder, each phase ended by 0xAA in field 8; it keeps ten memory
 // records for the directory (16, 18), read-back (19) and erase (17) commands and the test
-// conditions (48..54). After 36 (spirometry) it echoes the one-byte requests of the serial link
+// conditions (48..54). A memory start (11, 12) records the breaths into the first free record with
+// the stored conditions; after 13 the unit goes on recording alone, sending nothing, until 14 or 2. After 36 (spirometry) it echoes the one-byte requests of the serial link
 // until the end request 0x39. Faults: a wrong kind or a short frame on the next replies, a humidity
-// one off in the next echo of the stored conditions (silence and noise come from the host's faults).
+// one off in the next echo of the stored conditions, the next directory command (16) unanswered, the
+// next record read falling silent halfway (silence and noise come from the host's faults).
 #pragma once
 
 #include "BreathSource.h"
@@ -25,7 +27,23 @@ public:
     // Bytes 1..12 of a short frame (fields 1..12 of a sample).
     using Body = std::array<std::uint8_t, 12>;
 
-    enum class Fault { WrongKind, ShortFrame, WrongEcho };
+    enum class Fault { WrongKind, ShortFrame, WrongEcho, RefuseDirectory, SilenceMidRecord };
+
+    // The conditions a record keeps, as the conditions commands (48..53, 8) give them.
+    struct RecordConditions {
+        int temperature = 22;  // deg C
+        int humidity = 50;     // %
+        int pressure = 1013;   // hPa
+        int year = 2026, month = 1, day = 1;
+        int gasHour = 8, gasMinute = 0, gasSecond = 0;
+        int volumeHour = 8, volumeMinute = 10, volumeSecond = 0;
+        int volumeCoef = 100;  // x 100
+        int o2Coef = 100;      // x 100
+        int co2Coef = 100;     // x 100
+        int startHour = 9, startMinute = 0, startSecond = 0;
+    };
+    // The record's two conditions frames (bytes 1..12 each) for 'conditions'.
+    static std::array<Body, 2> ConditionsFrames(const RecordConditions& conditions);
 
     struct Options {
         int replyDelayMs = 5;
@@ -65,6 +83,10 @@ public:
     // Fills memory record 'index' with a test of these breaths and the stored conditions; its
     // header answers 'state' (85 or 170 for a test; any other value is a state the unit garbled).
     void StoreRecord(int index, std::vector<UnitBreath> breaths, std::uint8_t state = 85);
+    // The same with conditions of its own.
+    void StoreRecord(int index, std::vector<UnitBreath> breaths, std::uint8_t state, const RecordConditions& conditions);
+    // The breaths of memory record 'index' (none when it is free).
+    std::vector<UnitBreath> RecordBreaths(int index) const;
     bool RecordUsed(int index) const;
     // Commands received, in order (parameter bytes not included).
     std::vector<std::uint8_t> Commands() const;
@@ -97,12 +119,18 @@ private:
     Body BreathBody(const UnitBreath& breath, std::int64_t startMs) const;
     Body ConditionsFrame(int which) const;
     void ReadRecord(ISimLink& link, int index);
+    // The first free record made the one the breaths go to (none when every record is used).
+    void StartRecording();
+    // Record 'index' holds these breaths under these conditions frames; m_lock is held.
+    void PutRecord(int index, std::vector<UnitBreath> breaths, std::uint8_t state, const std::array<Body, 2>& conditions);
 
     std::shared_ptr<IBreathSource> m_breaths;
     Options m_options;
 
     mutable std::mutex m_lock; // guards the fields below (tests reach them from their thread)
     std::deque<Fault> m_faults; // on the next frames
+    int m_refusedDirectories = 0; // directory commands still to go unanswered
+    int m_silentRecordReads = 0;  // record reads still to fall silent halfway
     int m_wrongEchoes = 0;      // echoes of the stored conditions still to be wrong
     std::array<Record, kRecords> m_records;
     std::vector<std::uint8_t> m_commands;
@@ -117,7 +145,7 @@ private:
     bool m_zeroChecked = false; // a zero-point check ran since the breathing last began
     bool m_detached = false;
     bool m_spirometry = false;   // after 36: echoing the serial link's requests
-    int m_recording = -1;        // record filled while detached
+    int m_recording = -1;        // record filled since a memory start, or since 13
     std::uint64_t m_generation = 0; // a stop ends the streams of the run it stops
     std::uint8_t m_counter = 0;
     std::uint8_t m_streamKind = 0;

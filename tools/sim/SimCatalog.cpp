@@ -8,6 +8,7 @@
 #include "HPCosmosDevice.h"
 #include "KTR90Device.h"
 #include "Monark829Device.h"
+#include "FieldTestRecords.h"
 #include "MeasuringUnitDevice.h"
 #include "Monark839Device.h"
 #include "Q418ADevice.h"
@@ -73,7 +74,7 @@ std::unique_ptr<ISimDevice> MakeScripted(const SimOptions& options, std::string&
 
 // The measuring unit breathing a generated exercise test, the recorded frames of the options, or a
 // few sample breaths.
-std::unique_ptr<ISimDevice> MakeMeasuringUnit(const SimOptions& options, std::string& error)
+std::unique_ptr<CMeasuringUnitDevice> MakeMeasuringUnitBreathing(const SimOptions& options, std::string& error)
 {
     if (options.breaths == SimOptions::Breaths::Generated) {
         if (!options.frames.empty()) {
@@ -91,6 +92,16 @@ std::unique_ptr<ISimDevice> MakeMeasuringUnit(const SimOptions& options, std::st
         return nullptr;
     }
     return std::make_unique<CMeasuringUnitDevice>(std::make_shared<CRecordedBreaths>(std::move(frames)));
+}
+
+// The measuring unit breathing a generated exercise test, the recorded frames of the options, or a
+// few sample breaths; its memory empty or holding generated field tests.
+std::unique_ptr<ISimDevice> MakeMeasuringUnit(const SimOptions& options, std::string& error)
+{
+    auto unit = MakeMeasuringUnitBreathing(options, error);
+    if (unit && options.fieldTests)
+        FieldTestRecords::Store(*unit, options.seed);
+    return unit;
 }
 
 } // namespace
@@ -114,7 +125,7 @@ std::vector<std::pair<std::string, std::string>> Names()
         {"monark839", "Monark 839 bicycle: words and values, CR LF; answers lines ended by LF"},
         {"monark829", "Monark 829 bicycle: letter and number, CR; answers numbers ended by CR"},
         {"stabil-sensor", "stabilisation sensor module: 1 hex readings, 2 channel packet, 3 echo"},
-        {"measuring-unit", "measuring unit: one-byte commands, 14/16-byte frames, breaths from --frames FILE or generated"},
+        {"measuring-unit", "measuring unit: one-byte commands, 14/16-byte frames, breaths from --frames FILE or generated, --field-tests in its memory"},
         {"ambient-sensor", "ambient sensor: '2' answered with raw temperature, humidity and '2'"},
         {"weather-sensor", "laboratory conditions sensor: '1' answered with \"PP HH-TT \" CR LF in hexadecimal"},
         {"blood-pressure", "blood-pressure monitor: INITR reports, INIT/STRT/STOP/ENDD/CLRR, 28-byte results"},

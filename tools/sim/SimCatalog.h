@@ -17,6 +17,8 @@ struct SimOptions {
     enum class Breaths { Recorded, Generated } breaths = Breaths::Recorded;
     std::string frames;
     std::uint32_t seed = 1;
+    // "measuring-unit": the memory holds generated field tests (FieldTestRecords).
+    bool fieldTests = false;
 };
 
 namespace SimCatalog {

@@ -1,8 +1,8 @@
 // vamber-sim: starts a device simulator on a new pseudo-terminal and prints the slave path, so that
 // a serial port of the system can be pointed at it. Runs until interrupted.
 //
-//   vamber-sim NAME [--script FILE] [--frames FILE] [--breaths KIND] [--period MS] [--length N] [--link PATH]
-//              [--trace]
+//   vamber-sim NAME [--script FILE] [--frames FILE] [--breaths KIND] [--field-tests] [--period MS] [--length N]
+//              [--link PATH] [--trace]
 #include "SimCatalog.h"
 #include "SimHost.h"
 #include "SimRunner.h"
@@ -19,10 +19,11 @@ namespace {
 
 int Usage()
 {
-    std::cerr << "usage: vamber-sim NAME [--script FILE] [--frames FILE] [--breaths KIND] [--period MS] [--length N] "
-                 "[--link PATH] [--trace]\n"
+    std::cerr << "usage: vamber-sim NAME [--script FILE] [--frames FILE] [--breaths KIND] [--field-tests] [--period MS] "
+                 "[--length N] [--link PATH] [--trace]\n"
                  "  --breaths recorded|generated[:SEED]  the measuring unit's breaths: the frames of --frames (or a\n"
                  "                                       sample), or a generated exercise test (default recorded)\n"
+                 "  --field-tests                        the measuring unit's memory holds generated field tests\n"
                  "simulators:\n";
     for (const auto& [name, text] : SimCatalog::Names())
         std::cerr << "  " << name << ": " << text << "\n";
@@ -63,6 +64,8 @@ int main(int argc, char** argv)
         } else if (arg == "--breaths" && hasValue) {
             if (!SimCatalog::ParseBreaths(argv[++i], options))
                 return Usage();
+        } else if (arg == "--field-tests") {
+            options.fieldTests = true;
         } else if (arg == "--period" && hasValue && ParseInt(argv[++i], 1, 60000, n)) {
             options.periodMs = int(n);
         } else if (arg == "--length" && hasValue && ParseInt(argv[++i], 2, 256, n)) {

@@ -14,6 +14,7 @@
 
 #include "../../resources/Vamber/resource.h"
 #include "../measure/SimLine.h"
+#include "SimulatedRun.h"
 #include "SimulatedUnitSetup.h"
 #include "support/UiPump.h"
 #include "ui/UiHooks.h"
@@ -29,54 +30,8 @@
 
 namespace {
 
-// Rest 2 min, warm-up 2 min at 25 W, a 2-minute ramp and 1 minute of recovery.
-CBreathGenerator ShortTest()
-{
-    SimExerciseProtocol protocol;
-    protocol.restSeconds = 120;
-    protocol.warmUpSeconds = 120;
-    protocol.rampSeconds = 120;
-    protocol.recoverySeconds = 60;
-    return CBreathGenerator(protocol, SimSubject{}, SimAmbient{760, 22}, 0.02, 5);
-}
-
-class ExerciseTestRunTest : public DocFixture {
+class ExerciseTestRunTest : public SimulatedRunTest {
 protected:
-    void SetUp() override
-    {
-        DocFixture::SetUp();
-        CVamberApp& app = App();
-        SetUpForSimulatedUnit(app);
-        app.m_nTestViewStep = 15;
-        // A new test reloads the settings: these are the stored ones.
-        app.SerialSettings(FALSE);
-        m_modal = UiHooks::SetModalDialogHandler([](CDialog&) -> INT_PTR { return IDOK; });
-    }
-    void TearDown() override
-    {
-        UiHooks::SetModalDialogHandler(m_modal);
-        DocFixture::TearDown();
-    }
-
-    // The newest row's time since the start, read as the views read it.
-    double LastRowTime(CVamberDoc& doc)
-    {
-        CSingleLock lock(&App().m_csShared, TRUE);
-        const int rows = doc.m_pFullBreathMap->GetSize();
-        return rows > 0 ? doc.m_pFullBreathMap->GetParamValue(rows - 1, 1) : -1;
-    }
-    static const CRecord& RowAt(const CFullBreathMap& map, double seconds)
-    {
-        for (int r = 0; r < map.GetSize(); ++r)
-            if (map.GetParamValue(r, 1) >= seconds)
-                return *map.GetRecord(r);
-        return *map.GetRecord(map.GetSize() - 1);
-    }
-    static void ExpectNear(double actual, double expected, double relative, const char* what)
-    {
-        EXPECT_NEAR(actual, expected, std::abs(expected) * relative) << what;
-    }
-
     // A new laboratory test started on the unit of 'line', its control phase ended after 30 s.
     CVamberDoc* StartLaboratoryTest()
     {
@@ -98,8 +53,6 @@ protected:
         return std::make_unique<CMeasuringUnitDevice>(std::make_shared<CGeneratedBreaths>(ShortTest(), false),
                                                       options);
     }
-
-    UiHooks::ModalDialogHandler m_modal;
 };
 
 } // namespace
@@ -151,26 +104,7 @@ TEST_F(ExerciseTestRunTest, ALaboratoryTestFromStartToItsSavedFile)
     // breaths it averages, at rest, in the warm-up and on the ramp; the heart rate is the unit's own.
     const CFullBreathMap& map = *doc->m_pFullBreathMap;
     const std::vector<SimBreath> breaths = generator.Generate();
-    for (double t : {110.0, 230.0, 290.0}) {
-        SCOPED_TRACE(t);
-        const CRecord& row = RowAt(map, t);
-        const double end = row.GetParamValue(1);
-        SimGasExchange truth;
-        int n = 0;
-        for (const SimBreath& b : breaths)
-            if (b.start.Seconds() > end - 15 && b.start.Seconds() <= end) {
-                truth.vo2 += b.truth.vo2;
-                truth.vco2 += b.truth.vco2;
-                truth.ve += b.truth.ve;
-                truth.hr += b.truth.hr;
-                ++n;
-            }
-        ASSERT_GT(n, 0);
-        ExpectNear(row[CRecord::VO2], truth.vo2 / n, 0.05, "VO2");
-        ExpectNear(row[CRecord::VCO2], truth.vco2 / n, 0.05, "VCO2");
-        ExpectNear(row[CRecord::VE], truth.ve / n, 0.05, "VE");
-        ExpectNear(row[CRecord::HR], truth.hr / n, 0.05, "HR");
-    }
+    ExpectRowsFollowTheModel(map, breaths, {110.0, 230.0, 290.0}, true);
 
     // The end of the test named the file in the patient's folder; saved, it opens with the same rows.
     const CString path = doc->GetPathName();

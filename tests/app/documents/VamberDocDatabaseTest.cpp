@@ -1,6 +1,7 @@
 // The values a test sends to the patient database, worked by hand; the database test built from a
 // document with its log; the save through the stand-in patient-database program.
 #include "ExerciseFixture.h"
+#include "FakeDatabase.h"
 
 #include "measure/FullBreathMap.h"
 #include "measure/OnLineParam.h"
@@ -193,10 +194,7 @@ protected:
     std::string Program() const { return Host("Kelm/KelmDtb"); }
     void InstallDatabase(const std::string& options)
     {
-        std::filesystem::create_directories(Host("Kelm"));
-        std::filesystem::copy_file(FAKE_KELMDTB, Program(), std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::permissions(Program(), std::filesystem::perms::owner_all);
-        std::ofstream(Program() + ".options") << options;
+        InstallFakeDatabase(Program(), options);
         App().m_bDatabaseInstalled = TRUE;
     }
 };
@@ -282,13 +280,7 @@ TEST_F(DatabaseDocTest, SavesThroughTheDatabaseProgramAndKeepsTheModifiedFlag)
         EXPECT_EQ(c.failedMessage ? Text(IDS_DTB_SAVE_FAILED) : CString(), m_answers->LastText());
         EXPECT_TRUE(doc->IsModified()) << "the test is still not in its file";
         // The program received the test whatever it answered.
-        const std::vector<BYTE> received = ReadBytes(Program() + ".received");
-        ASSERT_FALSE(received.empty());
-        CMemFile file(const_cast<BYTE*>(received.data()), UINT(received.size()));
-        CArchive ar(&file, CArchive::load);
-        CObject* object = nullptr;
-        ar >> object;
-        std::unique_ptr<CDtbTest> test(dynamic_cast<CDtbTest*>(object));
+        std::unique_ptr<CDtbTest> test = ReceivedTest(Program());
         ASSERT_TRUE(test);
         EXPECT_EQ(CString("Nowak"), test->m_pPatient->m_strLastName);
         EXPECT_EQ(1u, test->m_pPatient->m_dwValue1) << "open the database afterwards";

@@ -3,7 +3,12 @@
 #include "ChartFixture.h"
 
 #include "shell/VamberApp.h"
+#include "shell/DlgTresholdsPresentationConfiguration.h"
 #include "views/ViewChartAT.h"
+
+#include "../shell/ModalScript.h"
+
+#include "../../resources/Vamber/resource.h"
 
 class ViewChartAT3Test : public ChartTest {
 protected:
@@ -113,4 +118,20 @@ TEST_F(ViewChartAT3Test, ReportBorrowingLeavesTheScreenImageUnchanged)
     Paper(chart);
     chart->SetDrawnParams(saved);
     EXPECT_TRUE(Screen(chart) == before);
+}
+
+TEST_F(ViewChartAT3Test, ParametersOffersThePlotsOneChoiceAndShowsTheOneChosen)
+{
+    bool single = false;
+    ModalScript script;
+    script.Then([&single, this](CDialog& dialog, DialogDriver&) {
+        single = static_cast<CDlgTresholdsPresentationConfiguration&>(dialog).m_bSingleChoice;
+        // What OK stores: plot 5 (EQO2 and EQCO2 against VO2).
+        App().m_strViewAT3Config = "0000010000000000000";
+    });
+    chart->SendMessage(WM_COMMAND, ID_CHART_PARAMETERS, 0);
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(single);
+    EXPECT_EQ(14, chart->m_nParamX);
+    EXPECT_EQ((std::vector<int>{22, 23}), DrawnParams(chart));
 }

@@ -97,8 +97,9 @@ TEST_F(ChartCommandsTest, ItemRulesFollowTheStateThePhasesAndTheChartsOptions)
         {Open, 2, 2, FALSE, 0, ID_CHART_SHOW_THRESHOLDS, false, false},
         {Done, 0, 0, FALSE, 0, ID_CHART_BACKGROUND_BLACK, false, true},
         {Done, 0, 0, FALSE, 0, ID_CHART_BACKGROUND_WHITE, true, false},
-        // Commands of the time window and the markings (the indicator's) have no handler yet.
-        {Done, 2, 2, FALSE, 0, ID_CHART_INDICATOR, false, false},
+        {Done, 0, 0, FALSE, 0, ID_CHART_INDICATOR, true, false},
+        {Open, 2, 2, FALSE, 0, ID_CHART_INDICATOR, false, false},
+        // Marking needs the indicator on (the time-window tests go through those rules).
         {Done, 2, 2, FALSE, 0, ID_CHART_INSERT_EVENT, false, false},
     };
     CViewChart* chart = Pane<CViewChart2>();

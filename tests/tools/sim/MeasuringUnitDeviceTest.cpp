@@ -3,7 +3,9 @@
 #include "AmbientSensorDevice.h"
 #include "BloodPressureDevice.h"
 #include "BreathSource.h"
+#include "FieldTestRecords.h"
 #include "MeasuringUnitDevice.h"
+#include "SimCatalog.h"
 #include "SimClient.h"
 #include "SimHost.h"
 
@@ -23,10 +25,10 @@ std::vector<Bytes> Recorded()
 class UnitLine {
 public:
     explicit UnitLine(CMeasuringUnitDevice::Options options = {})
-        : m_host(std::make_unique<CMeasuringUnitDevice>(std::make_shared<CRecordedBreaths>(Recorded()), options),
-                 SimTime::Virtual)
+        : UnitLine(std::make_unique<CMeasuringUnitDevice>(std::make_shared<CRecordedBreaths>(Recorded()), options))
     {
     }
+    explicit UnitLine(std::unique_ptr<ISimDevice> device) : m_host(std::move(device), SimTime::Virtual) {}
     ~UnitLine() { m_host.Stop(); }
 
     CMeasuringUnitDevice& Unit() { return static_cast<CMeasuringUnitDevice&>(m_host.Device()); }
@@ -195,6 +197,50 @@ TEST(MeasuringUnitDevice, DetachedBreathsGoIntoTheFirstFreeRecord)
     EXPECT_TRUE(line.Unit().RecordUsed(0));
     auto record = line.Exchange({UNIT_CMD_READ_RECORD, 0}, 100, 4);
     EXPECT_EQ(4u, record.size());
+}
+
+TEST(MeasuringUnitDevice, AMemoryStartRecordsFromTheStartAndAStartWithoutBreathsLeavesTheRecordFree)
+{
+    UnitLine line;
+    line.Exchange({UNIT_CMD_AMBIENT, 22, 55, 0x03, 0xDB}, 10, 1);
+    line.Exchange({UNIT_CMD_START_RADIO}, 10, 1);
+    line.Exchange({UNIT_CMD_STOP}, 10, 1);
+    EXPECT_FALSE(line.Unit().RecordUsed(0));
+    line.Exchange({UNIT_CMD_START_RADIO}, 10, 1);
+    EXPECT_EQ(1u, line.Exchange({}, 3000, 1).size()) << "the PC gets the breath too";
+    line.Exchange({UNIT_CMD_STOP}, 10, 1);
+    EXPECT_EQ(1u, line.Unit().RecordBreaths(0).size());
+    auto record = line.Exchange({UNIT_CMD_READ_RECORD, 0}, 100, 4);
+    ASSERT_EQ(4u, record.size());
+    EXPECT_EQ((Bytes{22, 55, 0x03, 0xDB}), Bytes(record[1].begin() + 1, record[1].begin() + 5)) << "its conditions";
+}
+
+TEST(MeasuringUnitDevice, FieldTestsInMemoryAndTheFaultsOfTheirRead)
+{
+    SimOptions options;
+    options.fieldTests = true;
+    std::string error;
+    UnitLine line(SimCatalog::Make("measuring-unit", options, error));
+    const std::uint8_t states[] = {85, 170, 85, 170, 85, 170, FieldTestRecords::kGarbledState, 170, 85, 0};
+    for (std::uint8_t i = 0; i < 10; ++i) {
+        auto header = line.Exchange({UNIT_CMD_RECORD_HEADER, i}, 10, 1);
+        EXPECT_EQ(states[i], header[0][8]) << int(i);
+    }
+    // Record 4: 20 deg C, 55 %, 1006 hPa on May 11th; its conditions frames as the unit keeps them.
+    const size_t breaths = line.Unit().RecordBreaths(4).size();
+    ASSERT_GT(breaths, 50u);
+    auto record = line.Exchange({UNIT_CMD_READ_RECORD, 4}, 20000, breaths + 3);
+    ASSERT_EQ(breaths + 3, record.size());
+    EXPECT_EQ((Bytes{20, 55, 0x03, 0xEE, 26, 5, 11}), Bytes(record[1].begin() + 1, record[1].begin() + 8));
+    EXPECT_EQ((Bytes{28, 0, 0, 0, 100, 0, 98, 0, 99, 13, 12}),
+              Bytes(record[2].begin() + 1, record[2].begin() + 12));
+
+    // A refused directory command, once; a read falling silent halfway, once.
+    line.Unit().InjectFault(CMeasuringUnitDevice::Fault::RefuseDirectory);
+    line.Exchange({UNIT_CMD_OPEN_DIRECTORY}, 100, 0);
+    line.Exchange({UNIT_CMD_OPEN_DIRECTORY}, 10, 1);
+    line.Unit().InjectFault(CMeasuringUnitDevice::Fault::SilenceMidRecord);
+    EXPECT_EQ(breaths / 2 + 3, line.Exchange({UNIT_CMD_READ_RECORD, 4}, 20000, breaths / 2 + 3).size());
 }
 
 TEST(MeasuringUnitDevice, OldAmbientSensorFrameFollowsEachBreathAndFaultsHitTheNextReply)

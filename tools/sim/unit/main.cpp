@@ -5,7 +5,7 @@
 // patient in an incremental exercise test (rest, warm-up, ramp, recovery, over again). Runs until
 // interrupted; then the port's mapping is put back as it was.
 //
-//   vamber-unit-sim [--com N] [--breaths recorded|generated[:SEED]] [--frames FILE] [--trace]
+//   vamber-unit-sim [--com N] [--breaths recorded|generated[:SEED]] [--frames FILE] [--field-tests] [--trace]
 #include "SimCatalog.h"
 #include "SimHost.h"
 #include "SimRunner.h"
@@ -28,12 +28,15 @@ constexpr long kMaxCom = 100; // the range of Vamber's "COM" setting
 
 int Usage()
 {
-    std::cerr << "usage: vamber-unit-sim [--com N] [--breaths recorded|generated[:SEED]] [--frames FILE] [--trace]\n"
+    std::cerr << "usage: vamber-unit-sim [--com N] [--breaths recorded|generated[:SEED]] [--frames FILE] [--field-tests] "
+                 "[--trace]\n"
                  "  --com N        the port Vamber is to use for the unit (1.." << kMaxCom << ", default 1)\n"
                  "  --breaths      a generated exercise test (the default; SEED varies its noise) or the\n"
                  "                 recorded frames\n"
                  "  --frames FILE  recorded breath frames, one frame of 14 or 16 hexadecimal bytes a line\n"
-                 "                 (implies --breaths recorded)\n";
+                 "                 (implies --breaths recorded)\n"
+                 "  --field-tests  the unit's memory holds nine generated field tests (records 0..8, record 6\n"
+                 "                 garbled), record 9 free\n";
     return 2;
 }
 
@@ -103,6 +106,8 @@ int main(int argc, char** argv)
             if (!SimCatalog::ParseBreaths(argv[++i], options))
                 return Usage();
             breathsGiven = true;
+        } else if (arg == "--field-tests") {
+            options.fieldTests = true;
         } else if (arg == "--trace") {
             trace = true;
         } else {
