@@ -6,10 +6,8 @@
 #include "documents/COControlOutputs.h"
 #include "documents/CardiacOutput.h"
 #include "documents/ReportFonts.h"
-#include "measure/AuxiliaryThreadJoin.h"
 #include "measure/FullBreathMap.h"
 #include "measure/NoValue.h"
-#include "measure/ProgressTurn.h"
 #include "patient/PatientData.h"
 #include "shell/DlgChooseRBPhase.h"
 #include "shell/DlgGasConcentration.h"
@@ -20,8 +18,8 @@
 #include "views/ViewChartCO.h"
 
 #include "core/Clock.h"
-#include "core/Thread.h"
 #include "ui/DC.h"
+#include "ui/PrintInfo.h"
 #include "ui/DocTemplate.h"
 #include "ui/Gdi.h"
 #include "ui/FrameWnd.h"
@@ -67,14 +65,15 @@ double BreathCO2(const CBreathMap& map, int i)
 CDocCOTest::CDocCOTest() : CDocCOTest(g_apszTestKindKeys[TEST_KIND_CARDIAC_OUTPUT]) {}
 
 CDocCOTest::CDocCOTest(const char* testKindKey)
-    : CDocBigTorviTest(testKindKey), m_pOutputs(std::make_unique<CCOControlOutputs>())
+    : CDocBigTorviTest(testKindKey), m_pOutputs(std::make_unique<CCOControlOutputs>()),
+      m_coThread([this] { return m_bRunning != 0; }, [this] { COStep(); }, kPassMs)
 {
 }
 
 CDocCOTest::~CDocCOTest()
 {
     m_bRunning = 0;
-    StopCOThread();
+    m_coThread.Stop();
 }
 
 // ------------------------------------------------------------------------------------------ Frames
@@ -239,7 +238,7 @@ void CDocCOTest::StartMeasurement()
         return;
     m_bRunning = 1;
     m_bPrepared = false;
-    if (!StartCOThread()) {
+    if (!m_coThread.Start()) {
         MsgBox(IDS_AUXILIARY_THREAD_ERROR, MB_OK | MB_ICONEXCLAMATION);
         m_bRunning = 0;
         SwitchOffAll();
@@ -250,7 +249,7 @@ void CDocCOTest::StartMeasurement()
     // zeroing, the patient's data), the test does not run: the worker ends and all is off.
     if (!m_bPrepared) {
         m_bRunning = 0;
-        StopCOThread();
+        m_coThread.Stop();
         SwitchOffAll();
     }
 }
@@ -288,10 +287,10 @@ double CDocCOTest::GetPhaseEndCO2(int first, int last) const
 BOOL CDocCOTest::StopAcquisition()
 {
     // The worker goes first, so that nothing switches or asks for a phase end behind the stop.
-    m_bStopCO = true;
+    m_coThread.RequestStop();
     if (m_pFillingDialog)
         m_pFillingDialog->EndDialog(IDCANCEL);
-    StopCOThread();
+    m_coThread.Stop();
     SwitchOffAll();
     if (m_nState == ST_REBREATHING)
         CloseOpenPhase();
@@ -381,7 +380,7 @@ void CDocCOTest::OnUpdateRebreathingPhase(CCmdUI* pCmdUI)
 void CDocCOTest::OnRebreathingPhase()
 {
     // A phase end that the worker posted can arrive after the test stopped.
-    if (!IsAcquisitionRunning() || m_bStopCO)
+    if (!IsAcquisitionRunning() || m_coThread.IsStopping())
         return;
     EnableViewFrames(true);
     for (CView* view : GetViews())
@@ -428,43 +427,6 @@ void CDocCOTest::OnRebreathingPhase()
 
 // ------------------------------------------------------------------------------------------ Worker
 
-BOOL CDocCOTest::StartCOThread()
-{
-    m_bStopCO = false;
-    // Made suspended so that the thread object stays until the stop has joined it.
-    std::unique_ptr<CWinThread> thread(AfxBeginThread(COThreadProc, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED));
-    if (!thread)
-        return FALSE;
-    thread->m_bAutoDelete = FALSE;
-    m_hCOThread = thread->m_hThread;
-    m_pCOThread = std::move(thread);
-    m_pCOThread->ResumeThread();
-    return TRUE;
-}
-
-void CDocCOTest::StopCOThread()
-{
-    m_bStopCO = true;
-    if (!m_pCOThread)
-        return;
-    JoinAuxiliaryThread(m_hCOThread);
-    m_pCOThread.reset();
-    m_hCOThread = nullptr;
-}
-
-UINT CDocCOTest::COThreadProc(LPVOID pDoc)
-{
-    auto* doc = static_cast<CDocCOTest*>(pDoc);
-    while (doc->m_bRunning && !doc->m_bStopCO) {
-        {
-            CProgressTurn turn; // one pass at a time among the test's device threads
-            doc->COStep();
-        }
-        Sleep(kPassMs);
-    }
-    return 0;
-}
-
 void CDocCOTest::COStep()
 {
     switch (m_nState) {
@@ -502,7 +464,7 @@ void CDocCOTest::FillGasMixture()
 {
     const int seconds = GetFillingSeconds();
     const INT_PTR result = InterfaceCall::Run([this, seconds]() -> INT_PTR {
-        if (m_bStopCO)
+        if (m_coThread.IsStopping())
             return IDCANCEL;
         CDlgGasConcentration dialog(this, theApp().m_pMainWnd);
         CString text;
@@ -682,3 +644,5 @@ void CDocCOTest::PrintCOReport(CDC* pDC, const CRect& page)
     pDC->SelectObject(previousPen);
     done();
 }
+
+void CDocCOTest::PrintCardiacOutputPage(CDC* pDC, CPrintInfo* pInfo) { PrintCOReport(pDC, pInfo->m_rectDraw); }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "documents/DocBigTorviTest.h"
+#include "measure/AuxiliaryThread.h"
 
 #include <atomic>
 #include <memory>
@@ -21,7 +22,6 @@ class CCOControlOutputs;
 class CDlgGasConcentration;
 class CFrameWnd;
 class CMultiDocTemplate;
-class CWinThread;
 class CRect;
 
 class CDocCOTest : public CDocBigTorviTest {
@@ -89,6 +89,8 @@ public:
     // The report page in 'page' (report units, 100 to the inch): the values of the chosen phase
     // with their predictions and the percentage of each.
     void PrintCOReport(CDC* pDC, const CRect& page);
+    // The report's page of this kind of test, in the body of the page.
+    void PrintCardiacOutputPage(CDC* pDC, CPrintInfo* pInfo) override;
 
     CFrameWnd* GetCOFrame() const { return m_pCOFrame; }
 
@@ -101,9 +103,6 @@ protected:
     void OnUpdateRebreathingPhase(CCmdUI* pCmdUI);
 
 private:
-    static UINT COThreadProc(LPVOID pDoc);
-    BOOL StartCOThread();
-    void StopCOThread();
     void BeginFilling();
     void FillGasMixture();
     void BeginRebreathing();
@@ -132,7 +131,6 @@ private:
     LONG m_nRBEnd = -1;
     int m_nBreathsSeen = 0;         // worker only
     std::atomic<bool> m_bPhaseEndPosted{false};
-    std::atomic<bool> m_bStopCO{false};
     bool m_bPrepared = false;       // the base start reached the acquisition's preparation
     std::vector<double> m_results;
     std::vector<double> m_predicted;
@@ -140,7 +138,6 @@ private:
     std::unique_ptr<CCOControlOutputs> m_pOutputs;
     std::vector<int> m_co2ValveOutputs;
     std::vector<int> m_gasSensorOutputs;
-    std::unique_ptr<CWinThread> m_pCOThread;
-    HANDLE m_hCOThread = nullptr;
+    CAuxiliaryThread m_coThread; // steps the procedure (COStep)
     CDlgGasConcentration* m_pFillingDialog = nullptr; // interface thread, while it runs
 };

@@ -2,11 +2,15 @@
 
 #include "../../resources/Vamber/resource.h"
 #include "documents/ReportFonts.h"
+#include "documents/StabilControlPort.h"
+#include "documents/StabilDoser.h"
 #include "measure/FullBreathMap.h"
+#include "measure/StabilMeasSystem.h"
 #include "measure/TestData.h"
 #include "shell/VamberApp.h"
 
 #include "ui/DC.h"
+#include "ui/PrintInfo.h"
 #include "ui/MessageBox.h"
 
 IMPLEMENT_DYNCREATE(CDocStabilO2AirTest, CDocBigTorviTest)
@@ -14,6 +18,7 @@ IMPLEMENT_DYNCREATE(CDocStabilO2AirTest, CDocBigTorviTest)
 BEGIN_MESSAGE_MAP(CDocStabilO2AirTest, CDocBigTorviTest)
     ON_COMMAND(ID_DOC_FILLING_SYSTEM, OnFillingSystem)
     ON_UPDATE_COMMAND_UI(ID_DOC_FILLING_SYSTEM, OnUpdateFillingSystem)
+    ON_COMMAND(ID_DOC_STABIL_DEVICE_LOST, OnDeviceLost)
 END_MESSAGE_MAP()
 
 namespace {
@@ -27,7 +32,27 @@ bool InRange(double coefficient)
 
 CDocStabilO2AirTest::CDocStabilO2AirTest() : CDocStabilO2AirTest(g_apszTestKindKeys[TEST_KIND_STABIL_O2_AIR]) {}
 
-CDocStabilO2AirTest::CDocStabilO2AirTest(const char* testKindKey) : CDocBigTorviTest(testKindKey) {}
+CDocStabilO2AirTest::CDocStabilO2AirTest(const char* testKindKey)
+    : CDocBigTorviTest(testKindKey), m_pControlPort(std::make_unique<CStabilControlPort>()),
+      m_pDoser(std::make_unique<CStabilDoser>(*m_pControlPort)),
+      m_stabilThread([this] { return m_bRunning != 0; }, [this] { StabilStep(); }, kPassMs)
+{
+}
+
+CDocStabilO2AirTest::~CDocStabilO2AirTest()
+{
+    m_bRunning = 0;
+    m_stabilThread.Stop();
+    if (m_pControlPort->IsOpen() && (AnyValveOpen() || m_pDoser->IsHeaterOn()))
+        CloseAllValves();
+    CloseDevices();
+}
+
+double CDocStabilO2AirTest::GetGasO2Coef()
+{
+    const CVamberApp& app = theApp();
+    return app.m_nStabilMethod == METHOD_OXYGEN ? app.m_dStabilO2HeadCoef : app.m_dGasO2Coef;
+}
 
 void CDocStabilO2AirTest::OnFillingSystem()
 {
@@ -79,6 +104,11 @@ void CDocStabilO2AirTest::RecordStabilisation()
 
 BOOL CDocStabilO2AirTest::StopAcquisition()
 {
+    if (m_pMeasSystem)
+        m_pMeasSystem->Execute(CMeasSystem::CmdStop, 0, 0, 0, 1);
+    // The thread goes first, so that no pass opens a line behind the closing.
+    m_stabilThread.Stop();
+    CloseAllValves();
     RecordStabilisation();
     return CDocBigTorviTest::StopAcquisition();
 }
@@ -153,3 +183,5 @@ void CDocStabilO2AirTest::PrintStabilReport(CDC* pDC, const CRect& page)
     pDC->SetTextAlign(previousAlign);
     pDC->SelectObject(previous);
 }
+
+void CDocStabilO2AirTest::PrintStabilisationPage(CDC* pDC, CPrintInfo* pInfo) { PrintStabilReport(pDC, pInfo->m_rectDraw); }

@@ -12,17 +12,18 @@ constexpr int kReportFace = 2;
 
 } // namespace
 
-BOOL CReportFonts::Add(int height, int weight)
+BOOL CReportFonts::Add(int height, int weight, bool italic)
 {
-    return Add(ListItem(kFontFacesList, kReportFace), height, weight);
+    return Add(ListItem(kFontFacesList, kReportFace), height, weight, italic);
 }
 
-BOOL CReportFonts::Add(const CString& face, int height, int weight)
+BOOL CReportFonts::Add(const CString& face, int height, int weight, bool italic)
 {
     LOGFONT lf{};
     std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face.GetString());
     lf.lfHeight = height;
     lf.lfWeight = weight;
+    lf.lfItalic = italic ? 1 : 0;
     m_fonts.emplace_back();
     return m_fonts.back().CreateFontIndirect(&lf);
 }

@@ -11,10 +11,11 @@ class CDC;
 
 class CReportFonts {
 public:
-    // Adds a font of 'height' report units and 'weight'; FALSE when it cannot be made.
-    BOOL Add(int height, int weight);
+    // Adds a font of 'height' report units and 'weight', italic when asked; FALSE when it cannot
+    // be made.
+    BOOL Add(int height, int weight, bool italic = false);
     // The same in another face.
-    BOOL Add(const CString& face, int height, int weight);
+    BOOL Add(const CString& face, int height, int weight, bool italic = false);
     CFont& operator[](size_t i) { return m_fonts[i]; }
 
     // A string of the resources, and item 'n' (0-based) of a list separated by line breaks.

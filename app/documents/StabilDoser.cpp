@@ -32,21 +32,22 @@ void CStabilDoser::Send(int line, bool on)
         m_bLost = true;
 }
 
-void CStabilDoser::SendLines(bool oxygen, bool air)
+void CStabilDoser::SendLines(bool oxygen, bool air, bool heater)
 {
     using P = CStabilControlPort;
     if (oxygen)
         Send(P::LINE_OXYGEN, m_bOxygenOpen);
-    if (!air)
-        return;
-    if (m_bAirOpen) {
-        Send(P::LINE_AIR, true);
-        Send(P::LINE_AIR_DIVERTED, false);
-    } else {
-        Send(P::LINE_AIR_DIVERTED, false);
-        Send(P::LINE_AIR, false);
-        Send(P::LINE_HEATER, false);
+    if (air) {
+        if (m_bAirOpen) {
+            Send(P::LINE_AIR, !m_bDiverted);
+            Send(P::LINE_AIR_DIVERTED, m_bDiverted);
+        } else {
+            Send(P::LINE_AIR_DIVERTED, false);
+            Send(P::LINE_AIR, false);
+        }
     }
+    if (heater)
+        Send(P::LINE_HEATER, m_bHeater);
 }
 
 BOOL CStabilDoser::Pass(double now)
@@ -59,14 +60,22 @@ BOOL CStabilDoser::Pass(double now)
     const bool retry = m_bRetry;
     m_bRetry = false;
     const bool oxygenChange = oxygen != m_bOxygenOpen, airChange = air != m_bAirOpen;
+    const bool airCloses = m_bAirOpen && !air;
+    if (airCloses) {
+        // Closing the air closes its heater and takes the air back from the diverted path.
+        m_bHeater = false;
+        m_bDiverted = false;
+    }
     m_bOxygenOpen = oxygen;
     m_bAirOpen = air;
-    SendLines(oxygenChange || retry, airChange || retry);
+    const bool divertChange = m_bDivertedChanged && m_bAirOpen;
+    SendLines(oxygenChange || retry, airChange || divertChange || retry, m_bHeaterChanged || airCloses || retry);
+    m_bHeaterChanged = m_bDivertedChanged = false;
     if (!m_bLost)
         return TRUE;
     m_dOxygenDuration = m_dAirDuration = 0;
-    m_bOxygenOpen = m_bAirOpen = false;
-    SendLines(true, true);
+    m_bOxygenOpen = m_bAirOpen = m_bHeater = m_bDiverted = false;
+    SendLines(true, true, true);
     return FALSE;
 }
 
@@ -74,8 +83,28 @@ void CStabilDoser::CloseAll()
 {
     std::lock_guard guard(m_lock);
     m_dOxygenDuration = m_dAirDuration = 0;
-    m_bOxygenOpen = m_bAirOpen = false;
-    SendLines(true, true);
+    m_bOxygenOpen = m_bAirOpen = m_bHeater = m_bDiverted = false;
+    m_bHeaterChanged = m_bDivertedChanged = false;
+    SendLines(true, true, true);
+}
+
+void CStabilDoser::SetHeater(bool on)
+{
+    std::lock_guard guard(m_lock);
+    if (m_bLost || on == m_bHeater)
+        return;
+    m_bHeater = on;
+    m_bHeaterChanged = true;
+}
+
+void CStabilDoser::SetDiverted(bool diverted)
+{
+    std::lock_guard guard(m_lock);
+    // Only the open air has a path to take.
+    if (m_bLost || !m_bAirOpen || diverted == m_bDiverted)
+        return;
+    m_bDiverted = diverted;
+    m_bDivertedChanged = true;
 }
 
 bool CStabilDoser::IsOxygenOpen() const
@@ -88,6 +117,24 @@ bool CStabilDoser::IsAirOpen() const
 {
     std::lock_guard guard(m_lock);
     return m_bAirOpen;
+}
+
+bool CStabilDoser::AnyOpen() const
+{
+    std::lock_guard guard(m_lock);
+    return m_bOxygenOpen || m_bAirOpen;
+}
+
+bool CStabilDoser::IsHeaterOn() const
+{
+    std::lock_guard guard(m_lock);
+    return m_bHeater;
+}
+
+bool CStabilDoser::IsDiverted() const
+{
+    std::lock_guard guard(m_lock);
+    return m_bDiverted;
 }
 
 bool CStabilDoser::IsLost() const

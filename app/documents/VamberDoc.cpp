@@ -246,12 +246,6 @@ void CVamberDoc::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BO
     MsgBox(text, MB_OK | MB_ICONSTOP);
 }
 
-void CVamberDoc::BeginReport(CDC*, CPrintInfo* pInfo, int mode)
-{
-    m_nReportMode = mode;
-    pInfo->SetMaxPage(1);
-}
-
 // ------------------------------------------------------------------------------------- lifecycle
 
 BOOL CVamberDoc::OnNewDocument()

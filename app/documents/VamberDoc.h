@@ -9,6 +9,7 @@
 // may read them. The run flags are atomic: the acquisition thread and the frames read them.
 #pragma once
 
+#include "documents/PageKindArray.h"
 #include "documents/SampleTime.h"
 #include "measure/NoValue.h"
 #include "measure/Phase.h"
@@ -51,6 +52,7 @@ class CSingleParamMap;
 class CSplitterWnd;
 class CTestData;
 class CView;
+class CViewChart;
 class CWnd;
 
 // Hints of UpdateAllViews: bit sets that each view reads as it needs.
@@ -122,14 +124,99 @@ public:
     // Message 37940 with Yes, No and Cancel when the document is modified.
     BOOL SaveModified() override;
 
-    // ---- Report printing -----------------------------------------------------------------------
+    // ---- Report printing (VamberDocReport*.cpp, VamberDocCalorimetry.cpp) -----------------------
     // Every view of the test window prints through these with a report mode: 0 the whole report,
-    // 1 the table, 2..5 the charts 1..4, 7..9 the threshold charts. The report pages are drawn by
-    // the report printing; until it is given pages the report is one empty page.
+    // 1 the table, 2..5 the charts 1..4, 7..9 the threshold charts. BeginReport turns the print
+    // configuration into the page list and the job's page count; PrintReportPage prints header and
+    // footer and then the page of its kind; EndReport leaves the list for the next BeginReport.
     virtual void BeginReport(CDC* pDC, CPrintInfo* pInfo, int mode);
-    virtual void PrintReportPage(CDC* /*pDC*/, CPrintInfo* /*pInfo*/, int /*mode*/) {}
+    virtual void PrintReportPage(CDC* pDC, CPrintInfo* pInfo, int mode);
     virtual void EndReport(CDC* /*pDC*/, CPrintInfo* /*pInfo*/) {}
     int GetReportMode() const { return m_nReportMode; }
+
+    // What the page list of a print job depends on.
+    struct ReportPlanInput {
+        int mode = 0;
+        bool portrait = true;
+        DWORD config = 1;        // "Print Configuration": bit 0 charts, 1 table, 2 stabilisation,
+                                 // 3 summary, 4 events, 5 calorimetry, 6 comment, 7 CPET and
+                                 // threshold pages, 8 extra threshold plots, 9 cardiac output
+        int chartsPerPage = 2;   // 1..4
+        int charts = 0;          // charts of the report (or of the one chart's report)
+        int tableRows = 0;       // data rows of the results table
+        bool events = false;     // the test holds an event marker
+        bool calorimetry = false; // "Count calorymetry" 1
+        bool phases = false;     // a projected or a real phase
+        int commentPages = 1;    // pages the comment lines need
+    };
+    struct ReportPlan {
+        CPageKindArray pages;
+        int rowsPerPage = 0;
+        int firstPageRows = 0;
+    };
+    // The page list and the table paging of a print job.
+    static void PlanReport(const ReportPlanInput& in, ReportPlan& plan);
+
+    // The report's page operations; each reads the body rectangle from pInfo->m_rectDraw and leaves
+    // the device context's fonts and pens as it found them.
+    // Header and footer of every page; the rectangle shrinks to the body.
+    void PrintHeader(CDC* pDC, CPrintInfo* pInfo);
+    // The lab's name on page 1 of the full report; the body's top moves below it.
+    void PrintInstitution(CDC* pDC, CPrintInfo* pInfo);
+    // The footer's ambient conditions and calibrations from y0 down, in 'font'.
+    void PrintFooter(CDC* pDC, CFont& font, int y0);
+    void PrintEvents(CDC* pDC, CPrintInfo* pInfo);
+    // The comment lines of this page of the comment's run, under the title.
+    void PrintComment(CDC* pDC, CPrintInfo* pInfo);
+    // Part bit 0 the resting section, bit 1 the exercise section.
+    void PrintCalorimetry(CDC* pDC, CPrintInfo* pInfo, int part);
+    // A results-table page: the rows of this page of the table's run (full report) or of page p
+    // (table-only report).
+    void PrintTablePage(CDC* pDC, CPrintInfo* pInfo, int mode);
+    // Chart number n (1-based) of the selector's views into the report box (x, y, width, height):
+    // selectors 2..5 the chart views 1..4, 6 every chart but the threshold charts, 7..9 the
+    // threshold charts 1..3. Nothing without such a chart.
+    void PrintChartPages(CDC* pDC, int n, int x, int y, int width, int height, int selector);
+    // The threshold pages' report boxes, whatever "Print color" says: plot of the first threshold
+    // chart 3 with the X parameter and up to four Y parameters (the X parameter applied only with
+    // 'bApply'; 'bReport' the chart's report flag), its load chart, and the V-slope chart without
+    // RER. Nothing without the chart, and only a line saying so where the box would pass the body.
+    void PrintAtPlot(CDC* pDC, int nParamX, int y1, int y2, int y3, int y4, int x, int y, int width, int height,
+                     BOOL bApply, BOOL bReport);
+    void PrintLoadChart(CDC* pDC, int x, int y, int width, int height);
+    void PrintVSlopeChart(CDC* pDC, int x, int y, int width, int height);
+    // Slots 0..slotCount-1 of chart page 'page' (1-based) of a body with Charts per Page slots.
+    void PrintChartSlots(CDC* pDC, CPrintInfo* pInfo, int page, int selector, int slotCount);
+    // Empty here; the O2/air stabilisation test and the cardiac-output test print their reports.
+    virtual void PrintStabilisationPage(CDC* /*pDC*/, CPrintInfo* /*pInfo*/) {}
+    virtual void PrintCardiacOutputPage(CDC* /*pDC*/, CPrintInfo* /*pInfo*/) {}
+    // Charts of the full report: chart panes shown ("Print color" 1) or curves of the chart views
+    // that are not threshold charts ("Print color" 0).
+    int CountReportCharts() const;
+    // The drawn curves of the selector's views ("Print color" 0 counts charts this way).
+    int CountSelectorCurves(int selector) const;
+    // The selector's chart views ("Print color" 1 counts charts this way).
+    int CountSelectorViews(int selector) const;
+    // Draws the view's whole chart into the box (x, y, w, h) of the page, with a frame and shadow.
+    static void DrawViewInBox(CDC* pDC, CViewChart* view, int x, int y, int w, int h);
+
+    // Footer lines k of a page 'width' units wide: 3 on pages wider than 400 units (more when the
+    // document's print option asks for more), else 1.
+    int GetFooterLines(int width);
+    // How far the institution lines move the body's top: 30, 80 or 105 units.
+    static int GetInstitutionHeight();
+    // The page body that the header leaves on a page of w x h units.
+    CRect GetReportBody(int w, int h);
+
+    // Whether a report box from y, h high, stays within the body (an empty body: no check); if
+    // not, the line saying that 'plots' plots do not fit stands at y instead.
+    BOOL ReportBoxFits(CDC* pDC, const CRect& body, int y, int h, int plots);
+
+    CPageKindArray m_pageKinds;       // the current print job's pages
+    CRect m_rectReportBody;           // the body of the page being printed (empty outside a page)
+    int m_nTableRowsPerPage = 0;      // rows on a full table page
+    int m_nTableFirstPageRows = 0;    // rows on the first table page of the full report
+    int m_nCommentLinesPerPage = 0;   // comment lines under the title on each comment page
 
     // ---- The document's own operations --------------------------------------------------------
     virtual CString GetPatientTitle() { return CString(); }
@@ -451,6 +538,8 @@ public:
     static std::vector<ReportBox> ExtraPlotBoxes(const CString& selection, const CRect& body);
     // The number of '1's in the whole extra-plot selection (characters past the plot list count).
     static int ExtraPlotCount(const CString& selection);
+    // The boxes' plots, as far as they fit the body.
+    void PrintAtPlots(CDC* pDC, const CRect& body, const std::vector<ReportBox>& boxes);
     // The AT table of the AT views page beside the charts, from y1; the AT mark must be set.
     void PrintAtValues(CDC* pDC, CFont& bold20, CFont& bold15, int y1);
     // The AT and RCP rows that the results table shows (its m_nAtRow, m_nRcpRow; the last table

@@ -85,9 +85,24 @@ std::vector<CVamberDoc::ReportBox> CVamberDoc::ExtraPlotBoxes(const CString& sel
     return boxes;
 }
 
+void CVamberDoc::PrintAtPlots(CDC* pDC, const CRect& body, const std::vector<ReportBox>& boxes)
+{
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const ReportBox& b = boxes[i];
+        // Plots that would run into the footer are left out, and the page says how many.
+        if (!ReportBoxFits(pDC, body, b.y, b.height, int(boxes.size() - i)))
+            return;
+        const ThresholdPlot& plot = ThresholdPlots[b.plot];
+        PrintAtPlot(pDC, plot.x, plot.curves[0], plot.curves[1], plot.curves[2], plot.curves[3], b.x, b.y, b.width,
+                    b.height, TRUE, FALSE);
+    }
+}
+
 void CVamberDoc::PrintAtPlotPage(CDC* pDC, CPrintInfo* pInfo)
 {
     PrintTitle(pDC, pInfo->m_rectDraw, CReportFonts::Text(IDS_AT_NINE_PLOTS_TITLE));
+    const CRect& body = pInfo->m_rectDraw;
+    PrintAtPlots(pDC, body, NinePlotBoxes(theApp().m_str9PlotATConfig, body, IsPortrait(pDC)));
 }
 
 void CVamberDoc::PrintExtraAtPlotPage(CDC* pDC, CPrintInfo* pInfo)
@@ -96,6 +111,7 @@ void CVamberDoc::PrintExtraAtPlotPage(CDC* pDC, CPrintInfo* pInfo)
     CString title;
     title.Format(CReportFonts::Text(IDS_EXTRA_PLOTS_TITLE).GetString(), ExtraPlotCount(selection));
     PrintTitle(pDC, pInfo->m_rectDraw, title);
+    PrintAtPlots(pDC, pInfo->m_rectDraw, ExtraPlotBoxes(selection, pInfo->m_rectDraw));
 }
 
 void CVamberDoc::PrintAtViews(CDC* pDC, CPrintInfo* pInfo)
@@ -128,6 +144,9 @@ void CVamberDoc::PrintAtViews(CDC* pDC, CPrintInfo* pInfo)
         pDC->TextOut(Margin + 400, y2, CReportFonts::Text(IDS_AT_DUAL_CRITERIA_CAPTION));
         pDC->SelectObject(previous);
     }
+    // The charts are drawn whether or not the AT was found.
+    PrintVSlopeChart(pDC, Margin, y1, 400, hc);
+    PrintAtPlot(pDC, P_VO2, 22, 23, 30, 31, Margin, y2, 400, hc, TRUE, TRUE);
 
     if (atSet && made15 && made20) {
         // The table's heading line reaches into the line above it: no text paints over another.

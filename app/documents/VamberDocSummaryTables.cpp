@@ -206,6 +206,7 @@ void CVamberDoc::PrintSummaryTables(CDC* pDC, CPrintInfo* pInfo, int part)
         pDC->SelectObject(&f.section);
         pDC->TextOut(x0, y, CReportFonts::Text(IDS_SUMMARY_PHASES));
         y += 2 * L;
+        PrintLoadChart(pDC, Margin, y, rect.Width() - 2 * Margin, 150);
         y += 200;
         pDC->SelectObject(&f.label);
         const CString caption = CReportFonts::Text(IDS_SUMMARY_PROGRAM_NAME);

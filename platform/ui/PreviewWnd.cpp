@@ -23,6 +23,9 @@ BEGIN_MESSAGE_MAP(CPreviewWnd, CWnd)
     ON_COMMAND(AFX_ID_PREVIEW_NEXT, OnNextPage)
     ON_COMMAND(AFX_ID_PREVIEW_PREV, OnPrevPage)
     ON_COMMAND(AFX_ID_PREVIEW_PRINT, OnPrint)
+    ON_COMMAND(AFX_ID_PREVIEW_NUMPAGE, OnNumPage)
+    ON_COMMAND(AFX_ID_PREVIEW_ZOOMIN, OnZoomIn)
+    ON_COMMAND(AFX_ID_PREVIEW_ZOOMOUT, OnZoomOut)
 END_MESSAGE_MAP()
 
 namespace {
@@ -30,7 +33,9 @@ namespace {
 // Pages are drawn at the screen's resolution.
 constexpr int kPreviewDpi = 96;
 constexpr int kMargin = 6;
-constexpr int kButtonWidth = 110;
+constexpr int kButtonWidth = 96;
+// Zoom steps: each doubles the page's size over the size that fits.
+constexpr int kMaxZoom = 2;
 constexpr int kButtonHeight = 24;
 
 CPreviewWnd* g_active = nullptr;
@@ -52,8 +57,13 @@ CPreviewWnd* CPreviewWnd::Open(CView& view)
     info.m_bPreview = TRUE;
     if (!view.OnPreparePrinting(&info))
         return nullptr;
-    std::vector<QImage> pages = RenderPreviewPages(view, info, kPreviewDpi);
-    if (pages.empty()) {
+    std::vector<QImage> pages;
+    const int printed = RenderPreviewPages(view, info, kPreviewDpi, pages);
+    if (printed == 0) {
+        AfxMessageBox(Text(AFX_IDS_NOTHING_TO_PRINT), MB_OK | MB_ICONINFORMATION);
+        return nullptr;
+    }
+    if (printed < 0) {
         AfxMessageBox(Text(AFX_IDP_FAILED_TO_START_PRINT), MB_OK | MB_ICONSTOP);
         return nullptr;
     }
@@ -64,7 +74,7 @@ CPreviewWnd* CPreviewWnd::Open(CView& view)
     if (CDocument* doc = view.GetDocument(); doc && !doc->GetTitle().IsEmpty())
         title = doc->GetTitle() + " - " + title;
     CWnd* owner = view.GetSafeHwnd() ? view.GetTopLevelParent() : nullptr;
-    if (!preview->CreateEx(0, "AfxPreview", title, WS_OVERLAPPEDWINDOW, CRect(0, 0, 700, 900), owner, 0))
+    if (!preview->CreateEx(0, "AfxPreview", title, WS_OVERLAPPEDWINDOW, CRect(0, 0, 860, 900), owner, 0))
         return nullptr; // it deleted itself
     g_active = preview;
     preview->ShowWindow(SW_SHOW);
@@ -78,6 +88,9 @@ int CPreviewWnd::OnCreate(LPCREATESTRUCT)
     static const std::pair<UINT, UINT> buttons[] = {{AFX_ID_PREVIEW_PRINT, AFX_IDS_PREVIEW_PRINT},
                                                     {AFX_ID_PREVIEW_NEXT, AFX_IDS_PREVIEW_NEXT},
                                                     {AFX_ID_PREVIEW_PREV, AFX_IDS_PREVIEW_PREV},
+                                                    {AFX_ID_PREVIEW_NUMPAGE, AFX_IDS_PREVIEW_TWOPAGE},
+                                                    {AFX_ID_PREVIEW_ZOOMIN, AFX_IDS_PREVIEW_ZOOMIN},
+                                                    {AFX_ID_PREVIEW_ZOOMOUT, AFX_IDS_PREVIEW_ZOOMOUT},
                                                     {AFX_ID_PREVIEW_CLOSE, AFX_IDS_PREVIEW_CLOSE}};
     int x = kMargin;
     for (const auto& [id, textId] : buttons) {
@@ -117,6 +130,33 @@ void CPreviewWnd::UpdateButtons()
         prev->EnableWindow(m_page > 1);
     if (CWnd* print = GetDlgItem(AFX_ID_PREVIEW_PRINT))
         print->EnableWindow(CWnd::FromHandlePermanent(m_view) != nullptr);
+    // Two pages side by side only at the size that fits, and only when there is a second page.
+    if (CWnd* numPage = GetDlgItem(AFX_ID_PREVIEW_NUMPAGE)) {
+        numPage->SetWindowText(Text(m_bTwoPages ? AFX_IDS_PREVIEW_ONEPAGE : AFX_IDS_PREVIEW_TWOPAGE));
+        numPage->EnableWindow(m_nZoom == 0 && (m_bTwoPages || GetPageCount() > 1));
+    }
+    if (CWnd* zoomIn = GetDlgItem(AFX_ID_PREVIEW_ZOOMIN))
+        zoomIn->EnableWindow(m_nZoom < kMaxZoom);
+    if (CWnd* zoomOut = GetDlgItem(AFX_ID_PREVIEW_ZOOMOUT))
+        zoomOut->EnableWindow(m_nZoom > 0);
+}
+
+void CPreviewWnd::SetTwoPages(bool two)
+{
+    m_bTwoPages = two && GetPageCount() > 1;
+    if (m_bTwoPages)
+        m_nZoom = 0;
+    UpdateButtons();
+    Invalidate();
+}
+
+void CPreviewWnd::SetZoom(int zoom)
+{
+    m_nZoom = std::clamp(zoom, 0, kMaxZoom);
+    if (m_nZoom > 0)
+        m_bTwoPages = false;
+    UpdateButtons();
+    Invalidate();
 }
 
 void CPreviewWnd::OnPrint()
@@ -127,19 +167,25 @@ void CPreviewWnd::OnPrint()
     DestroyWindow();
 }
 
-CRect CPreviewWnd::PageRect() const
+CRect CPreviewWnd::PageRect(int slot) const
 {
     CRect client;
     GetClientRect(&client);
     client.top += kButtonHeight + 2 * kMargin;
     client.DeflateRect(kMargin, kMargin);
+    const int shown = m_bTwoPages ? 2 : 1;
     const QImage& page = GetPageImage(m_page);
     if (client.Width() <= 0 || client.Height() <= 0 || page.isNull())
         return CRect();
-    // The largest size of the page's proportions that fits.
-    const double scale = std::min(double(client.Width()) / page.width(), double(client.Height()) / page.height());
+    // The largest size of the page's proportions that fits (two pages: side by side, a margin
+    // apart), doubled for each zoom step; a zoomed page keeps its top edge and is cut off below.
+    const int room = (client.Width() - (shown - 1) * kMargin) / shown;
+    const double fit = std::min(double(room) / page.width(), double(client.Height()) / page.height());
+    const double scale = fit * double(1 << m_nZoom);
     const int w = int(page.width() * scale), h = int(page.height() * scale);
-    const int x = client.left + (client.Width() - w) / 2, y = client.top + (client.Height() - h) / 2;
+    const int total = shown * w + (shown - 1) * kMargin;
+    const int x = client.left + (client.Width() - total) / 2 + slot * (w + kMargin);
+    const int y = m_nZoom > 0 ? client.top : client.top + (client.Height() - h) / 2;
     return CRect(x, y, x + w, y + h);
 }
 
@@ -160,12 +206,18 @@ void CPreviewWnd::OnPaint()
     dc.TextOut(int(m_buttons.size()) * (kButtonWidth + kMargin) + kMargin, kMargin + 4,
                AfxFormatStrings(Text(AFX_IDS_PREVIEW_PAGE), number, count));
     dc.Flush();
-    const CRect rect = PageRect();
-    if (rect.IsRectEmpty() || !dc.GetImage())
+    if (!dc.GetImage())
         return;
     QPainter painter(dc.GetImage());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(rect.left, rect.top, rect.Width(), rect.Height()), GetPageImage(m_page));
-    painter.setPen(Qt::black);
-    painter.drawRect(QRect(rect.left - 1, rect.top - 1, rect.Width() + 1, rect.Height() + 1));
+    for (int slot = 0; slot < GetShownPageCount(); ++slot) {
+        const CRect rect = PageRect(slot);
+        if (rect.IsRectEmpty())
+            return;
+        painter.drawImage(QRect(rect.left, rect.top, rect.Width(), rect.Height()), GetPageImage(m_page + slot));
+        painter.setPen(Qt::black);
+        painter.drawRect(QRect(rect.left - 1, rect.top - 1, rect.Width() + 1, rect.Height() + 1));
+    }
 }
+
+int CPreviewWnd::GetShownPageCount() const { return m_bTwoPages && m_page < GetPageCount() ? 2 : 1; }

@@ -1,17 +1,24 @@
 // CPrintDialog: the print dialog, where the user chooses the printer (a CUPS printer, or a PDF
 // file), the page range and the number of copies. Its data (m_pd, the printer, the file) is what
-// the print job reads. DoModal goes through the print dialog hook (UiHooks.h) when one is
+// the print job reads, the page orientation and paper among it. DoModal goes through the print dialog hook (UiHooks.h) when one is
 // installed, else shows Qt's print dialog.
 #pragma once
 
 #include "core/String.h"
 #include "core/Types.h"
 
+#include <QPageLayout>
+#include <QPageSize>
+
 class CWnd;
 
 // Flags of the dialog's data.
 constexpr DWORD PD_ALLPAGES = 0x0, PD_SELECTION = 0x1, PD_PAGENUMS = 0x2, PD_NOSELECTION = 0x4,
                 PD_NOPAGENUMS = 0x8, PD_PRINTTOFILE = 0x20, PD_RETURNDEFAULT = 0x400;
+
+// Page orientation and paper of the dialog's page setup.
+constexpr short DMORIENT_PORTRAIT = 1, DMORIENT_LANDSCAPE = 2;
+constexpr short DMPAPER_LETTER = 1, DMPAPER_LEGAL = 5, DMPAPER_A3 = 8, DMPAPER_A4 = 9, DMPAPER_A5 = 11;
 
 struct PRINTDLG {
     DWORD Flags = PD_ALLPAGES;
@@ -24,7 +31,7 @@ struct PRINTDLG {
 
 class CPrintDialog {
 public:
-    CPrintDialog() = default;
+    CPrintDialog();
     explicit CPrintDialog(BOOL printSetupOnly, DWORD flags = PD_ALLPAGES, CWnd* parent = nullptr);
 
     // IDOK when the user chose to print, IDCANCEL otherwise.
@@ -45,6 +52,20 @@ public:
     CString m_printerName;
     // With PD_PRINTTOFILE: the PDF file (a program path) the job is written to.
     CString m_outputFile;
+    // The page the job prints on, for the printer, the PDF file and the preview alike. A new
+    // dialog starts with the page that the last dialog confirmed (A4 portrait at first), as the
+    // application's printer set-up keeps it, so a preview shows the page chosen for printing.
+    short m_nOrientation;
+    short m_nPaperSize;
     CWnd* m_pParentWnd = nullptr;
     BOOL m_bPrintSetupOnly = FALSE;
+
+private:
+    // The hook's or Qt's dialog.
+    INT_PTR Run();
 };
+
+// The page of a print job as the dialog chose it, without margins (the views place everything
+// on the whole sheet); unknown papers count as A4.
+QPageLayout PageLayoutOf(const CPrintDialog& dialog);
+short PaperSizeOf(QPageSize::PageSizeId id);

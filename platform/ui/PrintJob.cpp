@@ -25,6 +25,12 @@ int RunPageLoop(CView& view, CDC& dc, CPrintInfo& info, LPCTSTR docName)
     if (dc.StartDoc(docName) <= 0)
         return -1;
     view.OnBeginPrinting(&dc, &info);
+    // A job without pages prints nothing, not even an empty sheet.
+    if (info.GetMaxPage() == 0) {
+        view.OnEndPrinting(&dc, &info);
+        dc.AbortDoc();
+        return 0;
+    }
 
     int printed = 0;
     bool failed = false;
@@ -59,8 +65,6 @@ int RunPageLoop(CView& view, CDC& dc, CPrintInfo& info, LPCTSTR docName)
 
 namespace {
 
-constexpr double kA4WidthInches = 210 / 25.4, kA4HeightInches = 297 / 25.4;
-
 // The pages of a prepared job into a PDF file, written whole or not at all.
 int WritePdf(CView& view, const CString& path, CPrintInfo& info, int dpi, LPCTSTR docName)
 {
@@ -69,15 +73,14 @@ int WritePdf(CView& view, const CString& path, CPrintInfo& info, int dpi, LPCTST
     int printed;
     {
         QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setResolution(dpi);
+        writer.setPageLayout(PageLayoutOf(*info.m_pPD));
         CDC dc;
         dc.AttachDevice(&writer, true);
         printed = RunPageLoop(view, dc, info, docName);
     }
-    if (printed < 0)
-        return -1;
+    if (printed <= 0)
+        return printed;
     CAtomicFile file;
     const QByteArray& bytes = buffer.data();
     if (!file.Open(path) || !file.Write(bytes.constData(), size_t(bytes.size())) || !file.Commit())
@@ -106,17 +109,24 @@ int PrintPreparedJob(CView& view, CPrintInfo& info, LPCTSTR docName)
         return -1;
     printer.setDocName(QString::fromStdString(CString(docName).ToUtf8()));
     printer.setCopyCount(std::max(1, dialog.GetCopies()));
+    const QPageLayout layout = PageLayoutOf(dialog);
+    printer.setPageOrientation(layout.orientation());
+    printer.setPageSize(layout.pageSize());
     CDC dc;
     dc.AttachDevice(&printer, true);
     return RunPageLoop(view, dc, info, docName);
 }
 
-std::vector<QImage> RenderPreviewPages(CView& view, CPrintInfo& info, int dpi)
+int RenderPreviewPages(CView& view, CPrintInfo& info, int dpi, std::vector<QImage>& pages)
 {
-    std::vector<QImage> pages;
+    pages.clear();
+    // The sheet in whole pixels, rounded (A4 at 96 dpi: 794 x 1123).
+    const QRectF sheet = PageLayoutOf(*info.m_pPD).fullRect(QPageLayout::Millimeter);
+    const auto pixels = [dpi](double mm) { return int(std::lround(mm * dpi / 25.4)); };
     CDC dc;
-    dc.AttachPages(&pages, CSize(int(std::lround(kA4WidthInches * dpi)), int(std::lround(kA4HeightInches * dpi))), dpi);
-    if (RunPageLoop(view, dc, info, "") < 0)
+    dc.AttachPages(&pages, CSize(pixels(sheet.width()), pixels(sheet.height())), dpi);
+    const int printed = RunPageLoop(view, dc, info, "");
+    if (printed <= 0)
         pages.clear();
-    return pages;
+    return printed;
 }

@@ -93,10 +93,11 @@ void CView::OnFilePrint()
     CString docName = m_pDocument ? m_pDocument->GetTitle() : CString();
     if (docName.IsEmpty() && m_hWnd)
         GetWindowText(docName);
-    if (PrintPreparedJob(*this, info, docName) < 0) {
+    const int printed = PrintPreparedJob(*this, info, docName);
+    if (printed <= 0) {
         CString text;
-        text.LoadString(AFX_IDP_FAILED_TO_START_PRINT);
-        AfxMessageBox(text, MB_OK | MB_ICONSTOP);
+        text.LoadString(printed == 0 ? AFX_IDS_NOTHING_TO_PRINT : AFX_IDP_FAILED_TO_START_PRINT);
+        AfxMessageBox(text, MB_OK | (printed == 0 ? MB_ICONINFORMATION : MB_ICONSTOP));
     }
 }
 

@@ -834,6 +834,52 @@
 #define IDS_BREATH_NOT_FOUND            36027
 #define IDS_PHASE_BAND_TEXTS            12051
 
+// Report pages: header and footer, institution, events, comment, calorimetry, chart pages
+#define IDB_REPORT_LOGO                 20000
+#define IDS_REPORT_PATIENT_LABELS       12001
+#define IDS_REPORT_AMBIENT_LABELS       12007
+#define IDS_REPORT_TABLE_TOO_WIDE       17011
+#define IDS_ENERGY_EXERCISE_NOT_COMPUTED 34002
+#define IDS_ENERGY_REST_HEADER          34003
+#define IDS_ENERGY_REST_ROWS            34004
+#define IDS_ENERGY_REST_KCAL_UNITS      34005
+#define IDS_ENERGY_REST_KJ_UNITS        34006
+#define IDS_ENERGY_EXERCISE_HEADER      34007
+#define IDS_ENERGY_EXERCISE_ROWS        34008
+#define IDS_ENERGY_EXERCISE_KCAL_UNITS  34009
+#define IDS_ENERGY_EXERCISE_KJ_UNITS    34010
+#define IDS_ENERGY_BMR_AUTHOR           34012
+#define IDS_ENERGY_BMR_AUTHORS          34013
+#define IDS_ENERGY_EXERCISE_REASONS     34014
+#define IDS_ENERGY_O2_UNITS             34015
+#define IDS_REPORT_SUBTITLE             36054
+#define IDS_REPORT_GAS_CALIB            36055
+#define IDS_REPORT_GAS_O2               36056
+#define IDS_REPORT_GAS_CO2              36057
+#define IDS_REPORT_SPIRO_CALIB          36058
+#define IDS_REPORT_SPIRO_COEF           36059
+#define IDS_REPORT_EVENTS               36074
+#define IDS_REPORT_EVENTS_LEFT_ONE      36075
+#define IDS_REPORT_EVENTS_LEFT_FEW      36076
+#define IDS_REPORT_EVENTS_LEFT_MANY     36077
+#define IDS_REPORT_REST_CALORIMETRY     36078
+#define IDS_REPORT_REST_ROW_TOO_WIDE    36079
+#define IDS_REPORT_EXERCISE_CALORIMETRY 36080
+#define IDS_REPORT_COMMENT              36119
+#define IDS_REPORT_INDIRECT_METHOD      36120
+#define IDS_REPORT_VENTILATION_METHOD   36121
+#define IDS_REPORT_EXERCISE_ROW_TOO_WIDE 36992
+#define IDS_REPORT_PLOTS_DO_NOT_FIT     36991
+
+// O2/air stabilisation test: the preparation of the bag, and the command that tells a lost device
+#define ID_DOC_STABIL_DEVICE_LOST       999
+#define IDS_STABIL_PREPARING            36132
+#define IDS_STABIL_PREPARING_AIR        36133
+#define IDS_STABIL_DISCONNECT_BAG       36136
+#define IDS_STABIL_CONNECT_BAG          36137
+#define IDS_STABIL_ZERO_READING         36165
+#define IDS_STABIL_HEATER_PREPARE       36166
+
 // CPET report, summary tables and threshold-view pages: titles, captions, column and row lists
 #define IDS_NO_PARAMETER                36060
 #define IDS_CPET_TITLE                  36620

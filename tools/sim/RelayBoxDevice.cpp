@@ -15,7 +15,7 @@ void CRelayBoxDevice::Handle(ISimLink& link)
         if (m_attached) {
             const int output = (first >> 1) - 27;
             if (output >= 0 && output < 16) {
-                m_outputs[size_t(output)] = !(first & 1);
+                Switch(output, !(first & 1));
                 link.Reply({first});
             }
             m_pending.erase(m_pending.begin());
@@ -31,11 +31,18 @@ void CRelayBoxDevice::Handle(ISimLink& link)
         const bool sumRight = CEchoChecksumDevice::Sum(m_pending.data(), length - 1) == m_pending[length - 1];
         const std::uint8_t index = m_pending[2];
         if (sumRight && first == 0x38 && index < 16) {
-            m_outputs[index] = m_pending[3] == 1;
+            Switch(index, m_pending[3] == 1);
             link.Reply({0x38});
         } else if (sumRight && first == 0x39 && index < 3) {
             link.Reply({m_inputs[index], 0x39});
         }
         m_pending.erase(m_pending.begin(), m_pending.begin() + std::ptrdiff_t(length));
     }
+}
+
+void CRelayBoxDevice::Switch(int output, bool on)
+{
+    if (m_onSwitch)
+        m_onSwitch(output, on);
+    m_outputs[size_t(output)] = on;
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 
 class CRelayBoxDevice : public ISimDevice {
 public:
@@ -16,13 +17,19 @@ public:
     // The value a query of 'input' answers (0 means active).
     void SetInput(int input, std::uint8_t value) { m_inputs[size_t(input)] = value; }
     bool Output(int output) const { return m_outputs[size_t(output)]; }
+    // Told of every switch command taken, on the simulator's thread (set before it starts): what
+    // the outputs drive (a stabilisation bag) follows them.
+    void SetOnSwitch(std::function<void(int output, bool on)> onSwitch) { m_onSwitch = std::move(onSwitch); }
 
     void OnReceived(const std::uint8_t* data, size_t size, ISimLink& link) override;
 
 private:
     void Handle(ISimLink& link);
 
+    void Switch(int output, bool on);
+
     bool m_attached;
+    std::function<void(int output, bool on)> m_onSwitch;
     std::array<std::atomic<bool>, 16> m_outputs{};
     std::array<std::atomic<std::uint8_t>, 3> m_inputs{};
     std::vector<std::uint8_t> m_pending;

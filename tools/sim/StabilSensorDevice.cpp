@@ -8,6 +8,12 @@ void CStabilSensorDevice::SetReadings(Readings readings)
     m_readings = readings;
 }
 
+void CStabilSensorDevice::SetSource(std::function<Readings()> source)
+{
+    std::lock_guard lock(m_lock);
+    m_source = std::move(source);
+}
+
 void CStabilSensorDevice::SetLayout(Layout layout)
 {
     std::lock_guard lock(m_lock);
@@ -108,7 +114,7 @@ void CStabilSensorDevice::OnReceived(const std::uint8_t* data, size_t size, ISim
     for (size_t i = 0; i < size; ++i) {
         switch (data[i]) {
         case '1':
-            link.Reply(m_answer ? *m_answer : Answer(m_readings, m_layout, m_fault));
+            link.Reply(m_answer ? *m_answer : Answer(m_source ? m_source() : m_readings, m_layout, m_fault));
             break;
         case '2':
             link.Reply(Packet());

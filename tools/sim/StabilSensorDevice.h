@@ -11,6 +11,7 @@
 
 #include "SimDevice.h"
 
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -26,6 +27,8 @@ public:
     };
 
     void SetReadings(Readings readings);
+    // The readings come from 'source' at each request (a stabilisation bag); empty: the set ones.
+    void SetSource(std::function<Readings()> source);
     void SetLayout(Layout layout);
     void SetFault(Fault fault);
     // The next "1" answers are exactly these bytes (until cleared with nullopt).
@@ -47,6 +50,7 @@ private:
 
     std::mutex m_lock; // the test sets up while the simulator thread answers
     Readings m_readings;
+    std::function<Readings()> m_source;
     Layout m_layout = Layout::Standard;
     Fault m_fault = Fault::None;
     std::optional<std::vector<std::uint8_t>> m_answer;

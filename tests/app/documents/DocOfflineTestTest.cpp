@@ -41,7 +41,7 @@ protected:
         CMeasuringUnitDevice::Options options;
         options.breathSpeedUp = 20;
         options.breathingAfterZeroing = true;
-        auto unit = std::make_unique<CMeasuringUnitDevice>(std::make_shared<CGeneratedBreaths>(ShortTest(), false),
+        auto unit = std::make_unique<CMeasuringUnitDevice>(std::make_shared<CGeneratedBreaths>(ShortExerciseTest(), false),
                                                            options);
         m_unit = unit.get();
         m_line = std::make_unique<SimLine>(std::move(unit));
@@ -162,7 +162,7 @@ TEST_F(FieldTestTest, RecordedAloneReopenedReadBackAndSaved)
     const int rowsOnThePC = doc->m_pFullBreathMap->GetSize();
 
     // The unit records the rest of the test alone; meanwhile the program ends with the test on the unit.
-    const size_t breathsInTest = ShortTest().Generate().size();
+    const size_t breathsInTest = ShortExerciseTest().Generate().size();
     ASSERT_TRUE(UiPump::RunUntil([&] { return m_unit->RecordBreaths(2).size() == breathsInTest; },
                                  std::chrono::seconds(90)));
     doc->OnCloseDocument();
@@ -197,7 +197,7 @@ TEST_F(FieldTestTest, RecordedAloneReopenedReadBackAndSaved)
     // The rows read back follow the breathing of the whole test from its start.
     const CFullBreathMap& map = *again->m_pFullBreathMap;
     ASSERT_GT(map.GetSize(), rowsOnThePC);
-    ExpectRowsFollowTheModel(map, ShortTest().Generate(), {110.0, 230.0, 290.0}, true);
+    ExpectRowsFollowTheModel(map, ShortExerciseTest().Generate(), {110.0, 230.0, 290.0}, true);
 
     // The frames read, byte by byte, for the user alone: the two conditions frames and the breaths.
     const std::string dump = Host("KELM/Torvi Teren buffor.txt");

@@ -12,6 +12,7 @@
 #include "../measure/SimLine.h"
 #include "BloodPressureDevice.h"
 #include "core/Clock.h"
+#include "support/RealPace.h"
 
 #include <atomic>
 #include <string>
@@ -22,34 +23,6 @@ namespace {
 constexpr std::int64_t kPassMs = 3000;
 constexpr int kReadTimeoutMs = 20; // the monitor's read time-out ("ErgometrDevTimeout")
 constexpr size_t kReport = CBloodPressureDevice::kReportLength;
-
-// While it lives, virtual time keeps pace with real time: the monitor's start-up reports come on the
-// real clock of its simulator while the driver waits for them.
-class RealPace {
-public:
-    explicit RealPace(VirtualClock& clock)
-        : m_thread([this, &clock] {
-              auto last = std::chrono::steady_clock::now();
-              while (!m_stop) {
-                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                  const auto now = std::chrono::steady_clock::now();
-                  clock.Advance(std::chrono::duration_cast<std::chrono::nanoseconds>(now - last));
-                  last = now;
-              }
-          })
-    {
-    }
-    ~RealPace()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-
-private:
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
-
 
 class ExerciseBloodPressureTest : public ExerciseDocTest {
 protected:

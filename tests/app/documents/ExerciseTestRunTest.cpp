@@ -45,25 +45,17 @@ protected:
         doc->OnCmdMsg(ID_TEST_TEST_START, CN_COMMAND, nullptr);
         return doc;
     }
-    static std::unique_ptr<CMeasuringUnitDevice> FastUnit(int speedUp)
-    {
-        CMeasuringUnitDevice::Options options;
-        options.breathSpeedUp = speedUp;
-        options.breathingAfterZeroing = true;
-        return std::make_unique<CMeasuringUnitDevice>(std::make_shared<CGeneratedBreaths>(ShortTest(), false),
-                                                      options);
-    }
 };
 
 } // namespace
 
 TEST_F(ExerciseTestRunTest, ALaboratoryTestFromStartToItsSavedFile)
 {
-    CBreathGenerator generator = ShortTest();
+    CBreathGenerator generator = ShortExerciseTest();
     CMeasuringUnitDevice::Options options;
     options.breathSpeedUp = 40;
     options.breathingAfterZeroing = true;
-    SimLine line(std::make_unique<CMeasuringUnitDevice>(std::make_shared<CGeneratedBreaths>(ShortTest(), false),
+    SimLine line(std::make_unique<CMeasuringUnitDevice>(std::make_shared<CGeneratedBreaths>(ShortExerciseTest(), false),
                                                         options));
 
     CVamberDoc* doc = New(TEST_KIND_ONLINE);
@@ -129,7 +121,7 @@ TEST_F(ExerciseTestRunTest, ABigErgometerTestDrivesTheBicycleThroughTheProgramme
     CMeasuringUnitDevice::Options options;
     options.breathSpeedUp = 10;
     options.breathingAfterZeroing = true;
-    CSimHost unit(std::make_unique<CMeasuringUnitDevice>(std::make_shared<CGeneratedBreaths>(ShortTest(), false),
+    CSimHost unit(std::make_unique<CMeasuringUnitDevice>(std::make_shared<CGeneratedBreaths>(ShortExerciseTest(), false),
                                                          options));
     CSimHost bicycle(std::make_unique<CMonark839Device>());
     unit.Start();
@@ -201,7 +193,7 @@ TEST_F(ExerciseTestRunTest, ABigErgometerTestDrivesTheBicycleThroughTheProgramme
 // and the test is saved with them.
 TEST_F(ExerciseTestRunTest, AUnitThatFallsSilentLosesNothing)
 {
-    SimLine line(FastUnit(40));
+    SimLine line(FastMeasuringUnit(40));
     CVamberDoc* doc = StartLaboratoryTest();
     ASSERT_TRUE(doc) << m_answers->LastText().GetString();
     ASSERT_TRUE(UiPump::RunUntil([&] { return LastRowTime(*doc) >= 90; }));
@@ -227,7 +219,7 @@ TEST_F(ExerciseTestRunTest, AUnitThatFallsSilentLosesNothing)
 // The user's stop and the programme's own end come at once: the test ends and is saved once.
 TEST_F(ExerciseTestRunTest, AStopRacingTheAutomaticEndEndsTheTestOnce)
 {
-    SimLine line(FastUnit(40));
+    SimLine line(FastMeasuringUnit(40));
     CVamberDoc* doc = StartLaboratoryTest();
     ASSERT_TRUE(doc) << m_answers->LastText().GetString();
     m_main->m_commands.clear();

@@ -1,6 +1,5 @@
 // What the run tests against the simulated measuring unit share: their fixture (the application
-// set up for the unit, 15-s rows, every dialog answered OK), a short generated exercise test for the
-// unit to breathe, the newest row's time, the row at a time, and the check that the rows follow the
+// set up for the unit, 15-s rows, every dialog answered OK), the newest row's time, the row at a time, and the check that the rows follow the
 // model the breaths were generated from.
 #pragma once
 
@@ -42,17 +41,6 @@ protected:
 
     UiHooks::ModalDialogHandler m_modal;
 };
-
-// Rest 2 min, warm-up 2 min at 25 W, a 2-minute ramp and 1 minute of recovery.
-inline CBreathGenerator ShortTest()
-{
-    SimExerciseProtocol protocol;
-    protocol.restSeconds = 120;
-    protocol.warmUpSeconds = 120;
-    protocol.rampSeconds = 120;
-    protocol.recoverySeconds = 60;
-    return CBreathGenerator(protocol, SimSubject{}, SimAmbient{760, 22}, 0.02, 5);
-}
 
 // The newest row's time since the start, read as the views read it; -1 without rows.
 inline double LastRowTime(CVamberDoc& doc)

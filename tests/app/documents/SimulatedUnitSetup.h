@@ -8,6 +8,35 @@
 
 #include "../measure/SimLine.h"
 
+#include "BreathGenerator.h"
+#include "GeneratedBreaths.h"
+#include "MeasuringUnitDevice.h"
+
+#include <memory>
+
+// The generated test the simulated unit breathes: rest 2 min, warm-up 2 min at 25 W, a 2-minute
+// ramp and 1 minute of recovery.
+inline CBreathGenerator ShortExerciseTest()
+{
+    SimExerciseProtocol protocol;
+    protocol.restSeconds = 120;
+    protocol.warmUpSeconds = 120;
+    protocol.rampSeconds = 120;
+    protocol.recoverySeconds = 60;
+    return CBreathGenerator(protocol, SimSubject{}, SimAmbient{760, 22}, 0.02, 5);
+}
+
+// The unit breathing that test 'speedUp' times faster than it was breathed (the breaths keep the
+// patient's times), once it has been zeroed.
+inline std::unique_ptr<CMeasuringUnitDevice> FastMeasuringUnit(int speedUp)
+{
+    CMeasuringUnitDevice::Options options;
+    options.breathSpeedUp = speedUp;
+    options.breathingAfterZeroing = true;
+    return std::make_unique<CMeasuringUnitDevice>(std::make_shared<CGeneratedBreaths>(ShortExerciseTest(), false),
+                                                  options);
+}
+
 inline void SetUpForSimulatedUnit(CVamberApp& app)
 {
     app.m_nCom = int(kSimPort);

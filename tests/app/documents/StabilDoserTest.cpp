@@ -85,3 +85,28 @@ TEST_F(StabilDoserTest, ALostDeviceHasEveryLineClosedAndDosesNoMore)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StabilDoserTest, HeaterAndDivertedAirGoOutWithTheNextPassAndTheAirsCloseEndsThem)
+{
+    m_doser.SetHeater(true);
+    m_doser.SetDiverted(true); // no air open yet: no path to divert
+    EXPECT_TRUE(m_doser.IsHeaterOn());
+    EXPECT_FALSE(m_doser.IsDiverted());
+    ASSERT_TRUE(m_doser.Pass(0.0));
+    EXPECT_TRUE(m_box->Output(11));
+    m_doser.SetAirDose(10.0, 1.0);
+    ASSERT_TRUE(m_doser.Pass(1.0));
+    ASSERT_TRUE(m_box->Output(8));
+    m_doser.SetDiverted(true);
+    ASSERT_TRUE(m_doser.Pass(2.0));
+    EXPECT_FALSE(m_box->Output(8));
+    EXPECT_TRUE(m_box->Output(9));
+    ASSERT_TRUE(m_doser.Pass(11.0)); // the air's time is over
+    EXPECT_FALSE(m_box->Output(8) || m_box->Output(9) || m_box->Output(11));
+    EXPECT_FALSE(m_doser.IsHeaterOn());
+    EXPECT_FALSE(m_doser.IsDiverted());
+}
+
+} // namespace

@@ -171,3 +171,48 @@ TEST_F(CpetReportTest, PdfPageReadsBack)
     const PdfWord first = find("Lactats"), last = find("Borg");
     EXPECT_NEAR(20, first.yMin - last.yMin, 0.5);
 }
+
+TEST_F(CpetReportTest, TheFullReportPrintsTheSummaryCpetAndThresholdPages)
+{
+    Generate();
+    App().m_nPrintConfiguration = 0x188; // summary, CPET and threshold pages, extra plots
+    App().m_strExtraPlotATConfig = "11000000000000000000";
+    struct Orientation {
+        bool portrait;
+        std::vector<BYTE> kinds;
+        std::vector<UINT> titles; // a text of each page
+    };
+    const Orientation orientations[] = {
+        {true, {PAGE_SUMMARY, PAGE_CPET, PAGE_AT_PLOTS, PAGE_AT_VIEWS, PAGE_EXTRA_AT_PLOTS},
+         {IDS_SUMMARY_REST, IDS_CPET_TITLE, IDS_AT_NINE_PLOTS_TITLE, IDS_AT_VIEWS_TITLE, IDS_EXTRA_PLOTS_TITLE}},
+        {false,
+         {PAGE_SUMMARY_1, PAGE_SUMMARY_2, PAGE_CPET_1, PAGE_CPET_2, PAGE_AT_PLOTS, PAGE_AT_VIEWS, PAGE_EXTRA_AT_PLOTS},
+         {IDS_SUMMARY_REST, IDS_SUMMARY_PHASES, IDS_FINISH_TEST_REASON, IDS_CPET_COLUMNS, IDS_AT_NINE_PLOTS_TITLE,
+          IDS_AT_VIEWS_TITLE, IDS_EXTRA_PLOTS_TITLE}},
+    };
+    for (const Orientation& o : orientations) {
+        const CSize page = o.portrait ? CSize(827, 1169) : CSize(1169, 827);
+        CDC begin;
+        begin.SetVirtualDevice(page, 100);
+        CPrintInfo job;
+        doc->BeginReport(&begin, &job, 0);
+        ASSERT_EQ(int(o.kinds.size()), doc->m_pageKinds.GetSize());
+        for (size_t i = 0; i < o.kinds.size(); ++i) {
+            EXPECT_EQ(o.kinds[i], doc->m_pageKinds[int(i)]);
+            log.clear();
+            CDC dc;
+            dc.SetRecorder(&log);
+            dc.SetVirtualDevice(page, 100);
+            CPrintInfo info;
+            info.m_rectDraw = CRect(0, 0, page.cx, page.cy);
+            info.m_nCurPage = UINT(i + 1);
+            doc->PrintReportPage(&dc, &info, 0);
+            CString title = Text(o.titles[i]);
+            if (o.titles[i] == IDS_EXTRA_PLOTS_TITLE)
+                title.Format(Text(IDS_EXTRA_PLOTS_TITLE).GetString(), 2);
+            if (o.titles[i] == IDS_CPET_COLUMNS)
+                title = "Params CPET";
+            EXPECT_TRUE(Has(PrintedTexts(log), title)) << (o.portrait ? "portrait page " : "landscape page ") << i + 1;
+        }
+    }
+}

@@ -8,11 +8,17 @@
 #include "ui/DC.h"
 #include "ui/PreviewWnd.h"
 #include "ui/PrintInfo.h"
+#include "ui/PrintJob.h"
 #include "ui/UiHooks.h"
 #include "ui/View.h"
 
 #include <gtest/gtest.h>
 
+#include <QPrinterInfo>
+#include <QWidget>
+
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -27,6 +33,12 @@ public:
     {
         info->SetMaxPage(3);
         return DoPreparePrinting(info);
+    }
+    // The page count as a report knows it only once the job begins.
+    void OnBeginPrinting(CDC*, CPrintInfo* info) override
+    {
+        if (pagesAtBegin >= 0)
+            info->SetMaxPage(UINT(pagesAtBegin));
     }
     void OnPrepareDC(CDC* dc, CPrintInfo* info) override
     {
@@ -47,7 +59,19 @@ public:
     }
     std::vector<UINT> pages;
     BOOL preview = FALSE;
+    int pagesAtBegin = -1;
 };
+
+// The width and height in points of the first page box of a PDF file.
+std::pair<int, int> MediaBox(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::smatch m;
+    if (!std::regex_search(pdf, m, std::regex("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)")))
+        return {0, 0};
+    return {int(std::lround(std::stod(m[1]))), int(std::lround(std::stod(m[2])))};
+}
 
 int CountPages(const std::string& path)
 {
@@ -150,6 +174,120 @@ TEST_F(PrintCommandTest, PreviewRunsThePageLoopWithoutTheDialogAndShowsThePages)
     preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_PRINT);
     EXPECT_EQ(CPreviewWnd::Active(), nullptr);
     EXPECT_TRUE(UiPump::RunUntil([&] { return dialogs == 1; }));
+    view.DestroyWindow();
+}
+
+TEST_F(PrintCommandTest, TheChosenPaperAndOrientationReachThePdfAndThePreview)
+{
+    const struct {
+        short orientation;
+        short paper;
+        std::pair<int, int> points;
+        QSize previewPixels;
+    } cases[] = {{DMORIENT_LANDSCAPE, DMPAPER_A4, {842, 595}, {1123, 794}},
+                 {DMORIENT_PORTRAIT, DMPAPER_LETTER, {612, 792}, {816, 1056}},
+                 {DMORIENT_PORTRAIT, DMPAPER_A4, {595, 842}, {794, 1123}}};
+    for (const auto& c : cases) {
+        const std::string pdf = dir.file("page.pdf");
+        answer = [&](CPrintDialog& dialog) {
+            dialog.m_pd.Flags |= PD_PRINTTOFILE;
+            dialog.m_outputFile = Paths::FromHost(pdf);
+            dialog.m_nOrientation = c.orientation;
+            dialog.m_nPaperSize = c.paper;
+            return TRUE;
+        };
+        view.SendMessage(WM_COMMAND, ID_FILE_PRINT);
+        EXPECT_EQ(MediaBox(pdf), c.points) << c.orientation << "/" << c.paper;
+        // The preview shows the page set up for printing.
+        view.SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+        CPreviewWnd* preview = CPreviewWnd::Active();
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->GetPageImage(1).size(), c.previewPixels);
+        preview->DestroyWindow();
+    }
+    view.DestroyWindow();
+}
+
+TEST_F(PrintCommandTest, ALocalCupsPdfQueuePrintsTheSamePages)
+{
+    QString queue;
+    for (const QString& name : QPrinterInfo::availablePrinterNames())
+        if (name.contains("pdf", Qt::CaseInsensitive))
+            queue = name;
+    if (queue.isEmpty()) {
+        view.DestroyWindow();
+        GTEST_SKIP() << "no local CUPS PDF queue on this machine: the printer path is not exercised";
+    }
+    CPrintInfo info;
+    info.m_bDirect = TRUE;
+    info.m_pPD->m_printerName = CString::FromUtf8(queue.toStdString());
+    ASSERT_TRUE(view.OnPreparePrinting(&info));
+    EXPECT_EQ(PrintPreparedJob(view, info, "report"), 3);
+    EXPECT_EQ(view.pages, (std::vector<UINT>{1, 2, 3}));
+    view.DestroyWindow();
+}
+
+TEST_F(PrintCommandTest, AJobWithoutPagesPrintsNothingAndSaysSo)
+{
+    view.pagesAtBegin = 0;
+    MessageBoxRecorder boxes;
+    view.SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    EXPECT_EQ(CPreviewWnd::Active(), nullptr);
+    EXPECT_EQ(boxes.LastText(), "There is nothing to print.");
+
+    const std::string pdf = dir.file("empty.pdf");
+    answer = [&](CPrintDialog& dialog) {
+        dialog.m_pd.Flags |= PD_PRINTTOFILE;
+        dialog.m_outputFile = Paths::FromHost(pdf);
+        return TRUE;
+    };
+    view.SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    EXPECT_TRUE(view.pages.empty());
+    EXPECT_FALSE(std::ifstream(pdf).good());
+    EXPECT_EQ(boxes.LastText(), "There is nothing to print.");
+    view.DestroyWindow();
+}
+
+TEST_F(PrintCommandTest, ThePreviewShowsTwoPagesSideBySideAndZooms)
+{
+    view.SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    CPreviewWnd* preview = CPreviewWnd::Active();
+    ASSERT_NE(preview, nullptr);
+    const CRect single = preview->PageRect();
+    preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NUMPAGE);
+    ASSERT_EQ(preview->GetShownPageCount(), 2);
+    const CRect left = preview->PageRect(0), right = preview->PageRect(1);
+    EXPECT_GT(right.left, left.right);
+    EXPECT_EQ(left.top, right.top);
+    CRect client;
+    preview->GetClientRect(&client);
+    EXPECT_GE(left.left, 0);
+    EXPECT_LE(right.right, client.right);
+    EXPECT_LT(left.Width(), single.Width());
+    // Page 1 on the left with its square 1 inch in, page 2 on the right with its square 2 inches in.
+    const QImage shown = preview->GetWidget()->grab().toImage();
+    if (const char* keep = std::getenv("VAMBER_PREVIEW_PNG"))
+        shown.save(keep);
+    const double s = double(left.Width()) / preview->GetPageImage(1).width();
+    const auto black = [&](const CRect& page, double xInches) {
+        return (shown.pixel(page.left + int((xInches + 0.25) * 96 * s), page.top + int(1.25 * 96 * s)) & 0xFFFFFF) == 0;
+    };
+    EXPECT_TRUE(black(left, 1));
+    EXPECT_FALSE(black(left, 2));
+    EXPECT_TRUE(black(right, 2));
+    EXPECT_FALSE(black(right, 1));
+
+    preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_ZOOMIN);
+    EXPECT_EQ(preview->GetShownPageCount(), 1);
+    EXPECT_NEAR(preview->PageRect().Width(), 2 * single.Width(), 1);
+    preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_ZOOMIN);
+    preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_ZOOMIN);
+    EXPECT_EQ(preview->GetZoom(), 2);
+    EXPECT_FALSE(preview->GetDlgItem(int(AFX_ID_PREVIEW_ZOOMIN))->IsWindowEnabled());
+    preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_ZOOMOUT);
+    preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_ZOOMOUT);
+    EXPECT_EQ(preview->PageRect(), single);
+    preview->DestroyWindow();
     view.DestroyWindow();
 }
 

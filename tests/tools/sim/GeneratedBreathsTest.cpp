@@ -175,16 +175,7 @@ TEST(GeneratedBreaths, BreathsOption)
 
 std::optional<std::string> PortMapping(const char* port)
 {
-    Registry::Close(); // what the program wrote, not what this process had read
-    HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, CommPorts::kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return std::nullopt;
-    char value[512] = {};
-    DWORD size = sizeof value - 1;
-    DWORD type = 0;
-    const LONG result = RegQueryValueEx(key, port, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
-    RegCloseKey(key);
-    return result == ERROR_SUCCESS && type == REG_SZ ? std::optional<std::string>(value) : std::nullopt;
+    return StoredString(HKEY_LOCAL_MACHINE, CommPorts::kSettingsKey, port);
 }
 
 // The program a person starts: maps the port to its unit, breathes the default generated test

@@ -1,5 +1,8 @@
-// The program's side of a simulator's line in the simulator tests, on plain POSIX calls.
+// The program's side of a simulator's line in the simulator tests, on plain POSIX calls, and what
+// the simulator programs left in the settings store.
 #pragma once
+
+#include "core/Registry.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -108,6 +112,11 @@ public:
     int Terminate()
     {
         kill(m_pid, SIGTERM);
+        return Wait();
+    }
+    // Waits for the program to end by itself; its exit status, -1 when it did not exit.
+    int Wait()
+    {
         int status = 0;
         const pid_t ended = waitpid(m_pid, &status, 0);
         m_pid = -1;
@@ -118,3 +127,18 @@ private:
     pid_t m_pid = -1;
     int m_out = -1;
 };
+
+// A string value as another program stored it; none when the key or value is missing.
+inline std::optional<std::string> StoredString(HKEY root, const std::string& key, const char* name)
+{
+    Registry::Close(); // what the program wrote, not what this process had read
+    HKEY handle = nullptr;
+    if (RegOpenKeyEx(root, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
+        return std::nullopt;
+    char value[512] = {};
+    DWORD size = sizeof value - 1;
+    DWORD type = 0;
+    const LONG result = RegQueryValueEx(handle, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+    RegCloseKey(handle);
+    return result == ERROR_SUCCESS && type == REG_SZ ? std::optional<std::string>(value) : std::nullopt;
+}

@@ -9,6 +9,7 @@
 #include "SimCatalog.h"
 #include "SimHost.h"
 #include "SimRunner.h"
+#include "SettingsKey.h"
 
 #include "core/Registry.h"
 #include "devices/CommPortTable.h"
@@ -39,46 +40,6 @@ int Usage()
                  "                 garbled), record 9 free\n";
     return 2;
 }
-
-// Reads, writes and deletes one string or number value of a key, creating the key.
-class CSettingsKey {
-public:
-    CSettingsKey(HKEY root, const char* path)
-    {
-        if (RegCreateKeyEx(root, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_key, nullptr) != ERROR_SUCCESS)
-            m_key = nullptr;
-    }
-    ~CSettingsKey()
-    {
-        if (m_key)
-            RegCloseKey(m_key);
-    }
-    bool IsOpen() const { return m_key != nullptr; }
-    std::optional<std::string> GetString(const char* name) const
-    {
-        char buffer[1024] = {};
-        DWORD size = sizeof buffer - 1;
-        DWORD type = 0;
-        if (RegQueryValueEx(m_key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS ||
-            type != REG_SZ)
-            return std::nullopt;
-        return std::string(buffer);
-    }
-    bool SetString(const char* name, const std::string& value)
-    {
-        return RegSetValueEx(m_key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                             DWORD(value.size() + 1)) == ERROR_SUCCESS;
-    }
-    bool SetNumber(const char* name, DWORD value)
-    {
-        return RegSetValueEx(m_key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) ==
-               ERROR_SUCCESS;
-    }
-    void Delete(const char* name) { RegDeleteValue(m_key, name); }
-
-private:
-    HKEY m_key = nullptr;
-};
 
 } // namespace
 

@@ -1,0 +1,228 @@
+// Chart pages of the printed report: which chart view (or which curve of it) a chart number names,
+// and the report box that a chart view draws itself into with its ordinary drawing code.
+#include "documents/VamberDoc.h"
+
+#include "documents/ReportFonts.h"
+#include "measure/OnLineParamSet.h"
+#include "shell/VamberApp.h"
+#include "views/ViewChart.h"
+#include "views/ViewChartAT.h"
+#include "views/ViewChartFV.h"
+#include "views/ViewChartOnLine.h"
+
+#include "../../resources/Vamber/resource.h"
+
+#include "ui/DC.h"
+#include "ui/PrintInfo.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kBoxWidth = 600;
+constexpr int kSlotGap = 25;
+constexpr int kSlotTop = 10;
+
+bool IsThresholdChart(CView* view)
+{
+    return dynamic_cast<CViewChartAT1*>(view) || dynamic_cast<CViewChartAT2*>(view) || dynamic_cast<CViewChartAT3*>(view);
+}
+
+// The chart view when the view takes part in the selector's charts, else null.
+CViewChart* SelectedChart(CView* view, int selector)
+{
+    auto* chart = dynamic_cast<CViewChart*>(view);
+    if (!chart)
+        return nullptr;
+    bool chosen = false;
+    switch (selector) {
+    case 2: chosen = dynamic_cast<CViewChart1*>(view) != nullptr; break;
+    case 3: chosen = dynamic_cast<CViewChart2*>(view) != nullptr; break;
+    case 4: chosen = dynamic_cast<CViewChart3*>(view) != nullptr; break;
+    case 5: chosen = dynamic_cast<CViewChart4*>(view) != nullptr; break;
+    case 6: chosen = !IsThresholdChart(view); break;
+    case 7: chosen = dynamic_cast<CViewChartAT1*>(view) != nullptr; break;
+    case 8: chosen = dynamic_cast<CViewChartAT2*>(view) != nullptr; break;
+    case 9: chosen = dynamic_cast<CViewChartAT3*>(view) != nullptr; break;
+    default: break;
+    }
+    return chosen ? chart : nullptr;
+}
+
+// The online signal charts and the flow-volume charts show channels, not parameter curves; they
+// cannot print one channel at a time yet, so black printing (one curve per chart) leaves them out.
+bool ShowsChannels(CView* view)
+{
+    return dynamic_cast<CViewChartOnLine*>(view) || dynamic_cast<CViewChartFV*>(view);
+}
+
+bool PrintsInColour() { return theApp().m_nPrintColor == 1; }
+
+// The first view of class T of the document, or null.
+template <typename T>
+T* FirstView(const std::vector<CView*>& views)
+{
+    for (CView* view : views)
+        if (auto* found = dynamic_cast<T*>(view))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+int CVamberDoc::CountSelectorCurves(int selector) const
+{
+    int curves = 0;
+    for (CView* view : GetViews())
+        if (CViewChart* chart = SelectedChart(view, selector); chart && !ShowsChannels(view))
+            curves += chart->GetParamCount();
+    return curves;
+}
+
+int CVamberDoc::CountReportCharts() const
+{
+    return PrintsInColour() ? theApp().GetShownChartCount() : CountSelectorCurves(6);
+}
+
+void CVamberDoc::PrintChartPages(CDC* pDC, int n, int x, int y, int width, int height, int selector)
+{
+    const bool colour = PrintsInColour();
+    int before = 0;
+    for (CView* view : GetViews()) {
+        CViewChart* chart = SelectedChart(view, selector);
+        if (!chart || (!colour && ShowsChannels(view)))
+            continue;
+        const int charts = colour ? 1 : chart->GetParamCount();
+        if (before + charts < n) {
+            before += charts;
+            continue;
+        }
+        // Threshold charts 2 and 3 are drawn whole; every other chart shows only curve k.
+        const bool whole = colour || dynamic_cast<CViewChartAT2*>(view) || dynamic_cast<CViewChartAT3*>(view);
+        COnLineParamSet* saved = whole ? nullptr : chart->KeepOnlyCurve(n - before);
+        DrawViewInBox(pDC, chart, x, y, width, height);
+        if (!whole)
+            chart->SetDrawnParams(saved);
+        return;
+    }
+}
+
+void CVamberDoc::PrintChartSlots(CDC* pDC, CPrintInfo* pInfo, int page, int selector, int slotCount)
+{
+    const CRect& body = pInfo->m_rectDraw;
+    const int perPage = std::clamp(int(theApp().m_nChartsPerPage), 1, 4);
+    const int h = body.Height() / perPage - kSlotGap;
+    const int x = (body.right - body.left - kBoxWidth) / 2;
+    const int total = PrintsInColour() ? CountSelectorViews(selector) : CountSelectorCurves(selector);
+    for (int i = 0; i < slotCount; ++i) {
+        const int y = body.top + kSlotTop + i * (h + kSlotGap);
+        const int n = (page - 1) * perPage + i + 1;
+        // A box that would run into the footer is left out with the rest of the page's charts.
+        if (!ReportBoxFits(pDC, body, y, h, std::min(slotCount - i, total - n + 1)))
+            return;
+        PrintChartPages(pDC, n, x, y, kBoxWidth, h, selector);
+    }
+}
+
+int CVamberDoc::CountSelectorViews(int selector) const
+{
+    int views = 0;
+    for (CView* view : GetViews())
+        views += SelectedChart(view, selector) != nullptr;
+    return views;
+}
+
+BOOL CVamberDoc::ReportBoxFits(CDC* pDC, const CRect& body, int y, int h, int plots)
+{
+    if (body.IsRectEmpty() || (h > 0 && y + h <= body.bottom))
+        return TRUE;
+    if (plots <= 0)
+        return FALSE;
+    CReportFonts fonts;
+    if (!fonts.Add(15, FW_NORMAL))
+        return FALSE;
+    CFont* previous = pDC->SelectObject(&fonts[0]);
+    const UINT align = pDC->SetTextAlign(TA_LEFT | TA_TOP);
+    CString text;
+    text.Format(IDS_REPORT_PLOTS_DO_NOT_FIT, plots);
+    pDC->TextOut(body.left + 30, std::min(y, body.bottom - 15), text);
+    pDC->SetTextAlign(align);
+    pDC->SelectObject(previous);
+    return FALSE;
+}
+
+void CVamberDoc::PrintAtPlot(CDC* pDC, int nParamX, int y1, int y2, int y3, int y4, int x, int y, int width,
+                             int height, BOOL bApply, BOOL bReport)
+{
+    auto* chart = FirstView<CViewChartAT3>(GetViews());
+    if (!chart || !ReportBoxFits(pDC, m_rectReportBody, y, height, 1))
+        return;
+    COnLineParamSet* saved = chart->PrepareReportChart(nParamX, y1, y2, y3, y4, bApply, bReport);
+    DrawViewInBox(pDC, chart, x, y, width, height);
+    chart->SetDrawnParams(saved);
+}
+
+void CVamberDoc::PrintLoadChart(CDC* pDC, int x, int y, int width, int height)
+{
+    auto* chart = FirstView<CViewChartAT3>(GetViews());
+    if (!chart || !ReportBoxFits(pDC, m_rectReportBody, y, height, 1))
+        return;
+    COnLineParamSet* saved = chart->PrepareLoadChart();
+    DrawViewInBox(pDC, chart, x, y, width, height);
+    chart->SetDrawnParams(saved);
+}
+
+void CVamberDoc::PrintVSlopeChart(CDC* pDC, int x, int y, int width, int height)
+{
+    auto* chart = FirstView<CViewChartAT2>(GetViews());
+    if (!chart || !ReportBoxFits(pDC, m_rectReportBody, y, height, 1))
+        return;
+    chart->HideRER();
+    PrintChartPages(pDC, 1, x, y, width, height, 8);
+    chart->ShowRER();
+}
+
+void CVamberDoc::DrawViewInBox(CDC* pDC, CViewChart* view, int x, int y, int w, int h)
+{
+    // The view's whole logical area over the box, its pens 0.02 inch wide on paper.
+    CSize pen(2, 2), box(w, h);
+    CPoint at(x, y);
+    pDC->LPtoDP(&pen);
+    pDC->LPtoDP(&box);
+    pDC->LPtoDP(&at, 1);
+
+    // A view that never had its initial update has no size yet: the chart's logical size.
+    CSize logical = view->GetTotalSize();
+    if (logical.cx <= 0 || logical.cy <= 0)
+        logical = CSize(CViewChart::LogicalWidth, CViewChart::LogicalHeight);
+    // Setting a mapping mode resets the extents: the report's mapping is read first.
+    const CSize windowExt = pDC->GetWindowExt(), viewportExt = pDC->GetViewportExt();
+    const CPoint windowOrg = pDC->GetWindowOrg(), viewportOrg = pDC->GetViewportOrg();
+    const int mapMode = pDC->SetMapMode(MM_ANISOTROPIC);
+    pDC->SetWindowExt(logical);
+    pDC->SetViewportExt(box);
+    pDC->SetWindowOrg(0, 0);
+    pDC->SetViewportOrg(at);
+    pDC->DPtoLP(&pen);
+    const int previousPen = view->SetPenWidth(pen.cx);
+    view->SetPrintFontScale(box.cx, box.cy);
+    view->OnDraw(pDC);
+    view->SetPenWidth(previousPen);
+    pDC->SetMapMode(mapMode);
+    pDC->SetWindowExt(windowExt);
+    pDC->SetViewportExt(viewportExt);
+    pDC->SetWindowOrg(windowOrg);
+    pDC->SetViewportOrg(viewportOrg);
+
+    // A thin frame and a 2-unit shadow at the right and the bottom, with (0, 0) at the box's corner.
+    CBrush blackBrush;
+    if (!blackBrush.CreateStockObject(BLACK_BRUSH))
+        return;
+    CBrush* black = &blackBrush;
+    pDC->SetWindowOrg(windowOrg.x - x, windowOrg.y - y);
+    const CRect frame(-1, -1, w + 1, h + 1), right(w + 1, 1, w + 3, h + 3), bottom(1, h + 1, w + 3, h + 3);
+    pDC->FrameRect(&frame, black);
+    pDC->FillRect(&right, black);
+    pDC->FillRect(&bottom, black);
+    pDC->SetWindowOrg(windowOrg);
+}

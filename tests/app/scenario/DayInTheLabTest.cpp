@@ -1,0 +1,514 @@
+// A technician's day with the program, driven through its menus, tool bars and dialogs against a
+// laboratory of simulated devices: the devices and options set up, the service login, the ambient
+// conditions read from the sensor, a new patient, an exercise test on the bicycle following its
+// phase programme, the text export, and the test saved, closed and opened again. The measuring
+// unit breathes a generated test, whose known values are the oracle.
+#include "LabDay.h"
+
+#include "../documents/SimulatedUnitSetup.h"
+
+#include "documents/CrashFile.h"
+#include "documents/VamberDoc.h"
+#include "measure/FullBreathMap.h"
+#include "measure/PhaseData.h"
+#include "measure/Record.h"
+#include "shell/DeviceConfigurationSheet.h"
+#include "shell/PpErgometer.h"
+#include "shell/ServiceLogin.h"
+#include "shell/TestOptionsSheet.h"
+#include "views/TableView.h"
+#include "ui/DateTimeCtrl.h"
+#include "ui/FileDialog.h"
+#include "ui/UiHooks.h"
+
+#include "../../../resources/Tolmar/resource.h"
+#include "../../../resources/Vamber/resource.h"
+
+#include "BreathGenerator.h"
+#include "GeneratedBreaths.h"
+#include "HPCosmosDevice.h"
+#include "MeasuringUnitDevice.h"
+#include "Monark839Device.h"
+#include "WeatherSensorDevice.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// A phase of the programme as typed into the "Test phases" window: its length, and the start and
+// end load of a bicycle or the start and end speed (km/h) and grade (%) of a treadmill.
+struct ProgrammePhase {
+    int seconds;
+    int load, maxLoad;
+    double speed = 0, maxSpeed = 0, grade = 0, maxGrade = 0;
+};
+// Rest, warm-up, ramp and recovery, short: the ergometer follows the programme on the clock.
+const std::vector<ProgrammePhase> kBicycleProgramme = {{4, 0, 0}, {4, 25, 25}, {6, 50, 150}, {4, 25, 25}};
+const std::vector<ProgrammePhase> kTreadmillProgramme = {{20, 0, 0, 2.0, 2.0, 0, 0}, {40, 0, 0, 4.0, 6.0, 2, 6}};
+
+class DayInTheLab : public LabDay {
+protected:
+    // The picture of the main window, kept beside the build.
+    void Picture(const char* name)
+    {
+        Frame()->MoveWindow(0, 0, 1280, 800);
+        UiPump::Pump();
+        const QImage shot = Frame()->GetWidget()->grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        shot.save(QString::fromStdString(std::string(VAMBER_TEST_OUTPUT_DIR) + "/" + name + ".png"));
+    }
+    CVamberDoc* ActiveTest() { return dynamic_cast<CVamberDoc*>(Frame()->GetActiveDocument()); }
+    // The number and newest time of the result rows, read under the lock the acquisition writes under.
+    int Rows(CVamberDoc& doc)
+    {
+        CSingleLock lock(&App().m_csShared, TRUE);
+        return doc.m_pFullBreathMap->GetSize();
+    }
+    double LastRowTime(CVamberDoc& doc)
+    {
+        CSingleLock lock(&App().m_csShared, TRUE);
+        const int rows = doc.m_pFullBreathMap->GetSize();
+        return rows > 0 ? doc.m_pFullBreathMap->GetParamValue(rows - 1, 1) : -1;
+    }
+    CString BoxTexts() const
+    {
+        CString all;
+        for (const auto& box : m_boxes.Boxes())
+            all += box.text + " | ";
+        return all;
+    }
+
+    // Options > Hardware Configurations: the unit on COM1, the ergometer of 'driverType' driven by
+    // the programme on COM2.
+    void SetUpDevices(int driverType)
+    {
+        ModalScript sheet;
+        sheet.Then([&](CDialog& dialog, DialogDriver&) {
+            auto& device = static_cast<CDeviceConfigurationSheet&>(dialog);
+            DialogDriver ergometer(device.m_ergometer);
+            ergometer.SetCheck(IDC_ERGO_KELM_CONTROL, true);
+            ergometer.Select(IDC_ERGO_DRIVEN_LIST, CPpErgometer::IndexOfType(driverType));
+            ASSERT_TRUE(device.SetActivePage(1));
+            DialogDriver communication(device.m_communication);
+            communication.SetText(IDC_COMM_UNIT_PORT, std::to_string(kUnitCom).c_str());
+            communication.SetText(IDC_COMM_ERGOMETER_PORT, std::to_string(kErgometerCom).c_str());
+            DialogDriver(dialog).PressOk();
+        });
+        ASSERT_TRUE(User().Choose({"Options", "Hardware Configurations..."})) << User().Why();
+        EXPECT_TRUE(sheet.Done());
+        EXPECT_EQ(App().m_nErgometrCooperationMode, 2);
+        EXPECT_EQ(App().m_nErgometerTypeDriver, driverType);
+        EXPECT_EQ(App().m_nCom, kUnitCom);
+        EXPECT_EQ(App().m_nErgometrDevCom, kErgometerCom);
+    }
+    // Tools > Ambient Conditions, read from the sensor on its port.
+    void ReadAmbientConditions(int pressure, int temperature, int humidity)
+    {
+        ModalScript ambient;
+        ambient.Then([&](CDialog&, DialogDriver& driver) {
+            // Read by itself before each test, unseen while the reading is good.
+            driver.SetCheck(IDC_AMBIENT_AUTO_ON, true);
+            driver.SetCheck(IDC_AMBIENT_DONT_SHOW, true);
+            driver.SetText(IDC_AMBIENT_PORT, std::to_string(kSensorCom).c_str());
+            driver.Click(IDC_AMBIENT_READ_NOW);
+            EXPECT_EQ(driver.Text(IDC_AMBIENT_PRESSURE), CString(std::to_string(pressure).c_str()));
+            EXPECT_EQ(driver.Text(IDC_AMBIENT_TEMPERATURE), CString(std::to_string(temperature).c_str()));
+            EXPECT_EQ(driver.Text(IDC_AMBIENT_HUMIDITY), CString(std::to_string(humidity).c_str()));
+            driver.PressOk();
+        });
+        ASSERT_TRUE(User().Choose({"Tools", "Ambient Conditions..."})) << User().Why();
+        EXPECT_TRUE(ambient.Done());
+        EXPECT_TRUE(m_boxes.Boxes().empty()) << BoxTexts().GetString();
+        EXPECT_EQ(App().m_nPressure, pressure);
+        EXPECT_EQ(App().m_nTemperature, temperature);
+    }
+    // The calibrations are not driven here yet: the coefficients of a unit that reads true.
+    void CalibratedToday()
+    {
+        App().m_dVolumeCoefEx = App().m_dVolumeCoefIn = 1.0;
+        App().m_dGasO2Coef = App().m_dGasCO2Coef = 1.0;
+        App().m_dateCalibSpiro = App().m_dateCalibGas = COleDateTime::GetCurrentTime();
+        App().SerialSettings(FALSE);
+    }
+    // Patient > New Patient.
+    void EnterPatient()
+    {
+        ModalScript patient;
+        patient.Then([](CDialog&, DialogDriver& driver) {
+            driver.SetText(IDC_PD_LAST_NAME, "Nowak");
+            driver.SetText(IDC_PD_FIRST_NAME, "Anna");
+            driver.SetText(IDC_PD_DAY, "4");
+            driver.SetText(IDC_PD_MONTH, "3");
+            driver.SetText(IDC_PD_YEAR, "1970");
+            driver.SetText(IDC_PD_HEIGHT, "170");
+            driver.SetText(IDC_PD_WEIGHT, "70");
+            driver.SetCheck(IDC_PD_FEMALE, true);
+            driver.PressOk();
+        });
+        ASSERT_TRUE(User().Choose({"Patient", "New Patient..."})) << User().Why();
+        EXPECT_TRUE(patient.Done()) << BoxTexts().GetString();
+        EXPECT_NE(User().Title().Find("Nowak"), -1) << User().Title().GetString();
+    }
+    // Test > Laboratory Test, then Test > Start, which asks for the programme first; the test
+    // running, null when it did not start.
+    CVamberDoc* StartTest(const std::vector<ProgrammePhase>& programme)
+    {
+        if (!User().Choose({"Test", "Laboratory Test"})) {
+            ADD_FAILURE() << User().Why();
+            return nullptr;
+        }
+        CVamberDoc* doc = ActiveTest();
+        if (!doc) {
+            ADD_FAILURE() << "no test opened: " << BoxTexts().GetString();
+            return nullptr;
+        }
+        ModalScript phases;
+        phases.Then([&](CDialog& dialog, DialogDriver& driver) {
+            for (const ProgrammePhase& phase : programme) {
+                CPhase length;
+                length.SetSeconds(phase.seconds);
+                dynamic_cast<CDateTimeCtrl&>(*dialog.GetDlgItem(IDC_PHASES_TIME)).SetTime(length.m_duration);
+                if (driver.IsEnabled(IDC_PHASES_LOAD)) {
+                    driver.SetText(IDC_PHASES_LOAD, Number(phase.load));
+                    driver.SetText(IDC_PHASES_MAX_LOAD, Number(phase.maxLoad));
+                } else {
+                    driver.SetText(IDC_PHASES_SPEED, Number(phase.speed));
+                    driver.SetText(IDC_PHASES_MAX_SPEED, Number(phase.maxSpeed));
+                    driver.SetText(IDC_PHASES_GRADE, Number(phase.grade));
+                    driver.SetText(IDC_PHASES_MAX_GRADE, Number(phase.maxGrade));
+                }
+                driver.Click(IDC_PHASES_ADD);
+            }
+            driver.PressOk();
+        });
+        // The energy analysis asks for its least reference phase: the shortest it takes.
+        phases.Then([](CDialog& dialog, DialogDriver& driver) {
+            EXPECT_EQ(dialog.GetTemplateId(), UINT(IDD_METABOLISM_ANALYSE));
+            driver.PressOk();
+        });
+        // The unit ventilates the system, then zeroes it: the technician waits both out.
+        phases.Then(WaitOut(IDD_VENTILATION, 30000));
+        phases.Then(WaitOut(IDD_ZEROING, App().m_nZeroGasTime));
+        if (!User().Choose({"Test", "Start"})) {
+            ADD_FAILURE() << User().Why();
+            return nullptr;
+        }
+        EXPECT_TRUE(phases.Done()) << BoxTexts().GetString();
+        if (!doc->m_bRunning) {
+            ADD_FAILURE() << "the test did not start: " << BoxTexts().GetString();
+            return nullptr;
+        }
+        return doc;
+    }
+    // The step of a window that runs for 'ms' by itself (ventilation, zeroing): the technician
+    // waits it out. The time passes on a virtual clock that takes over from the real one for the
+    // wait, starting where it stands.
+    static ModalScript::Step WaitOut(UINT dialogId, ULONGLONG ms)
+    {
+        return [dialogId, ms](CDialog& dialog, DialogDriver&) {
+            EXPECT_EQ(dialog.GetTemplateId(), dialogId);
+            VirtualClock clock(GetTickCount64());
+            constexpr ULONGLONG kStep = 250;
+            for (ULONGLONG passed = 0; passed <= ms + 4 * kStep; passed += kStep)
+                UiPump::Advance(clock, kStep);
+        };
+    }
+    // The built program run with 'args' (headless); its exit status.
+    static int RunVamber(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), VAMBER_PROGRAM);
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t child = 0;
+        if (posix_spawn(&child, VAMBER_PROGRAM, nullptr, nullptr, argv.data(), environ) != 0)
+            return -1;
+        int status = 0;
+        return waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // File > Open, the file chosen in the file window.
+    void OpenFile(const CString& path)
+    {
+        auto previous = UiHooks::SetFileDialogHandler([&](const CFileDialog&, CString& chosen) {
+            chosen = path;
+            return TRUE;
+        });
+        EXPECT_TRUE(User().Choose({"File", "Open..."})) << User().Why();
+        UiHooks::SetFileDialogHandler(previous);
+    }
+    static CString Number(double value)
+    {
+        CString text;
+        text.Format("%g", value);
+        return text;
+    }
+};
+
+TEST_F(DayInTheLab, ABicycleTestFromTheSetUpToItsReopenedFile)
+{
+    Plug(kUnitCom, FastMeasuringUnit(40));
+    CSimHost& bicycle = Plug(kErgometerCom, std::make_unique<CMonark839Device>());
+    Plug(kSensorCom, std::make_unique<CWeatherSensorDevice>(1002, 40, 21));
+    // The installation stored the service login (vamber_service_login).
+    ASSERT_TRUE(CServiceLogin::Set("technik", "Zielony-Tlen-42"));
+    LabUser& user = StartProgram();
+    EXPECT_EQ(user.Title(), "Garrow");
+
+    // 1. The devices and the test options; the service level opens the service commands.
+    SetUpDevices(51);
+    {
+        ModalScript sheet;
+        sheet.Then([&](CDialog& dialog, DialogDriver&) {
+            DialogDriver view(static_cast<CTestOptionsSheet&>(dialog).m_documentView);
+            view.SetText(IDC_DOCVIEW_TABLE_HEIGHT, "40");
+            DialogDriver(dialog).PressOk();
+        });
+        ASSERT_TRUE(user.Choose({"Options", "Test Options..."})) << user.Why();
+        EXPECT_TRUE(sheet.Done());
+        EXPECT_EQ(App().m_nDocViewTableHight, 40);
+    }
+    EXPECT_FALSE(user.Offers({"Tools", "Service", "Bicycle"}));
+    {
+        ModalScript login;
+        login.Then([](CDialog&, DialogDriver& driver) {
+            driver.SetText(IDC_USER_LOGIN, "technik");
+            driver.SetText(IDC_USER_PASSWORD, "Zielony-Tlen-42");
+            driver.PressOk();
+        });
+        ASSERT_TRUE(user.Choose({"Options", "User..."})) << user.Why();
+        EXPECT_TRUE(login.Done());
+    }
+    EXPECT_EQ(App().m_nUserLevel, USER_LEVEL_SERVICE);
+    EXPECT_TRUE(user.Offers({"Tools", "Service", "Bicycle"})) << user.Why();
+
+    // 2. The ambient conditions from the sensor.
+    ReadAmbientConditions(1002, 21, 40);
+    CalibratedToday();
+
+    // 3. A new patient; no test without one.
+    EXPECT_FALSE(user.Offers({"Test", "Laboratory Test"}));
+    EnterPatient();
+
+    // 4. The exercise test on the bicycle: the programme typed in at the start, the control
+    // phase, "Test Start", the bicycle following the programme.
+    CVamberDoc* doc = StartTest(kBicycleProgramme);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_FALSE(user.Offers({"Tools", "Ambient Conditions..."})) << "not while the unit is read";
+    ASSERT_TRUE(UiPump::RunUntil([&] { return LastRowTime(*doc) >= 30; }));
+    ASSERT_TRUE(user.Choose({"Test", "Test Start"})) << user.Why();
+    // The loads the bicycle was set to, in order.
+    auto loads = [&] {
+        const std::vector<std::uint8_t> bytes = bicycle.Log().Received();
+        std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+        std::vector<double> set;
+        for (std::string line; std::getline(lines, line);)
+            if (double watts = 0; std::sscanf(line.c_str(), "power %lf", &watts) == 1)
+                set.push_back(watts);
+        return set;
+    };
+    auto recoveryReached = [&] {
+        const std::vector<double> set = loads();
+        const auto top = std::max_element(set.begin(), set.end());
+        return top != set.end() && *top > 100 && std::find(top, set.end(), 25.0) != set.end();
+    };
+    ASSERT_TRUE(UiPump::RunUntil(recoveryReached, std::chrono::seconds(60))) << ::testing::PrintToString(loads());
+    {
+        // Warm-up at 25 W, the ramp rising from 50 W towards 150 W, recovery at 25 W.
+        const std::vector<double> set = loads();
+        const auto warmUp = std::find(set.begin(), set.end(), 25.0);
+        const auto ramp = std::find(set.begin(), set.end(), 50.0);
+        const auto top = std::max_element(set.begin(), set.end());
+        ASSERT_LT(warmUp, ramp);
+        EXPECT_TRUE(std::is_sorted(ramp, top + 1)) << ::testing::PrintToString(set);
+        EXPECT_LE(*top, 150.0);
+    }
+    ASSERT_TRUE(UiPump::RunUntil([&] { return LastRowTime(*doc) >= 300; }, std::chrono::seconds(60)));
+    Picture("lab-day-test-running");
+    ASSERT_TRUE(user.Choose({"Test", "Stop"})) << user.Why();
+    // The end of the test handled: the unit let go, the results made (the real phases of the
+    // programme among them), the table showing every row.
+    ASSERT_TRUE(UiPump::RunUntil([&] {
+        return !doc->IsAcquisitionThreadRunning() && !doc->m_pErgospirometer && doc->m_pPhaseData->GetRealCount() > 0 &&
+               user.TableRows() == Rows(*doc) + CTableView::HeaderRows;
+    }));
+    EXPECT_TRUE(App().m_nState & VS_RESULTS);
+    EXPECT_GT(user.TableRows(), CTableView::HeaderRows + 10);
+    {
+        // The table shows the oxygen uptake rising from rest to the ramp's top (the generated
+        // test's known course): the VO2 column, the first row against the highest.
+        long vo2 = -1;
+        for (long column = 0; column < 20 && vo2 < 0; ++column)
+            if (user.Cell(0, column) == "VO2")
+                vo2 = column;
+        ASSERT_GE(vo2, 0) << "no VO2 column";
+        double highest = 0;
+        for (long row = CTableView::HeaderRows; row < user.TableRows(); ++row)
+            highest = std::max(highest, std::atof(user.Cell(row, vo2).GetString()));
+        const double atRest = std::atof(user.Cell(CTableView::HeaderRows, vo2).GetString());
+        EXPECT_GT(atRest, 0.2);
+        EXPECT_GT(highest, 2 * atRest);
+    }
+
+    // 7. The window closed, the test saved as the close asks, opened again: the same rows.
+    // (File > Save and File > Close stay grey: nothing handles them.)
+    const long shown = user.TableRows();
+    const int rows = Rows(*doc);
+    const int breaths = doc->m_pFullBreathMap->GetBreathCount();
+    const CString path = doc->GetPathName();
+    EXPECT_NE(path.Find("Nowak Anna"), -1) << "named in the patient's folder: " << path.GetString();
+    EXPECT_FALSE(user.Offers({"File", "Save"}));
+    const size_t boxes = m_boxes.Boxes().size();
+    m_boxes.Answer(IDYES);
+    ASSERT_TRUE(user.CloseTestWindow()) << user.Why();
+    ASSERT_EQ(m_boxes.Boxes().size(), boxes + 1) << "the close asks to save";
+    EXPECT_EQ(OpenDocuments(), 0);
+    EXPECT_EQ(user.TableRows(), 0);
+    EXPECT_EQ(user.Title(), "Garrow,   Anna Nowak") << "the title names the current patient again";
+    ASSERT_TRUE(std::filesystem::exists(HostPath(path))) << path.GetString();
+    OpenFile(path);
+    CVamberDoc* again = ActiveTest();
+    ASSERT_NE(again, nullptr) << BoxTexts().GetString();
+    // Every breath as it was, and the rows made of them. The reopened test averages its rows
+    // afresh: their times may lie a second later than the live rows' and one more, partial row
+    // may come at the end (the documents' averaging of a file, not checked here).
+    EXPECT_EQ(again->m_pFullBreathMap->GetBreathCount(), breaths);
+    ASSERT_GE(Rows(*again), rows);
+    EXPECT_LE(Rows(*again), rows + 1);
+    EXPECT_EQ(user.TableRows() - shown, Rows(*again) - rows);
+
+    // 6. The text export from the menu, in the patient's folder, a line for each row; the same
+    // test exported by the program started from the command line ("vamber e TEST OUTPUT").
+    const size_t before = m_boxes.Boxes().size();
+    ASSERT_TRUE(user.Choose({"File", "Export to txt file"})) << user.Why();
+    ASSERT_EQ(m_boxes.Boxes().size(), before + 1);
+    const CString said = m_boxes.LastText();
+    const int at = said.Find(":\\") - 1; // the drive letter, as the message writes it
+    ASSERT_GE(at, 0) << said.GetString();
+    const std::string menuExport = ReadHostFile(HostPath(said.Mid(at)));
+    const size_t rowLines = size_t(Rows(*again));
+    EXPECT_EQ(size_t(std::count(menuExport.begin(), menuExport.end(), '\n')), rowLines + 2) << menuExport;
+    Registry::Close(); // the program reads the store itself
+    const std::string output = m_dir.file("exported.txt");
+    EXPECT_EQ(RunVamber({"e", HostPath(path), output}), 0);
+    const std::string lineExport = ReadHostFile(output);
+    const size_t endOfRows = lineExport.find("END DATA\r\n");
+    ASSERT_NE(endOfRows, std::string::npos) << lineExport;
+    EXPECT_EQ(size_t(std::count(lineExport.begin(), lineExport.begin() + long(endOfRows), '\n')), rowLines + 2)
+        << lineExport;
+}
+
+// 8. The program ended hard in the middle of a treadmill test: the next start offers the test
+// left by the crash and opens it with every row of the last copy written.
+TEST_F(DayInTheLab, ATreadmillTestEndedByACrashComesBackAtTheNextStart)
+{
+    // The first run of the program: the same test program, running only the treadmill test
+    // below, in this test's folder; it says how many rows its last copy holds at least.
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        environment.emplace_back(*e);
+    environment.push_back(std::string(kSharedFolder) + "=" + m_dir.path());
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string all = "--gtest_also_run_disabled_tests";
+    std::string filter = "--gtest_filter=DayInTheLab.DISABLED_ATreadmillTestRunsUntilTheProgramIsKilled";
+    char* argv[] = {self.data(), all.data(), filter.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t program = 0;
+    const int spawned = posix_spawn(&program, self.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(spawned, 0);
+    close(out[1]);
+    FILE* said = fdopen(out[0], "r");
+    char line[256] = {};
+    int copied = -1;
+    // Its test output goes on to ours, for a failure of the first run to show.
+    while (copied < 0 && std::fgets(line, sizeof line, said))
+        if (std::sscanf(line, "copied rows %d", &copied) != 1)
+            std::cerr << "first run: " << line;
+    kill(program, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(program, &status, 0), program);
+    std::fclose(said);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_GT(copied, 0) << "the first run never had its test copied";
+    // The copy as the crash left it, kept aside to compare with.
+    const std::string copy = HostPath(CCrashFile::GetPath());
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    std::filesystem::create_directories(m_dir.file("drive_c/tests"));
+    std::filesystem::copy_file(copy, m_dir.file("drive_c/tests/crash.vmr"));
+
+    // The next start: the offer, answered Yes (the first button).
+    Registry::Close(); // what the first run stored
+    LabUser& user = StartProgram();
+    ASSERT_FALSE(m_boxes.Boxes().empty());
+    EXPECT_NE(m_boxes.Boxes().front().text.Find("TORVI_TEMP "), -1) << BoxTexts().GetString();
+    CVamberDoc* recovered = ActiveTest();
+    ASSERT_NE(recovered, nullptr) << BoxTexts().GetString();
+    EXPECT_TRUE(recovered->IsModified());
+    const int rows = Rows(*recovered);
+    EXPECT_GE(rows, copied);
+    EXPECT_GT(user.TableRows(), CTableView::HeaderRows);
+
+    // The same rows as the copy the crash left.
+    m_boxes.Answer(IDNO); // not saved
+    ASSERT_TRUE(user.CloseTestWindow()) << user.Why();
+    ASSERT_EQ(OpenDocuments(), 0) << BoxTexts().GetString();
+    OpenFile("C:\\tests\\crash.vmr");
+    CVamberDoc* copyOpened = ActiveTest();
+    ASSERT_NE(copyOpened, nullptr) << BoxTexts().GetString();
+    EXPECT_EQ(Rows(*copyOpened), rows);
+}
+
+// The first run of the test above, started by it as a program of its own and killed by it.
+TEST_F(DayInTheLab, DISABLED_ATreadmillTestRunsUntilTheProgramIsKilled)
+{
+    ASSERT_NE(std::getenv(kSharedFolder), nullptr) << "runs only as the program of the crash test";
+    Plug(kUnitCom, FastMeasuringUnit(40));
+    Plug(kErgometerCom, std::make_unique<CHPCosmosDevice>());
+    Plug(kSensorCom, std::make_unique<CWeatherSensorDevice>(1002, 40, 21));
+    StartProgram();
+    SetUpDevices(1);
+    ReadAmbientConditions(1002, 21, 40);
+    CalibratedToday();
+    EnterPatient();
+    CVamberDoc* doc = StartTest(kTreadmillProgramme);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(UiPump::RunUntil([&] { return LastRowTime(*doc) >= 30; }));
+    ASSERT_TRUE(User().Choose({"Test", "Test Start"})) << User().Why();
+    ASSERT_TRUE(UiPump::RunUntil([&] { return Rows(*doc) >= 20; }, std::chrono::seconds(60)));
+    ASSERT_NE(doc->GetCrashFile(), nullptr) << "no safety copy is kept";
+    // Every row up to here is in the copy once the next row has come (a new copy is asked for
+    // after each row) and the asked copies are written.
+    const int rows = Rows(*doc);
+    ASSERT_TRUE(UiPump::RunUntil([&] { return Rows(*doc) > rows; }));
+    doc->GetCrashFile()->Flush();
+    std::printf("copied rows %d\n", rows);
+    std::fflush(stdout);
+    // The test goes on until the kill.
+    UiPump::RunUntil([] { return false; }, std::chrono::minutes(5));
+}
+
+} // namespace
