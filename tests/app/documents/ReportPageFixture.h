@@ -135,6 +135,7 @@ protected:
             doc->FindAT();
             doc->FindRCP();
         }
+        doc->RebuildChartData();
         doc->m_nTableRowsShown = 0;
         doc->UpdateAllViews(nullptr, HINT_CHANGED);
         doc->ComputeOxygenDebt();

@@ -157,3 +157,18 @@ TEST_F(AtPagesTest, ViewsPagePdfReadsBack)
             captionEnd = w;
     EXPECT_NEAR(400, captionEnd.xMax - title.xMin, 1.5);
 }
+
+TEST_F(AtPagesTest, NinePlotPagePdfHoldsItsPlots)
+{
+    Generate();
+    App().m_str9PlotATConfig = "11111111100000000000";
+    ASSERT_TRUE(Pdf("at-nine-plots-portrait.pdf", [&](CDC& dc, CPrintInfo& info) { doc->PrintAtPlotPage(&dc, &info); }));
+    const std::optional<std::vector<PdfWord>> words = PdfWords(path);
+    if (!words)
+        GTEST_SKIP() << "pdftotext is not installed";
+    // Each plot names its X parameter; plot 0 is the O2 uptake over the load.
+    int watt = 0;
+    for (const PdfWord& w : *words)
+        watt += w.text == "WATT";
+    EXPECT_GE(watt, 1);
+}
