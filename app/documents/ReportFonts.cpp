@@ -1,5 +1,7 @@
 #include "documents/ReportFonts.h"
 
+#include "ui/DC.h"
+
 #include <cstdio>
 
 namespace {
@@ -12,8 +14,13 @@ constexpr int kReportFace = 2;
 
 BOOL CReportFonts::Add(int height, int weight, bool italic)
 {
+    return Add(ListItem(kFontFacesList, kReportFace), height, weight, italic);
+}
+
+BOOL CReportFonts::Add(const CString& face, int height, int weight, bool italic)
+{
     LOGFONT lf{};
-    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", ListItem(kFontFacesList, kReportFace).GetString());
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face.GetString());
     lf.lfHeight = height;
     lf.lfWeight = weight;
     lf.lfItalic = italic ? 1 : 0;
@@ -36,4 +43,20 @@ CString CReportFonts::ListItem(UINT listId, int n)
     for (int i = 0; i < n && start >= 0; ++i)
         item = list.Tokenize("\n", start);
     return item;
+}
+
+CString CReportFonts::Number(const char* format, double value)
+{
+    CString text;
+    text.Format(format, value);
+    return text;
+}
+
+void CReportFonts::Rule(CDC* pDC, int x0, int x1, int y)
+{
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    CPen* previous = pDC->SelectObject(&pen);
+    pDC->MoveTo(x0, y);
+    pDC->LineTo(x1, y);
+    pDC->SelectObject(previous);
 }

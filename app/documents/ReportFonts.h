@@ -5,6 +5,8 @@
 #include "core/String.h"
 #include "ui/Gdi.h"
 
+class CDC;
+
 #include <deque>
 
 class CReportFonts {
@@ -12,11 +14,17 @@ public:
     // Adds a font of 'height' report units and 'weight', italic when asked; FALSE when it cannot
     // be made.
     BOOL Add(int height, int weight, bool italic = false);
+    // The same in another face.
+    BOOL Add(const CString& face, int height, int weight, bool italic = false);
     CFont& operator[](size_t i) { return m_fonts[i]; }
 
     // A string of the resources, and item 'n' (0-based) of a list separated by line breaks.
     static CString Text(UINT id);
     static CString ListItem(UINT listId, int n);
+    // A number as printf formats it.
+    static CString Number(const char* format, double value);
+    // A solid black rule one unit wide from (x0, y) to (x1, y).
+    static void Rule(CDC* pDC, int x0, int x1, int y);
 
 private:
     std::deque<CFont> m_fonts;

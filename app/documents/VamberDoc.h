@@ -18,6 +18,7 @@
 
 #include "core/Array.h"
 #include "core/DateTime.h"
+#include "core/Geometry.h"
 #include "core/Kernel.h"
 #include "ipc/Messages.h"
 #include "ui/Document.h"
@@ -500,6 +501,50 @@ public:
     void OnSaveToDatabase() { SaveToDatabase(FALSE); }
     void OnSaveToDatabaseAndOpen() { SaveToDatabase(TRUE); }
     void OnUpdateSaveToDatabase(CCmdUI* pCmdUI);
+
+    // ---- Report pages of the test's summary (VamberDocCpetReport.cpp, VamberDocSummaryTables.cpp,
+    // VamberDocAtPages.cpp) -------------------------------------------------------------------------
+    // Each prints into the print information's drawing rectangle below the page header and moves
+    // its top down past what it printed. 'part' bit 0 prints the first half, bit 1 the second.
+    // The CPET report: title, finish reason and spirometry table, then the CPET parameter table.
+    virtual void PrintCpetReport(CDC* pDC, CPrintInfo* pInfo, int part);
+    // The rest, VO2max, AT and RCP rows of the results table; then the oxygen debt, the O2
+    // kinetics, the load chart and the phase programme's name.
+    virtual void PrintSummaryTables(CDC* pDC, CPrintInfo* pInfo, int part);
+    // The threshold pages: nine small plots; the V-slope and dual-criteria charts with the values
+    // at the AT; the extra plots one under the other.
+    virtual void PrintAtPlotPage(CDC* pDC, CPrintInfo* pInfo);
+    virtual void PrintAtViews(CDC* pDC, CPrintInfo* pInfo);
+    virtual void PrintExtraAtPlotPage(CDC* pDC, CPrintInfo* pInfo);
+    // The name of parameter 'index' of the spirometry program's test template 'testId'; null when
+    // there is no such template or parameter.
+    static const char* SpiroParamName(const char* testId, int index);
+    // The patient's MVV: the spirometry program's, else 40 x its FEV1; the no-value marker when the
+    // test holds neither.
+    double GetMVV() const;
+    // The share of the MVV left unused at peak ventilation, in %; negative when the peak VE exceeds
+    // the MVV. The no-value marker without an MVV or a peak VE.
+    static double BreathingReserve(double mvv, double vePeak);
+    // A report box of a threshold plot page: plot 'plot' of the report plot list at (x, y).
+    struct ReportBox {
+        int plot;
+        int x, y, width, height;
+        bool operator==(const ReportBox&) const = default;
+    };
+    // Where the chosen plots of a selection string ('1' chooses plot i) stand in the page body
+    // below the title: three 200-unit plots to a row (on landscape paper each a third of the
+    // height), or the extra plots of the full width one under the other.
+    static std::vector<ReportBox> NinePlotBoxes(const CString& selection, const CRect& body, bool portrait);
+    static std::vector<ReportBox> ExtraPlotBoxes(const CString& selection, const CRect& body);
+    // The number of '1's in the whole extra-plot selection (characters past the plot list count).
+    static int ExtraPlotCount(const CString& selection);
+    // The boxes' plots, as far as they fit the body.
+    void PrintAtPlots(CDC* pDC, const CRect& body, const std::vector<ReportBox>& boxes);
+    // The AT table of the AT views page beside the charts, from y1; the AT mark must be set.
+    void PrintAtValues(CDC* pDC, CFont& bold20, CFont& bold15, int y1);
+    // The AT and RCP rows that the results table shows (its m_nAtRow, m_nRcpRow; the last table
+    // view decides); -1 each without a table view.
+    void GetTableThresholdRows(int& atRow, int& rcpRow) const;
 
     // ---- Evaluation results -------------------------------------------------------------------
     OxygenDebtSums m_oxygenDebt{NO_VALUE, NO_VALUE, NO_VALUE, NO_VALUE, NO_VALUE,

@@ -3,6 +3,7 @@
 // values sent.
 #include "documents/VamberDoc.h"
 
+#include "measure/CardiacEstimate.h"
 #include "measure/OnLineParam.h"
 #include "measure/TestData.h"
 #include "shell/VamberApp.h"
@@ -15,8 +16,6 @@
 #include "DtbTestInfo.h"
 #include "parameters/SingleParam.h"
 #include "parameters/SingleParamMap.h"
-#include "parameters/TestTemplate.h"
-#include "parameters/TestTemplateMap.h"
 #include "patient/PatientData.h"
 
 #include "../../resources/Vamber/resource.h"
@@ -44,17 +43,13 @@ enum : int {
     K_SV = 21,
 };
 constexpr int P_HR = 4, P_VE = 6, P_VO2 = 14, P_REST_BREATHING_RESERVE = 34;
-// MVV estimated from FEV1 when the spirometry program left no MVV.
-constexpr double MvvPerFev1 = 40.0;
 
 double NotNegative(double v) { return v < 0.0 ? 0.0 : v; }
 
 // The spirometry value named by parameter 'param' of test template 'test', when the test holds it.
 bool FindSpiroValue(const CSingleParamMap& values, const char* test, int param, double& value)
 {
-    CTestTemplateMap* map = theApp().GetTestTemplateMap();
-    CTestTemplate* tmpl = map ? map->Get(test) : nullptr;
-    const char* name = tmpl ? tmpl->GetParamName(param) : nullptr;
+    const char* name = CVamberDoc::SpiroParamName(test, param);
     CSingleParam* p = name ? values.GetBVParam(name) : nullptr;
     if (!p)
         return false;
@@ -135,28 +130,26 @@ std::vector<CVamberDoc::DatabaseParam> CVamberDoc::DatabaseParams(const double* 
     for (int k = 0; k < DatabaseParamCount; ++k)
         if (CatalogueIndex[size_t(k)] >= 0)
             add("Max ", k, NotNegative(exerciseMax[CatalogueIndex[size_t(k)]]));
-    // The reserve left at the peak, as the report prints it; without an MVV there is none.
-    if (mvv > 0.0)
-        add("Max ", K_BREATHING_RESERVE, NotNegative(100.0 * (mvv - exerciseMax[P_VE]) / mvv));
+    // The reserve left at the peak; without an MVV there is none.
+    const double reserve = BreathingReserve(mvv, exerciseMax[P_VE]);
+    if (reserve != NO_VALUE)
+        add("Max ", K_BREATHING_RESERVE, NotNegative(reserve));
     add("Rest ", K_BREATHING_RESERVE, NotNegative(restMeans[P_REST_BREATHING_RESERVE]));
     if (predictedHR != NO_VALUE) {
         add("Max ", K_HR_RESERVE, predictedHR - exerciseMax[P_HR]);
         add("Rest ", K_HR_RESERVE, predictedHR - restMax[P_HR]);
     }
-    // Cardiac output by the arterio-venous O2 difference estimated from the share of the peak O2
-    // uptake; none without a peak, and no stroke volume without a heart rate.
-    const double vo2Max = exerciseMax[P_VO2];
-    if (vo2Max > 0.0) {
-        auto cardiac = [&](const char* prefix, double vo2, double hr) {
-            const double avDifference = 5.72 + 0.105 * (vo2 / vo2Max * 100.0);
-            const double co = vo2 / avDifference * 100.0;
-            add(prefix, K_CO, NotNegative(co));
-            if (hr > 0.0)
-                add(prefix, K_SV, NotNegative(co / hr * 1000.0));
-        };
-        cardiac("Rest ", restMeans[P_VO2], restMeans[P_HR]);
-        cardiac("Max ", vo2Max, exerciseMax[P_HR]);
-    }
+    // Cardiac output and stroke volume estimated from the O2 uptake; none without a peak, and no
+    // stroke volume without a heart rate.
+    const auto cardiac = [&](const char* prefix, double vo2, double hr) {
+        const CardiacEstimate e = EstimateCardiac(vo2, hr, exerciseMax[P_VO2]);
+        if (e.co != NO_VALUE)
+            add(prefix, K_CO, NotNegative(e.co));
+        if (e.sv != NO_VALUE)
+            add(prefix, K_SV, NotNegative(e.sv));
+    };
+    cardiac("Rest ", restMeans[P_VO2], restMeans[P_HR]);
+    cardiac("Max ", exerciseMax[P_VO2], exerciseMax[P_HR]);
     return out;
 }
 
@@ -202,19 +195,8 @@ CDtbTest* CVamberDoc::BuildDatabaseTest()
     GetExerciseMaxima(exerciseMax, ONLINE_PARAM_COUNT);
     GetRestMaxima(restMax, ONLINE_PARAM_COUNT);
 
-    double mvv = NO_VALUE;
-    if (m_pTestData && !FindSpiroValue(m_pTestData->m_namedValues, "MVV", 1, mvv)) {
-        double fev1 = 0.0;
-        if (FindSpiroValue(m_pTestData->m_namedValues, "FV", 1, fev1))
-            mvv = MvvPerFev1 * fev1;
-    }
-    double predictedHR = NO_VALUE;
-    const CString hrName = COnLineParam(P_HR).GetName();
-    for (int i = 0; i < m_predictParams.GetSize(); ++i)
-        if (m_predictParams.Get(i)->GetPredictName() == hrName && m_predictParams.Get(i)->GetPredictValue() != NO_VALUE) {
-            predictedHR = m_predictParams.Get(i)->GetPredictValue();
-            break;
-        }
+    const double mvv = GetMVV();
+    const double predictedHR = m_predictParams.FindValue(COnLineParam(P_HR).GetName());
 
     const std::vector<DatabaseParam> params = DatabaseParams(restMeans, exerciseMax, restMax, mvv, predictedHR);
     for (const DatabaseParam& p : params)

@@ -205,6 +205,33 @@ void CVamberDoc::PrintReportPage(CDC* pDC, CPrintInfo* pInfo, int mode)
     case PAGE_COMMENT:
         PrintComment(pDC, pInfo);
         break;
+    case PAGE_SUMMARY:
+        PrintSummaryTables(pDC, pInfo, 3);
+        break;
+    case PAGE_SUMMARY_1:
+        PrintSummaryTables(pDC, pInfo, 1);
+        break;
+    case PAGE_SUMMARY_2:
+        PrintSummaryTables(pDC, pInfo, 2);
+        break;
+    case PAGE_CPET:
+        PrintCpetReport(pDC, pInfo, 3);
+        break;
+    case PAGE_CPET_1:
+        PrintCpetReport(pDC, pInfo, 1);
+        break;
+    case PAGE_CPET_2:
+        PrintCpetReport(pDC, pInfo, 2);
+        break;
+    case PAGE_AT_PLOTS:
+        PrintAtPlotPage(pDC, pInfo);
+        break;
+    case PAGE_AT_VIEWS:
+        PrintAtViews(pDC, pInfo);
+        break;
+    case PAGE_EXTRA_AT_PLOTS:
+        PrintExtraAtPlotPage(pDC, pInfo);
+        break;
     case PAGE_CARDIAC_OUTPUT:
         PrintCardiacOutputPage(pDC, pInfo);
         break;

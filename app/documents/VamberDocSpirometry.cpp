@@ -9,6 +9,9 @@
 
 #include "parameters/SingleParam.h"
 #include "parameters/SingleParamMap.h"
+#include "parameters/TestIds.h"
+#include "parameters/TestTemplate.h"
+#include "parameters/TestTemplateMap.h"
 #include "patient/PatientData.h"
 
 #include "../../resources/Vamber/resource.h"
@@ -19,6 +22,9 @@ namespace {
 
 // Values measured longer ago than this are reported as old.
 constexpr int MaxBVParamsAgeDays = 30;
+// The MVV estimated from the FEV1 when the spirometry program left no MVV.
+constexpr double MvvPerFev1 = 40.0;
+constexpr int MvvIndex = 1, Fev1Index = 1;
 constexpr const char* MeasureDateFormat = "%Y-%m-%d, %H-%M-%S";
 
 CString Load(UINT id)
@@ -58,6 +64,36 @@ void ShowTexts(CDlgTexts& dialog, const std::vector<CString>& texts)
 }
 
 } // namespace
+
+const char* CVamberDoc::SpiroParamName(const char* testId, int index)
+{
+    CTestTemplateMap* map = theApp().GetTestTemplateMap();
+    CTestTemplate* tmpl = map ? map->Get(testId) : nullptr;
+    return tmpl ? tmpl->GetParamName(index) : nullptr;
+}
+
+double CVamberDoc::GetMVV() const
+{
+    if (!m_pTestData)
+        return NO_VALUE;
+    const auto value = [this](const char* testId, int index) {
+        const char* name = SpiroParamName(testId, index);
+        const CSingleParam* p = name ? m_pTestData->m_namedValues.GetBVParam(name) : nullptr;
+        return p ? p->GetParamValue() : NO_VALUE;
+    };
+    const double mvv = value(TID_MVV, MvvIndex);
+    if (mvv != NO_VALUE)
+        return mvv;
+    const double fev1 = value(TID_FV, Fev1Index);
+    return fev1 != NO_VALUE ? MvvPerFev1 * fev1 : NO_VALUE;
+}
+
+double CVamberDoc::BreathingReserve(double mvv, double vePeak)
+{
+    if (mvv == NO_VALUE || mvv == 0 || vePeak == NO_VALUE)
+        return NO_VALUE;
+    return 100.0 * (mvv - vePeak) / mvv;
+}
 
 CString CVamberDoc::GetBVParamsPath() const
 {

@@ -28,6 +28,15 @@ void CPredictTorviParams::RemoveEntries()
     RemoveAll();
 }
 
+double CPredictTorviParams::FindValue(const CString& name) const
+{
+    double value = -1e-100;
+    for (int i = 0; i < GetSize(); ++i)
+        if (Get(i)->GetPredictName() == name && !CParam::IsAbsent(Get(i)->GetPredictValue()))
+            value = Get(i)->GetPredictValue();
+    return value;
+}
+
 void CPredictTorviParams::Add(const char* name, double value, double low, double high)
 {
     CObArray::Add(new CPredictTorviParam(name, value, low, high));

@@ -22,6 +22,8 @@ public:
     void Init();
 
     CPredictTorviParam* Get(int i) const { return static_cast<CPredictTorviParam*>(GetAt(i)); }
+    // The value of the last entry of that name that has one; -1e-100 when none has.
+    double FindValue(const CString& name) const;
 
 private:
     void RemoveEntries();

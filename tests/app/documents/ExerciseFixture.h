@@ -33,6 +33,20 @@ inline void AddGeneratedBreaths(CFullBreathMap& map, const std::vector<SimBreath
     }
 }
 
+// The shared objects of the main program's kind, as its start makes them: the test templates that
+// name the spirometry values and the reference-equation engine.
+inline void StartTemplates(CKelmApp& app)
+{
+    struct MainProgramKind : CKelmApp {
+        static void Start(CKelmApp& app)
+        {
+            (app.*(&MainProgramKind::SetAppType))(1);
+            app.CKelmApp::InitInstance();
+        }
+    };
+    MainProgramKind::Start(app);
+}
+
 class ExerciseDocTest : public DocFixture {
 protected:
     CDocOnlineTest* NewTest()

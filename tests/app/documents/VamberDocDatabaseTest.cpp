@@ -165,16 +165,6 @@ TEST_F(DatabaseParamsTest, CatalogueValuesInOrderAndTheLog)
 
 namespace {
 
-// The shared objects of the main program's kind, as its start makes them.
-struct MainProgramKind : CKelmApp {
-    static void Start(CKelmApp& app)
-    {
-        (app.*(&MainProgramKind::SetAppType))(1);
-        app.CKelmApp::InitInstance();
-    }
-};
-void StartTemplates(CKelmApp& app) { MainProgramKind::Start(app); }
-
 // A measured test with spirometry values, saved to the stand-in patient-database program.
 class DatabaseDocTest : public PerBreathDocTest {
 protected:

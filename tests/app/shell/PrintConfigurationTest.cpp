@@ -154,7 +154,7 @@ TEST_F(PrintConfigurationTest, ExtraChartsBetweenTwoAndFourWithTheMarkedCountInT
     script.Then([&](CDialog& dialog, DialogDriver& driver) {
         CString caption;
         dialog.GetWindowText(caption);
-        EXPECT_EQ(caption, CString("Extra charts AT/CPET - marked: 2"));
+        EXPECT_EQ(caption, CString("Report AT - 2 plot view"));
         Toggle(dialog, 0); // one left: fewer than two are not allowed while clicking
         EXPECT_EQ(Marks(dialog), CString("1100000000000000000"));
         Toggle(dialog, 5);
@@ -162,7 +162,7 @@ TEST_F(PrintConfigurationTest, ExtraChartsBetweenTwoAndFourWithTheMarkedCountInT
         Toggle(dialog, 7);
         EXPECT_EQ(m_boxes.LastText(), CString("Exceed acceptable params count."));
         dialog.GetWindowText(caption);
-        EXPECT_EQ(caption, CString("Extra charts AT/CPET - marked: 4"));
+        EXPECT_EQ(caption, CString("Report AT - 4 plot view"));
         driver.PressOk();
     });
     CDlgTresholdsPresentationConfiguration dialog(&config);

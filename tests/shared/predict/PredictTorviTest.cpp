@@ -108,4 +108,17 @@ TEST(PredictTorvi, InitRebuildsTheEntriesForNewData)
     EXPECT_EQ(params.Get(2)->GetPredictValue(), 170.0);
 }
 
+TEST(PredictTorvi, FindValueTakesTheLastEntryOfTheNameThatHasAValue)
+{
+    CPredictTorviParams params;
+    params.SetData(35, 170, 70, 0, None, 1, 0); // no VO2, no VE
+    params.Init();
+    EXPECT_EQ(params.FindValue("HR"), 170.0);
+    EXPECT_EQ(params.FindValue("VO2"), None);
+    EXPECT_EQ(params.FindValue("VO2/Kg"), None);
+    params.CObArray::Add(new CPredictTorviParam("HR", 150, 140, 160));
+    params.CObArray::Add(new CPredictTorviParam("HR", None, None, None));
+    EXPECT_EQ(params.FindValue("HR"), 150.0);
+}
+
 } // namespace

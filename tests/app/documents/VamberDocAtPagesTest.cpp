@@ -1,0 +1,174 @@
+// The threshold pages of a generated test: where the chosen plots of the nine-plot and extra-plot
+// pages stand, their titles, and the AT views page with its captions and the values at the AT.
+#include "ReportPageFixture.h"
+
+#include "measure/OnLineParam.h"
+
+#include "../../resources/Vamber/resource.h"
+
+using Box = CVamberDoc::ReportBox;
+
+// A box as the failure messages show it.
+void PrintTo(const Box& b, std::ostream* out)
+{
+    *out << "{" << b.plot << ", " << b.x << ", " << b.y << ", " << b.width << ", " << b.height << "}";
+}
+
+namespace {
+
+class AtPagesTest : public ReportPageFixture {};
+
+} // namespace
+
+TEST(AtPlotBoxes, NinePlotsInRowsOfThree)
+{
+    // Portrait: body 827 wide below the title at 180: gaps of (827 - 600) / 4 = 56, plots of 200.
+    const std::vector<Box> portrait = CVamberDoc::NinePlotBoxes("11111111100000000000", CRect(0, 180, 827, 1129), true);
+    std::vector<Box> expected;
+    for (int i = 0; i < 9; ++i)
+        expected.push_back({i, 56 + (i % 3) * 256, 190 + (i / 3) * 210, 200, 200});
+    EXPECT_EQ(expected, portrait);
+    // Landscape: a third of the body's height less 25 each; gaps of (1169 - 600) / 4 = 142.
+    const std::vector<Box> landscape = CVamberDoc::NinePlotBoxes("00111111111000000000", CRect(0, 180, 1169, 787), false);
+    const int h = 607 / 3 - 25;
+    ASSERT_EQ(9u, landscape.size());
+    EXPECT_EQ((Box{2, 142, 190, 200, h}), landscape[0]);
+    EXPECT_EQ((Box{6, 484, 190 + h + 10, 200, h}), landscape[4]);
+    EXPECT_EQ((Box{10, 826, 190 + 2 * (h + 10), 200, h}), landscape[8]);
+    EXPECT_LE(landscape[8].y + h, 787) << "three rows fit";
+    // A tenth plot starts a fourth row; characters past the list choose nothing.
+    const std::vector<Box> ten = CVamberDoc::NinePlotBoxes("1111111111000000000011", CRect(0, 180, 827, 1129), true);
+    ASSERT_EQ(10u, ten.size());
+    EXPECT_EQ((Box{9, 56, 190 + 3 * 210, 200, 200}), ten[9]);
+}
+
+TEST(AtPlotBoxes, ExtraPlotsOneUnderTheOther)
+{
+    const CRect body(0, 180, 827, 1129);
+    // Two plots: each half the body less 25, 600 wide and centred.
+    EXPECT_EQ(2, CVamberDoc::ExtraPlotCount("11000000000000000000"));
+    const int h2 = 949 / 2 - 25;
+    EXPECT_EQ((std::vector<Box>{{0, 113, 190, 600, h2}, {1, 113, 190 + h2 + 25, 600, h2}}),
+              CVamberDoc::ExtraPlotBoxes("11000000000000000000", body));
+    // A '1' past the 19th raises the count, and so shrinks the slots, without another plot.
+    EXPECT_EQ(3, CVamberDoc::ExtraPlotCount("0100100000000000000001"));
+    const int h3 = 949 / 3 - 25;
+    EXPECT_EQ((std::vector<Box>{{1, 113, 190, 600, h3}, {4, 113, 190 + h3 + 25, 600, h3}}),
+              CVamberDoc::ExtraPlotBoxes("0100100000000000000001", body));
+    EXPECT_TRUE(CVamberDoc::ExtraPlotBoxes("0000000000000000000", body).empty());
+}
+
+TEST_F(AtPagesTest, TitlesMoveTheBodyDown)
+{
+    Generate(false);
+    App().m_strExtraPlotATConfig = "11000000000000000000";
+    int top = 0;
+    std::vector<PrintedText> texts = Record([&](CDC& dc, CPrintInfo& info) { doc->PrintAtPlotPage(&dc, &info); }, true, 130, &top);
+    EXPECT_EQ(CString("Report AT - 9 plot view"), At(texts, 30, 130));
+    EXPECT_EQ(180, top);
+    texts = Record([&](CDC& dc, CPrintInfo& info) { doc->PrintExtraAtPlotPage(&dc, &info); }, true, 130, &top);
+    EXPECT_EQ(CString("Report AT - 2 plot view"), At(texts, 30, 130));
+    EXPECT_EQ(CString("Font 25 700 0 0 Times New Roman"), Find(texts, "Report AT - 2 plot view").font);
+    EXPECT_EQ(180, top);
+}
+
+TEST_F(AtPagesTest, ViewsPageWithTheValuesAtTheAT)
+{
+    Generate();
+    ASSERT_TRUE(doc->m_pFullBreathMap->m_dwAT);
+    int top = 0;
+    const std::vector<PrintedText> texts = Record([&](CDC& dc, CPrintInfo& info) { doc->PrintAtViews(&dc, &info); }, true, 130, &top);
+    EXPECT_EQ(Text(IDS_AT_VIEWS_TITLE), At(texts, 30, 130));
+    EXPECT_EQ(160, top);
+    const int y1 = 170;
+    // Captions right- and bottom-aligned at the charts' right edge, above each chart.
+    EXPECT_EQ(Text(IDS_AT_VSLOPE_CAPTION), At(texts, 430, y1));
+    EXPECT_EQ(Text(IDS_AT_DUAL_CRITERIA_CAPTION), At(texts, 430, y1 + 400 + 25));
+
+    const CRecord& at = doc->m_pFullBreathMap->GetATRecord();
+    double peak[ONLINE_PARAM_COUNT];
+    doc->GetExerciseMaxima(peak, ONLINE_PARAM_COUNT);
+    CString text;
+    text.Format("%.2f", 100 * at.GetParamValue(CVamberDoc::P_VO2) / peak[CVamberDoc::P_VO2]);
+    EXPECT_EQ(text, At(texts, 580, y1 + 30));
+    text.Format("%.2f", 100 * at.GetParamValue(CVamberDoc::P_VO2) / doc->m_predictParams.FindValue("VO2"));
+    EXPECT_EQ(text, At(texts, 580, y1 + 60));
+    EXPECT_EQ(CString("40 - 60 %"), At(texts, 645, y1 + 30));
+    EXPECT_EQ(CString("40 - 60 %"), At(texts, 645, y1 + 60));
+
+    // The table: one decimal for every value, HR % Max whole.
+    EXPECT_EQ(CString("PARAMETERS"), At(texts, 450, y1 + 70));
+    EXPECT_EQ(CString("METABOLIC"), At(texts, 450, y1 + 110));
+    EXPECT_EQ(CString("CARDIOVASCULAR"), At(texts, 450, y1 + 440));
+    struct Line {
+        int dy, param;
+    };
+    for (const Line& l : {Line{130, 19}, Line{170, 14}, Line{210, 7}, Line{260, 6}, Line{410, 31}, Line{480, 4}}) {
+        const COnLineParam param(l.param);
+        EXPECT_EQ(param.GetName(), At(texts, 450, y1 + l.dy));
+        EXPECT_EQ(param.GetUnit(), At(texts, 530, y1 + l.dy));
+        text.Format("%.1f", at.GetParamValue(l.param));
+        EXPECT_EQ(text, At(texts, 650, y1 + l.dy)) << l.param;
+    }
+    EXPECT_EQ(Text(IDS_AT_TABLE_HR_MAX), At(texts, 450, y1 + 500));
+    text.Format("%.0f", 100 * at.GetParamValue(CVamberDoc::P_HR) / peak[CVamberDoc::P_HR]);
+    EXPECT_EQ(text, At(texts, 650, y1 + 500));
+    EXPECT_EQ(-1, At(texts, 650, y1 + 500).Find('.'));
+}
+
+TEST_F(AtPagesTest, ViewsPageWithoutAnATPrintsNoValues)
+{
+    Generate(false);
+    const std::vector<PrintedText> texts =
+        Record([&](CDC& dc, CPrintInfo& info) { doc->PrintAtViews(&dc, &info); }, false, 130);
+    EXPECT_EQ(Text(IDS_AT_VIEWS_NO_AT), At(texts, 30, 130));
+    // Landscape: each chart half the body less 50.
+    const int hc = (787 - 130) / 2 - 50;
+    EXPECT_EQ(Text(IDS_AT_DUAL_CRITERIA_CAPTION), At(texts, 430, 170 + hc + 25));
+    EXPECT_FALSE(Has(texts, "PARAMETERS"));
+    EXPECT_FALSE(Has(texts, "40 - 60 %"));
+}
+
+TEST_F(AtPagesTest, ViewsPagePdfReadsBack)
+{
+    Generate();
+    ASSERT_TRUE(doc->m_pFullBreathMap->m_dwAT);
+    ASSERT_TRUE(Pdf("at-views-portrait.pdf", [&](CDC& dc, CPrintInfo& info) { doc->PrintAtViews(&dc, &info); }));
+    const std::optional<std::vector<PdfWord>> words = PdfWords(path);
+    if (!words)
+        GTEST_SKIP() << "pdftotext is not installed";
+    const auto find = [&](const std::string& text) {
+        for (const PdfWord& w : *words)
+            if (w.text == text)
+                return w;
+        return PdfWord{"", -1, -1, -1, -1};
+    };
+    // The groups and the parameter names in one column 420 units right of the title.
+    const PdfWord title = find("Determine"), metabolic = find("METABOLIC"), watt = find("WATT");
+    ASSERT_NE(-1, metabolic.xMin);
+    EXPECT_NEAR(420, metabolic.xMin - title.xMin, 1.5);
+    EXPECT_NEAR(metabolic.xMin, watt.xMin, 1);
+    EXPECT_NEAR(20, watt.yMin - metabolic.yMin, 0.5);
+    // The V-slope caption ends at the chart's right edge, 400 right of the title's start.
+    const PdfWord vSlope = find("V-Slope");
+    PdfWord captionEnd{"", -1, -1, -1, -1};
+    for (const PdfWord& w : *words)
+        if (w.text == "AT" && std::abs(w.yMin - vSlope.yMin) < 1 && w.xMin > vSlope.xMin)
+            captionEnd = w;
+    EXPECT_NEAR(400, captionEnd.xMax - title.xMin, 1.5);
+}
+
+TEST_F(AtPagesTest, NinePlotPagePdfHoldsItsPlots)
+{
+    Generate();
+    App().m_str9PlotATConfig = "11111111100000000000";
+    ASSERT_TRUE(Pdf("at-nine-plots-portrait.pdf", [&](CDC& dc, CPrintInfo& info) { doc->PrintAtPlotPage(&dc, &info); }));
+    const std::optional<std::vector<PdfWord>> words = PdfWords(path);
+    if (!words)
+        GTEST_SKIP() << "pdftotext is not installed";
+    // Each plot names its X parameter; plot 0 is the O2 uptake over the load.
+    int watt = 0;
+    for (const PdfWord& w : *words)
+        watt += w.text == "WATT";
+    EXPECT_GE(watt, 1);
+}
