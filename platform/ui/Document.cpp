@@ -22,6 +22,12 @@
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
+BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
+    ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+    ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+    ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
+END_MESSAGE_MAP()
+
 namespace {
 
 std::mutex promptsLock;
@@ -243,9 +249,10 @@ BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
 {
     CString newName = lpszPathName ? lpszPathName : "";
     if (newName.IsEmpty()) {
-        newName = m_strPathName;
-        if (newName.IsEmpty() || !bReplace) {
-            // Propose the title with the template's extension, and let the user choose.
+        // Save As: propose the document's own file, or its title with the template's extension,
+        // and let the user choose.
+        newName = bReplace ? m_strPathName : CString();
+        if (newName.IsEmpty()) {
             newName = m_strTitle;
             CString ext;
             if (m_pDocTemplate && m_pDocTemplate->GetDocString(ext, CDocTemplate::filterExt) && !ext.IsEmpty()) {
@@ -254,14 +261,14 @@ BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
                     ext = ext.Left(semicolon);
                 newName += ext;
             }
-            std::function<BOOL(CString&, CDocTemplate*)> ask;
-            {
-                std::lock_guard lock(promptsLock);
-                ask = Prompts().saveAsName;
-            }
-            if (!ask || !ask(newName, m_pDocTemplate) || newName.IsEmpty())
-                return FALSE;
         }
+        std::function<BOOL(CString&, CDocTemplate*)> ask;
+        {
+            std::lock_guard lock(promptsLock);
+            ask = Prompts().saveAsName;
+        }
+        if (!ask || !ask(newName, m_pDocTemplate) || newName.IsEmpty())
+            return FALSE;
     }
     if (!OnSaveDocument(newName))
         return FALSE;
@@ -271,6 +278,16 @@ BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
 }
 
 BOOL CDocument::DoFileSave() { return DoSave(m_strPathName.IsEmpty() ? nullptr : m_strPathName.GetString()); }
+
+void CDocument::OnFileSave() { DoFileSave(); }
+
+void CDocument::OnFileSaveAs() { DoSave(nullptr); }
+
+void CDocument::OnFileClose()
+{
+    if (SaveModified())
+        OnCloseDocument();
+}
 
 BOOL CDocument::SaveModified()
 {

@@ -74,7 +74,8 @@ public:
     virtual void DeleteContents() {}
     void Serialize(CArchive& /*ar*/) override {}
 
-    // Saving as the file commands do. DoSave with a null or empty name asks for one (Save As);
+    // Saving as the file commands do. DoSave with a null or empty name asks for one, proposing the
+    // document's own file (Save As);
     // bReplace makes the new name the document's path.
     virtual BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE);
     // Save: to the document's file, or through Save As when it has none. FALSE when cancelled or
@@ -84,6 +85,12 @@ public:
     // (the user cancelled, or the save failed).
     virtual BOOL SaveModified();
     virtual BOOL CanCloseFrame() { return SaveModified(); }
+
+    // The File menu's Save, Save As and Close: Save as DoFileSave, Save As always asks for a name,
+    // Close asks about unsaved changes first and then ends the document.
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnFileClose();
 
     // Commands that reach the document after its view.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra) override;
@@ -109,4 +116,6 @@ protected:
 private:
     friend class CDocTemplate;
     bool m_closing = false;
+
+    DECLARE_MESSAGE_MAP()
 };

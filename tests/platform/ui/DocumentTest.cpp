@@ -386,3 +386,38 @@ TEST(DocumentCommandsTest, CommandsReachTheDocumentThroughItsView)
     EXPECT_EQ(doc.removeAt, 1);
     EXPECT_FALSE(view.OnCmdMsg(32971, CN_COMMAND, nullptr));
 }
+
+// The File menu's Save, Save As and Close reach every document: Save writes its own file, Save As
+// asks for a name, proposing its own file, Close asks about changes and keeps the document on
+// Cancel.
+TEST_F(DocumentTest, FileCommandsSaveAndCloseTheDocument)
+{
+    ScriptedPrompts prompts(IDCANCEL);
+    auto* doc = dynamic_cast<CTestDoc*>(vamber.OpenDocumentFile(nullptr));
+    ASSERT_NE(doc, nullptr);
+    doc->Fill("Patient", 1, 4);
+    const std::string own = dir.file("own.vmr");
+    doc->SetPathName(own.c_str(), FALSE);
+    doc->SetModifiedFlag();
+
+    ASSERT_TRUE(doc->OnCmdMsg(ID_FILE_SAVE, CN_COMMAND, nullptr));
+    EXPECT_TRUE(fs::exists(own));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(prompts.asked.empty());
+
+    prompts.saveAsAnswer = dir.file("copy.vmr");
+    ASSERT_TRUE(doc->OnCmdMsg(ID_FILE_SAVE_AS, CN_COMMAND, nullptr));
+    ASSERT_EQ(prompts.proposedNames.size(), 1u);
+    EXPECT_EQ(prompts.proposedNames[0], own.c_str());
+    EXPECT_TRUE(fs::exists(prompts.saveAsAnswer));
+    EXPECT_EQ(doc->GetPathName(), prompts.saveAsAnswer.c_str());
+
+    doc->SetModifiedFlag();
+    ASSERT_TRUE(doc->OnCmdMsg(ID_FILE_CLOSE, CN_COMMAND, nullptr));
+    ASSERT_EQ(prompts.asked.size(), 1u) << "asked about the changes";
+    ASSERT_NE(vamber.GetFirstDocPosition(), nullptr) << "Cancel keeps it open";
+
+    doc->SetModifiedFlag(FALSE);
+    ASSERT_TRUE(doc->OnCmdMsg(ID_FILE_CLOSE, CN_COMMAND, nullptr));
+    EXPECT_EQ(vamber.GetFirstDocPosition(), nullptr);
+}
