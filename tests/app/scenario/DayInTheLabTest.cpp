@@ -364,18 +364,18 @@ TEST_F(DayInTheLab, ABicycleTestFromTheSetUpToItsReopenedFile)
         EXPECT_GT(highest, 2 * atRest);
     }
 
-    // 7. The window closed, the test saved as the close asks, opened again: the same rows.
-    // (File > Save and File > Close stay grey: nothing handles them.)
+    // 7. The test saved (File > Save), its window closed (File > Close), opened again: the same
+    // rows.
     const long shown = user.TableRows();
     const int rows = Rows(*doc);
     const int breaths = doc->m_pFullBreathMap->GetBreathCount();
     const CString path = doc->GetPathName();
     EXPECT_NE(path.Find("Nowak Anna"), -1) << "named in the patient's folder: " << path.GetString();
-    EXPECT_FALSE(user.Offers({"File", "Save"}));
+    ASSERT_TRUE(user.Choose({"File", "Save"})) << user.Why();
+    EXPECT_FALSE(doc->IsModified());
     const size_t boxes = m_boxes.Boxes().size();
-    m_boxes.Answer(IDYES);
-    ASSERT_TRUE(user.CloseTestWindow()) << user.Why();
-    ASSERT_EQ(m_boxes.Boxes().size(), boxes + 1) << "the close asks to save";
+    ASSERT_TRUE(user.Choose({"File", "Close"})) << user.Why();
+    EXPECT_EQ(m_boxes.Boxes().size(), boxes) << "a saved test closes without a question";
     EXPECT_EQ(OpenDocuments(), 0);
     EXPECT_EQ(user.TableRows(), 0);
     EXPECT_EQ(user.Title(), "Garrow,   Anna Nowak") << "the title names the current patient again";
