@@ -7,7 +7,6 @@
 #include "shell/VamberApp.h"
 #include "views/ViewChart.h"
 #include "views/ViewChartAT.h"
-#include "views/ViewChartFV.h"
 #include "views/ViewChartOnLine.h"
 
 #include "../../resources/Vamber/resource.h"
@@ -49,13 +48,6 @@ CViewChart* SelectedChart(CView* view, int selector)
     return chosen ? chart : nullptr;
 }
 
-// The online signal charts and the flow-volume charts show channels, not parameter curves; they
-// cannot print one channel at a time yet, so black printing (one curve per chart) leaves them out.
-bool ShowsChannels(CView* view)
-{
-    return dynamic_cast<CViewChartOnLine*>(view) || dynamic_cast<CViewChartFV*>(view);
-}
-
 bool PrintsInColour() { return theApp().m_nPrintColor == 1; }
 
 // The first view of class T of the document, or null.
@@ -74,7 +66,7 @@ int CVamberDoc::CountSelectorCurves(int selector) const
 {
     int curves = 0;
     for (CView* view : GetViews())
-        if (CViewChart* chart = SelectedChart(view, selector); chart && !ShowsChannels(view))
+        if (CViewChart* chart = SelectedChart(view, selector))
             curves += chart->GetParamCount();
     return curves;
 }
@@ -90,19 +82,27 @@ void CVamberDoc::PrintChartPages(CDC* pDC, int n, int x, int y, int width, int h
     int before = 0;
     for (CView* view : GetViews()) {
         CViewChart* chart = SelectedChart(view, selector);
-        if (!chart || (!colour && ShowsChannels(view)))
+        if (!chart)
             continue;
         const int charts = colour ? 1 : chart->GetParamCount();
         if (before + charts < n) {
             before += charts;
             continue;
         }
-        // Threshold charts 2 and 3 are drawn whole; every other chart shows only curve k.
+        // Threshold charts 2 and 3 are drawn whole; every other chart shows only curve k, or channel
+        // k of the online signal and flow-volume charts.
         const bool whole = colour || dynamic_cast<CViewChartAT2*>(view) || dynamic_cast<CViewChartAT3*>(view);
-        COnLineParamSet* saved = whole ? nullptr : chart->KeepOnlyCurve(n - before);
-        DrawViewInBox(pDC, chart, x, y, width, height);
-        if (!whole)
+        if (whole) {
+            DrawViewInBox(pDC, chart, x, y, width, height);
+        } else if (auto* online = dynamic_cast<CViewChartOnLine*>(view)) {
+            const CString channels = online->KeepOnlyChannel(n - before);
+            DrawViewInBox(pDC, chart, x, y, width, height);
+            online->SetChannelString(channels);
+        } else {
+            COnLineParamSet* saved = chart->KeepOnlyCurve(n - before);
+            DrawViewInBox(pDC, chart, x, y, width, height);
             chart->SetDrawnParams(saved);
+        }
         return;
     }
 }

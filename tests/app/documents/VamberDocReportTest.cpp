@@ -12,6 +12,7 @@
 #include "shell/VamberApp.h"
 #include "views/TableView.h"
 #include "views/ViewChartAT.h"
+#include "views/ViewChartOnLine.h"
 
 #include "ui/PrintInfo.h"
 #include "ui/PrintJob.h"
@@ -446,6 +447,38 @@ TEST_F(ReportTest, BlackPrintingGivesEveryCurveAChartOfItsOwn)
     }
     EXPECT_EQ(Pane<CViewChart1>()->GetParamCount(), 3);
     EXPECT_EQ(Screen(Pane<CViewChart1>()), before);
+}
+
+TEST_F(ReportTest, BlackPrintingGivesEveryOnlineChannelAChartOfItsOwn)
+{
+    App().m_nPrintColor = 0;
+    App().m_nDocViewChartKindCnfg = 1; // the fourth pane shows the online signals
+    m_doc = NewTest();
+    ASSERT_TRUE(m_doc);
+    auto* online = Pane<CViewChartOnLine4>();
+    ASSERT_NE(online, nullptr);
+    online->SetChannelString("1100");
+    std::vector<std::string> channels;
+    for (int j = 0; j < online->m_curveNames.GetSize(); ++j)
+        channels.push_back(Str(online->m_curveNames[j]));
+    ASSERT_EQ(channels.size(), 2u);
+    Choose(Pane<CViewChart1>(), {4});
+    Choose(Pane<CViewChart2>(), {});
+    Choose(Pane<CViewChart3>(), {});
+    Choose(Pane<CViewChartAT1>(), {});
+    ASSERT_EQ(m_doc->CountReportCharts(), 3) << "one curve and two channels";
+
+    for (int n = 2; n <= 3; ++n) {
+        RecordedPage page(800, 1200);
+        m_doc->PrintChartPages(&page.dc, n, 100, 140, 600, 475, 6);
+        EXPECT_EQ(Calls(page.log, "FrameRect").size(), 1u) << n;
+        const std::vector<std::string> texts = page.Texts();
+        for (size_t j = 0; j < channels.size(); ++j) {
+            const bool shown = std::find(texts.begin(), texts.end(), channels[j]) != texts.end();
+            EXPECT_EQ(shown, int(j) + 2 == n) << "chart " << n << ", channel " << channels[j];
+        }
+    }
+    EXPECT_EQ(online->GetChannelString(), "1100") << "the screen keeps its channels";
 }
 
 TEST_F(ReportTest, SlotsThatWouldRunIntoTheFooterAreCountedInstead)
