@@ -262,15 +262,17 @@ BOOL CDlgCalibrationO2Sensor::ReadSample(double& sample)
 void CDlgCalibrationO2Sensor::Work()
 {
     while (m_bRun) {
-        double sample = 0.0;
-        if (!ReadSample(sample))
-            continue;
+        // The step as it stood when the sample was asked for: a reply that was on its way while the
+        // step moved on belongs to the time before, and must not count in the last tenth.
         const int state = m_nState;
         const int remaining = m_nRemaining;
         const bool lastTenth = remaining < m_nDuration * 0.1;
+        // A sensor that stops answering still lets the step end, with a refused calibration.
+        double sample = 0.0;
+        const bool read = ReadSample(sample);
         if (state == AIR) {
             if (remaining >= 1) {
-                if (lastTenth) {
+                if (read && lastTenth) {
                     m_dAirSum += sample;
                     ++m_nSamples;
                 }
@@ -283,11 +285,11 @@ void CDlgCalibrationO2Sensor::Work()
             Post(WM_O2S_STATUS, IDS_O2S_PUT_ON_BAG);
         } else if (state == GAS) {
             if (remaining >= 1) {
-                if (lastTenth) {
+                if (read && lastTenth) {
                     m_dGasSum += sample;
                     ++m_nSamples;
                 }
-                if (GetTickCount() - m_dwLastDisplay >= kDisplayMs) {
+                if (read && GetTickCount() - m_dwLastDisplay >= kDisplayMs) {
                     m_dShown = kAirO2 + (sample - m_dAirMean) / kUnitsPerPercent;
                     m_dwLastDisplay = GetTickCount();
                     Post(WM_O2S_CONCENTRATION);

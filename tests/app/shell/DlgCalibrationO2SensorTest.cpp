@@ -111,10 +111,11 @@ TEST_F(DlgCalibrationO2SensorTest, AStepWithoutSamplesIsRefusedAndCancelJoinsThe
                   Sensor(line).SetFault(CStabilSensorDevice::Fault::MisplacedLineEnd);
                   driver.Click(IDC_O2S_START);
                   RunStep(dialog, CDlgCalibrationO2Sensor::kGasMs, false);
-                  Sensor(line).SetFault(CStabilSensorDevice::Fault::None);
                   CString failed;
                   failed.LoadString(IDS_O2S_FAILED);
+                  // The step ends when the worker has closed it, not when the clock passes its end.
                   ASSERT_TRUE(UiPump::RunUntil([&] { return driver.Text(IDC_O2S_STATUS) == failed; }));
+                  Sensor(line).SetFault(CStabilSensorDevice::Fault::None);
                   EXPECT_FALSE(driver.IsEnabled(IDOK));
                   EXPECT_TRUE(std::isnan(dialog.GetCoefficient()));
                   // "Next calibr." starts again; Cancel during the air step ends the worker.
