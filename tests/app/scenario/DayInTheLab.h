@@ -1,0 +1,258 @@
+// The day's steps as a technician takes them, shared by the tests of the day: the devices set up
+// in their sheet, the ambient conditions read, a patient entered, a test started with its phase
+// programme, a file opened, the window pictured, and what the user sees of a running test.
+#pragma once
+
+#include "LabDay.h"
+
+#include "../documents/SimulatedUnitSetup.h"
+
+#include "documents/CrashFile.h"
+#include "documents/VamberDoc.h"
+#include "measure/FullBreathMap.h"
+#include "measure/PhaseData.h"
+#include "measure/Record.h"
+#include "shell/DeviceConfigurationSheet.h"
+#include "shell/PpErgometer.h"
+#include "shell/ServiceLogin.h"
+#include "shell/TestOptionsSheet.h"
+#include "views/TableView.h"
+#include "ui/DateTimeCtrl.h"
+#include "ui/FileDialog.h"
+#include "ui/UiHooks.h"
+
+#include "../../../resources/Tolmar/resource.h"
+#include "../../../resources/Vamber/resource.h"
+
+#include "BreathGenerator.h"
+#include "GeneratedBreaths.h"
+#include "HPCosmosDevice.h"
+#include "MeasuringUnitDevice.h"
+#include "Monark839Device.h"
+#include "WeatherSensorDevice.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+// A phase of the programme as typed into the "Test phases" window: its length, and the start and
+// end load of a bicycle or the start and end speed (km/h) and grade (%) of a treadmill.
+struct ProgrammePhase {
+    int seconds;
+    int load, maxLoad;
+    double speed = 0, maxSpeed = 0, grade = 0, maxGrade = 0;
+};
+// Rest, warm-up, ramp and recovery, short: the ergometer follows the programme on the clock.
+inline const std::vector<ProgrammePhase> kBicycleProgramme = {{4, 0, 0}, {4, 25, 25}, {6, 50, 150}, {4, 25, 25}};
+inline const std::vector<ProgrammePhase> kTreadmillProgramme = {{20, 0, 0, 2.0, 2.0, 0, 0}, {40, 0, 0, 4.0, 6.0, 2, 6}};
+
+class DayInTheLab : public LabDay {
+protected:
+    // The picture of the main window, kept beside the build.
+    void Picture(const char* name)
+    {
+        Frame()->MoveWindow(0, 0, 1280, 800);
+        UiPump::Pump();
+        const QImage shot = Frame()->GetWidget()->grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        shot.save(QString::fromStdString(std::string(VAMBER_TEST_OUTPUT_DIR) + "/" + name + ".png"));
+    }
+    CVamberDoc* ActiveTest() { return dynamic_cast<CVamberDoc*>(Frame()->GetActiveDocument()); }
+    // The number and newest time of the result rows, read under the lock the acquisition writes under.
+    int Rows(CVamberDoc& doc)
+    {
+        CSingleLock lock(&App().m_csShared, TRUE);
+        return doc.m_pFullBreathMap->GetSize();
+    }
+    double LastRowTime(CVamberDoc& doc)
+    {
+        CSingleLock lock(&App().m_csShared, TRUE);
+        const int rows = doc.m_pFullBreathMap->GetSize();
+        return rows > 0 ? doc.m_pFullBreathMap->GetParamValue(rows - 1, 1) : -1;
+    }
+    CString BoxTexts() const
+    {
+        CString all;
+        for (const auto& box : m_boxes.Boxes())
+            all += box.text + " | ";
+        return all;
+    }
+
+    // Options > Hardware Configurations: the unit on COM1, the ergometer of 'driverType' driven by
+    // the programme on COM2.
+    void SetUpDevices(int driverType)
+    {
+        ModalScript sheet;
+        sheet.Then([&](CDialog& dialog, DialogDriver&) {
+            auto& device = static_cast<CDeviceConfigurationSheet&>(dialog);
+            DialogDriver ergometer(device.m_ergometer);
+            ergometer.SetCheck(IDC_ERGO_KELM_CONTROL, true);
+            ergometer.Select(IDC_ERGO_DRIVEN_LIST, CPpErgometer::IndexOfType(driverType));
+            ASSERT_TRUE(device.SetActivePage(1));
+            DialogDriver communication(device.m_communication);
+            communication.SetText(IDC_COMM_UNIT_PORT, std::to_string(kUnitCom).c_str());
+            communication.SetText(IDC_COMM_ERGOMETER_PORT, std::to_string(kErgometerCom).c_str());
+            DialogDriver(dialog).PressOk();
+        });
+        ASSERT_TRUE(User().Choose({"Options", "Hardware Configurations..."})) << User().Why();
+        EXPECT_TRUE(sheet.Done());
+        EXPECT_EQ(App().m_nErgometrCooperationMode, 2);
+        EXPECT_EQ(App().m_nErgometerTypeDriver, driverType);
+        EXPECT_EQ(App().m_nCom, kUnitCom);
+        EXPECT_EQ(App().m_nErgometrDevCom, kErgometerCom);
+    }
+    // Tools > Ambient Conditions, read from the sensor on its port.
+    void ReadAmbientConditions(int pressure, int temperature, int humidity)
+    {
+        ModalScript ambient;
+        ambient.Then([&](CDialog&, DialogDriver& driver) {
+            // Read by itself before each test, unseen while the reading is good.
+            driver.SetCheck(IDC_AMBIENT_AUTO_ON, true);
+            driver.SetCheck(IDC_AMBIENT_DONT_SHOW, true);
+            driver.SetText(IDC_AMBIENT_PORT, std::to_string(kSensorCom).c_str());
+            driver.Click(IDC_AMBIENT_READ_NOW);
+            EXPECT_EQ(driver.Text(IDC_AMBIENT_PRESSURE), CString(std::to_string(pressure).c_str()));
+            EXPECT_EQ(driver.Text(IDC_AMBIENT_TEMPERATURE), CString(std::to_string(temperature).c_str()));
+            EXPECT_EQ(driver.Text(IDC_AMBIENT_HUMIDITY), CString(std::to_string(humidity).c_str()));
+            driver.PressOk();
+        });
+        ASSERT_TRUE(User().Choose({"Tools", "Ambient Conditions..."})) << User().Why();
+        EXPECT_TRUE(ambient.Done());
+        EXPECT_TRUE(m_boxes.Boxes().empty()) << BoxTexts().GetString();
+        EXPECT_EQ(App().m_nPressure, pressure);
+        EXPECT_EQ(App().m_nTemperature, temperature);
+    }
+    // The calibrations are not driven here yet: the coefficients of a unit that reads true.
+    void CalibratedToday()
+    {
+        App().m_dVolumeCoefEx = App().m_dVolumeCoefIn = 1.0;
+        App().m_dGasO2Coef = App().m_dGasCO2Coef = 1.0;
+        App().m_dateCalibSpiro = App().m_dateCalibGas = COleDateTime::GetCurrentTime();
+        App().SerialSettings(FALSE);
+    }
+    // Patient > New Patient.
+    void EnterPatient()
+    {
+        ModalScript patient;
+        patient.Then([](CDialog&, DialogDriver& driver) {
+            driver.SetText(IDC_PD_LAST_NAME, "Nowak");
+            driver.SetText(IDC_PD_FIRST_NAME, "Anna");
+            driver.SetText(IDC_PD_DAY, "4");
+            driver.SetText(IDC_PD_MONTH, "3");
+            driver.SetText(IDC_PD_YEAR, "1970");
+            driver.SetText(IDC_PD_HEIGHT, "170");
+            driver.SetText(IDC_PD_WEIGHT, "70");
+            driver.SetCheck(IDC_PD_FEMALE, true);
+            driver.PressOk();
+        });
+        ASSERT_TRUE(User().Choose({"Patient", "New Patient..."})) << User().Why();
+        EXPECT_TRUE(patient.Done()) << BoxTexts().GetString();
+        EXPECT_NE(User().Title().Find("Nowak"), -1) << User().Title().GetString();
+    }
+    // Test > Laboratory Test, then Test > Start, which asks for the programme first; the test
+    // running, null when it did not start.
+    CVamberDoc* StartTest(const std::vector<ProgrammePhase>& programme)
+    {
+        if (!User().Choose({"Test", "Laboratory Test"})) {
+            ADD_FAILURE() << User().Why();
+            return nullptr;
+        }
+        CVamberDoc* doc = ActiveTest();
+        if (!doc) {
+            ADD_FAILURE() << "no test opened: " << BoxTexts().GetString();
+            return nullptr;
+        }
+        ModalScript phases;
+        phases.Then([&](CDialog& dialog, DialogDriver& driver) {
+            for (const ProgrammePhase& phase : programme) {
+                CPhase length;
+                length.SetSeconds(phase.seconds);
+                dynamic_cast<CDateTimeCtrl&>(*dialog.GetDlgItem(IDC_PHASES_TIME)).SetTime(length.m_duration);
+                if (driver.IsEnabled(IDC_PHASES_LOAD)) {
+                    driver.SetText(IDC_PHASES_LOAD, Number(phase.load));
+                    driver.SetText(IDC_PHASES_MAX_LOAD, Number(phase.maxLoad));
+                } else {
+                    driver.SetText(IDC_PHASES_SPEED, Number(phase.speed));
+                    driver.SetText(IDC_PHASES_MAX_SPEED, Number(phase.maxSpeed));
+                    driver.SetText(IDC_PHASES_GRADE, Number(phase.grade));
+                    driver.SetText(IDC_PHASES_MAX_GRADE, Number(phase.maxGrade));
+                }
+                driver.Click(IDC_PHASES_ADD);
+            }
+            driver.PressOk();
+        });
+        // The energy analysis asks for its least reference phase: the shortest it takes.
+        phases.Then([](CDialog& dialog, DialogDriver& driver) {
+            EXPECT_EQ(dialog.GetTemplateId(), UINT(IDD_METABOLISM_ANALYSE));
+            driver.PressOk();
+        });
+        // The unit ventilates the system, then zeroes it: the technician waits both out.
+        phases.Then(WaitOut(IDD_VENTILATION, 30000));
+        phases.Then(WaitOut(IDD_ZEROING, App().m_nZeroGasTime));
+        if (!User().Choose({"Test", "Start"})) {
+            ADD_FAILURE() << User().Why();
+            return nullptr;
+        }
+        EXPECT_TRUE(phases.Done()) << BoxTexts().GetString();
+        if (!doc->m_bRunning) {
+            ADD_FAILURE() << "the test did not start: " << BoxTexts().GetString();
+            return nullptr;
+        }
+        return doc;
+    }
+    // The step of a window that runs for 'ms' by itself (ventilation, zeroing): the technician
+    // waits it out. The time passes on a virtual clock that takes over from the real one for the
+    // wait, starting where it stands.
+    static ModalScript::Step WaitOut(UINT dialogId, ULONGLONG ms)
+    {
+        return [dialogId, ms](CDialog& dialog, DialogDriver&) {
+            EXPECT_EQ(dialog.GetTemplateId(), dialogId);
+            VirtualClock clock(GetTickCount64());
+            constexpr ULONGLONG kStep = 250;
+            for (ULONGLONG passed = 0; passed <= ms + 4 * kStep; passed += kStep)
+                UiPump::Advance(clock, kStep);
+        };
+    }
+    // The built program run with 'args' (headless); its exit status.
+    static int RunVamber(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), VAMBER_PROGRAM);
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t child = 0;
+        if (posix_spawn(&child, VAMBER_PROGRAM, nullptr, nullptr, argv.data(), environ) != 0)
+            return -1;
+        int status = 0;
+        return waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // File > Open, the file chosen in the file window.
+    void OpenFile(const CString& path)
+    {
+        auto previous = UiHooks::SetFileDialogHandler([&](const CFileDialog&, CString& chosen) {
+            chosen = path;
+            return TRUE;
+        });
+        EXPECT_TRUE(User().Choose({"File", "Open..."})) << User().Why();
+        UiHooks::SetFileDialogHandler(previous);
+    }
+    static CString Number(double value)
+    {
+        CString text;
+        text.Format("%g", value);
+        return text;
+    }
+};
