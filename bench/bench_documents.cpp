@@ -1,5 +1,6 @@
 // Test documents on a synthetic 60-minute test of about 3,000 breaths: opening its file into the
 // test window (offscreen) up to the first paint, against reading and checksumming the same bytes;
+// the open test averaged again at another interval from the menu, its charts and table repainted;
 // what a crash copy costs the acquisition thread per new row, early and late in a test; the two
 // text exports of the whole test with 20 columns; its evaluation: the AT search and the oxygen
 // debt, each with its per-breath recalculations of the rows; and the results table of the whole
@@ -12,6 +13,7 @@
 #include "measure/TestData.h"
 #include "../resources/Vamber/resource.h"
 
+#include "ui/Dialog.h"
 #include "ui/UiHooks.h"
 
 #include <benchmark/benchmark.h>
@@ -58,6 +60,38 @@ void BM_OpenTestIntoItsWindow(benchmark::State& state)
     state.counters["breaths"] = double(f.breaths.size());
 }
 BENCHMARK(BM_OpenTestIntoItsWindow)->Unit(benchmark::kMillisecond);
+
+// Test > Average results: the open test's rows averaged again every 15 s, then every 30 s, and so
+// on, each answered in the dialog as a user does; the charts and the table painted anew.
+void BM_AverageAgainAndRepaint(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    auto* doc = static_cast<CVamberDoc*>(f.docTemplate->OpenDocumentFile(Fixture::TestFile()));
+    CFrameWnd* frame = doc->GetView(0)->GetParentFrame();
+    frame->UpdateWindow();
+    QApplication::processEvents();
+    int choice = 1; // the buttons: every breath, every 15 s, every 30 s, ...
+    auto previous = UiHooks::SetModalDialogHandler([&](CDialog& dialog) -> INT_PTR {
+        dialog.GetDlgItem(IDC_AVERAGE_EVERY_BREATH + choice)->SendMessage(BM_CLICK);
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        return IDCANCEL;
+    });
+    for (auto _ : state) {
+        choice = choice == 1 ? 2 : 1;
+        doc->OnCmdMsg(ID_TEST_DATA_AVERAGE, CN_COMMAND, nullptr);
+        frame->UpdateWindow();
+        QApplication::processEvents();
+    }
+    UiHooks::SetModalDialogHandler(previous);
+    state.counters["breaths"] = double(doc->m_pFullBreathMap->GetBreathCount());
+    state.counters["rows"] = double(doc->m_pFullBreathMap->GetSize());
+    if (doc->m_pFullBreathMap->GetInterval() != (choice == 1 ? 15 : 30))
+        state.SkipWithError("the test was not averaged at the chosen interval");
+    doc->SetModifiedFlag(FALSE);
+    doc->OnCloseDocument();
+    QApplication::processEvents();
+}
+BENCHMARK(BM_AverageAgainAndRepaint)->Unit(benchmark::kMillisecond);
 
 // The floor under the open: the file's bytes read and summed.
 void BM_ReadAndChecksumTheFile(benchmark::State& state)
