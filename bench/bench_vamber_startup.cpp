@@ -35,8 +35,17 @@ std::filesystem::path Folder()
     return folder;
 }
 
+// Once for the whole run; the folder goes when the benchmark program ends.
 void PrepareEnvironment()
 {
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(Folder(), ec);
+    });
     const std::filesystem::path folder = Folder();
     for (const char* sub : {"data", "run", "drive_c"})
         std::filesystem::create_directories(folder / sub);
@@ -60,7 +69,7 @@ void PrepareEnvironment()
 void BM_StartToMainWindowShown(benchmark::State& state)
 {
     PrepareEnvironment();
-    int run = 0;
+    static int run = 0; // a new settings store for each start, over every repetition
     for (auto _ : state) {
         state.PauseTiming();
         setenv("VAMBER_SETTINGS", (Folder() / ("settings" + std::to_string(run++) + ".db")).c_str(), 1);
@@ -71,8 +80,7 @@ void BM_StartToMainWindowShown(benchmark::State& state)
         const BOOL started = app->InitInstance();
 
         state.PauseTiming();
-        if (!started || !app->m_pMainWnd || !app->m_pMainWnd->IsWindowVisible())
-            state.SkipWithError("the main window was not shown");
+        const bool shown = started && app->m_pMainWnd && app->m_pMainWnd->IsWindowVisible();
         if (CWnd* main = app->m_pMainWnd) {
             app->m_pMainWnd = nullptr;
             main->DestroyWindow();
@@ -80,11 +88,13 @@ void BM_StartToMainWindowShown(benchmark::State& state)
         app->ExitInstance();
         CMessageLoop::Instance().ResetQuit();
         delete app;
+        if (!shown) {
+            state.SkipWithError("the main window was not shown");
+            break;
+        }
         state.ResumeTiming();
     }
     Registry::Close();
-    std::error_code ec;
-    std::filesystem::remove_all(Folder(), ec);
 }
 BENCHMARK(BM_StartToMainWindowShown)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -122,7 +132,7 @@ void BM_NewProcessToMainWindowShown(benchmark::State& state)
     variables.emplace_back();
     char self[] = "/proc/self/exe";
     char* argv[] = {self, nullptr};
-    int run = 0;
+    static int run = 0;
     for (auto _ : state) {
         variables.back() = "VAMBER_SETTINGS=" + (Folder() / ("process" + std::to_string(run++) + ".db")).string();
         std::vector<char*> env;
@@ -137,8 +147,6 @@ void BM_NewProcessToMainWindowShown(benchmark::State& state)
             break;
         }
     }
-    std::error_code ec;
-    std::filesystem::remove_all(Folder(), ec);
 }
 BENCHMARK(BM_NewProcessToMainWindowShown)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
