@@ -4,6 +4,9 @@
 // phase programme, the text export, and the test saved, closed and opened again. The measuring
 // unit breathes a generated test, whose known values are the oracle.
 #include "DayInTheLab.h"
+#include "ShowingParameters.h"
+
+#include "views/ViewChart.h"
 
 namespace {
 
@@ -84,6 +87,18 @@ TEST_F(DayInTheLab, ABicycleTestFromTheSetUpToItsReopenedFile)
         ASSERT_LT(warmUp, ramp);
         EXPECT_TRUE(std::is_sorted(ramp, top + 1)) << ::testing::PrintToString(set);
         EXPECT_LE(*top, 150.0);
+    }
+    // What the technician watches during the ramp: oxygen uptake and CO2 output in the first
+    // chart, heart rate and load in the second, and the usual columns of the table.
+    for (CView* view : doc->GetViews()) {
+        if (dynamic_cast<CViewChart1*>(view))
+            ChooseParameters(*view, ID_CHART_PARAMETERS, {"VO2", "VCO2"});
+        else if (dynamic_cast<CViewChart2*>(view))
+            ChooseParameters(*view, ID_CHART_PARAMETERS, {"HR", "WATT"});
+        else if (dynamic_cast<CTableView*>(view))
+            ChooseParameters(*view, ID_TABLE_PARAMETERS,
+                             {"Sn", "Time", "WATT", "HR", "BF", "TV", "VE", "VO2", "VCO2", "RER", "VO2/Kg", "VO2/HR",
+                              "EQO2", "Fe O2", "Fe CO2"});
     }
     ASSERT_TRUE(UiPump::RunUntil([&] { return LastRowTime(*doc) >= 300; }, std::chrono::seconds(60)));
     Picture("lab-day-test-running");
