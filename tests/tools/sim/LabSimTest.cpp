@@ -2,6 +2,7 @@
 // to its simulators and holds Vamber's set-up for them, drive C: holds the sample patient; at its end
 // every changed setting is as it was before.
 #include "SimClient.h"
+#include "support/TempDir.h"
 
 #include "core/Paths.h"
 #include "core/Registry.h"
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -94,6 +97,21 @@ TEST(LabSimProgram, EndsWithTheProgramItStartedAndItsStatus)
     ASSERT_TRUE(lab.IsRunning());
     EXPECT_EQ(lab.Wait(), 1);
     EXPECT_EQ(StoredNumber(kConnection, "COM"), before) << "nothing of the laboratory is left";
+    EXPECT_EQ(StoredString(HKEY_LOCAL_MACHINE, CommPorts::kSettingsKey, "COM1"), std::nullopt);
+}
+
+TEST(LabSimProgram, SaysThatASignalEndedTheProgramAndStillPutsEverySettingBack)
+{
+    // A program that a closed session or a kill ends, as it ends Vamber.
+    TempDir dir;
+    const std::string program = dir.file("killed");
+    std::ofstream(program) << "#!/bin/sh\nkill -TERM $$\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const std::optional<DWORD> before = StoredNumber(kConnection, "COM");
+    RunnerProcess lab({VAMBER_LAB_SIM, "--program", program.c_str()});
+    ASSERT_TRUE(lab.IsRunning());
+    EXPECT_EQ(lab.Wait(), 128 + SIGTERM);
+    EXPECT_EQ(StoredNumber(kConnection, "COM"), before);
     EXPECT_EQ(StoredString(HKEY_LOCAL_MACHINE, CommPorts::kSettingsKey, "COM1"), std::nullopt);
 }
 

@@ -16,6 +16,7 @@
 #include "core/Registry.h"
 #include "devices/CommPortTable.h"
 
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -141,8 +142,8 @@ bool WriteSamplePatient()
     return bool(file);
 }
 
-// Runs the program with the bridge's switch and waits for its end; its exit status, -1 when it
-// could not start.
+// Runs the program with the bridge's switch and waits for its end; its exit status, 128 + the
+// signal's number when a signal ended it (a closed session, a kill), -1 when it could not start.
 int RunProgram(const std::string& program)
 {
     std::string path = program;
@@ -162,6 +163,11 @@ int RunProgram(const std::string& program)
         return -1;
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status)) {
+        std::cerr << "vamber-lab-sim: " << program << " was ended by signal " << WTERMSIG(status) << " ("
+                  << strsignal(WTERMSIG(status)) << ")\n";
+        return 128 + WTERMSIG(status);
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -227,7 +233,7 @@ int main(int argc, char** argv)
             std::cout << "starting " << program << std::endl;
             status = RunProgram(program);
             if (status < 0)
-                std::cerr << "vamber-lab-sim: " << program << " did not start or did not end well\n";
+                std::cerr << "vamber-lab-sim: " << program << " did not start\n";
         }
         for (Device& device : devices)
             device.host->Stop();
