@@ -40,6 +40,15 @@ IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
 namespace {
 
+// The widget that stands for the window among its siblings: an MDI child frame's sub-window (with
+// its caption and border), which is what the window's position and size are of; else the widget.
+QWidget* PlacedWidget(QWidget* widget)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(widget->parentWidget()))
+        return sub;
+    return widget;
+}
+
 // What WM_GETFONT hands out for a window without a font of its own (the font it shows), by window
 // object; interface thread only.
 std::unordered_map<const CWnd*, std::unique_ptr<CFont>>& ShownFonts()
@@ -497,8 +506,13 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SETTEXT:
         m_text = lParam ? reinterpret_cast<LPCTSTR>(lParam) : "";
-        if (m_widget && m_widget->isWindow())
-            m_widget->setWindowTitle(ToQt(m_text));
+        // A top-level window shows its text in its own caption, an MDI child frame in the caption
+        // of its sub-window.
+        if (m_widget) {
+            QWidget* titled = PlacedWidget(m_widget);
+            if (titled->isWindow() || titled != m_widget)
+                titled->setWindowTitle(ToQt(m_text));
+        }
         SyncBusEntry();
         return TRUE;
     case WM_GETTEXT: {
@@ -820,19 +834,6 @@ void CWnd::NoteSize()
         type = SIZE_MAXIMIZED;
     CallWindowProc(WM_SIZE, type, MAKELPARAM(WORD(size.cx), WORD(size.cy)));
 }
-
-namespace {
-
-// The widget that stands for the window among its siblings: an MDI child frame's sub-window (with
-// its caption and border), which is what the window's position and size are of; else the widget.
-QWidget* PlacedWidget(QWidget* widget)
-{
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(widget->parentWidget()))
-        return sub;
-    return widget;
-}
-
-} // namespace
 
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
 {

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QMdiSubWindow>
+
 #include <string>
 #include <vector>
 
@@ -188,6 +190,18 @@ TEST_F(MDIFrameWndTest, ClosingAChildClosesItsDocumentAndTheMenuFollows)
     CCmdUI state;
     main->OnCmdMsg(ID_WINDOW_CASCADE, CN_UPDATE_COMMAND_UI, &state);
     EXPECT_FALSE(state.m_enabled);
+}
+
+TEST_F(MDIFrameWndTest, AChildsCaptionShowsItsDocumentsTitle)
+{
+    CDocument* doc = vamber->OpenDocumentFile(nullptr);
+    ASSERT_NE(doc, nullptr);
+    QMdiSubWindow* sub = FrameOf(doc)->GetSubWindow();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->windowTitle(), QString("Vamber1"));
+    doc->SetTitle("Nowak Anna");
+    main->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE); // the loop's idle pass
+    EXPECT_EQ(sub->windowTitle(), QString("Nowak Anna"));
 }
 
 } // namespace
