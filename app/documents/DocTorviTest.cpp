@@ -637,7 +637,9 @@ void CDocTorviTest::OnInsertEvent()
         const long row = table->GetGrid()->GetRow();
         if (row < 2 || row - 2 >= m_pFullBreathMap->GetSize())
             break;
-        m_pTestData->InsertEvent(m_pFullBreathMap->GetRecord(int(row - 2))->m_time);
+        // The event belongs to the test: its file must take it, or the close ask to save it.
+        if (m_pTestData->InsertEvent(m_pFullBreathMap->GetRecord(int(row - 2))->m_time) >= 0)
+            SetModifiedFlag(TRUE);
         m_nTableRowsShown = 0;
         UpdateAllViews(nullptr, HINT_EVENT);
     }
