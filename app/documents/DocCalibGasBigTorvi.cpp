@@ -20,8 +20,10 @@ static_assert(CDocCalibGasBigTorvi::kStatusValues == CErgospirometer::kStatusVal
 
 CDocCalibGasBigTorvi::CDocCalibGasBigTorvi() : CDocCalibGasBigTorvi(g_apszTestKindKeys[TEST_KIND_CALIB_GAS_BIG]) {}
 
+// The request of "Gases (High O2)..." serves the one calibration it opened: a later gas calibration
+// is an ordinary one unless it is asked for again.
 CDocCalibGasBigTorvi::CDocCalibGasBigTorvi(const char* testKindKey)
-    : CDocCalibGas(testKindKey), m_bHighO2(theApp().m_bHighO2Calibration)
+    : CDocCalibGas(testKindKey), m_bHighO2(theApp().m_bHighO2Calibration.exchange(FALSE))
 {
 }
 

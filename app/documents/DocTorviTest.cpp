@@ -316,6 +316,7 @@ void CDocTorviTest::SaveTestResult()
         OnTestPhases();
     else
         MakePhasesFromParams(FALSE);
+    RowsByTheTestsPhases();
     if (app.m_nShowFinishTestReason)
         OnFinishTestReason();
     m_pTestData->m_dwIndirectCalorimetry = DWORD(app.m_nIndirectCalorymetry);
@@ -323,6 +324,14 @@ void CDocTorviTest::SaveTestResult()
     // Evaluated once the real phases and the calorimetry method are those of the test.
     ComputeTestResults();
     PostToDocument(ID_DOC_NEW_ROW);
+}
+
+void CDocTorviTest::RowsByTheTestsPhases()
+{
+    // Live rows are cut by the interval alone: the phases as run are known only now. Cut at their
+    // ends, the rows are those that the saved test shows when it is opened again.
+    ApplyPhaseAveraging();
+    AverageRows(m_pFullBreathMap->GetInterval());
 }
 
 void CDocTorviTest::ComputeTestResults()
@@ -369,18 +378,23 @@ int CDocTorviTest::SetAveraging(int interval)
         interval = phases.empty() ? 0 : phases.front().GetSeconds();
         app.m_bPhaseAveraging = TRUE;
     }
+    SetModifiedFlag(TRUE);
+    AverageRows(interval);
+    return interval;
+}
+
+void CDocTorviTest::AverageRows(int interval)
+{
     {
         // The worker may add rows meanwhile: the recalculation holds the shared lock.
-        CSingleLock lock(&app.m_csShared, TRUE);
+        CSingleLock lock(&theApp().m_csShared, TRUE);
         m_pFullBreathMap->SetCumulativeVolume(0.0);
         m_pFullBreathMap->SetInterval(interval);
         ResetChartData();
         UpdateChartData();
     }
-    SetModifiedFlag(TRUE);
     m_nTableRowsShown = 0;
     UpdateAllViews(nullptr, HINT_AVERAGING);
-    return interval;
 }
 
 // ------------------------------------------------------------------------------------------ views
@@ -623,7 +637,9 @@ void CDocTorviTest::OnInsertEvent()
         const long row = table->GetGrid()->GetRow();
         if (row < 2 || row - 2 >= m_pFullBreathMap->GetSize())
             break;
-        m_pTestData->InsertEvent(m_pFullBreathMap->GetRecord(int(row - 2))->m_time);
+        // The event belongs to the test: its file must take it, or the close ask to save it.
+        if (m_pTestData->InsertEvent(m_pFullBreathMap->GetRecord(int(row - 2))->m_time) >= 0)
+            SetModifiedFlag(TRUE);
         m_nTableRowsShown = 0;
         UpdateAllViews(nullptr, HINT_EVENT);
     }

@@ -48,6 +48,10 @@ public:
     void OnPacket() override;
     BOOL StopAcquisition() override;
     void SaveTestResult() override;
+    // The rows made afresh over the test's phases as the opened file makes them (end of the test).
+    void RowsByTheTestsPhases();
+    // The rows made afresh at 'interval' (s, 0 every breath), the charts and tables refilled.
+    void AverageRows(int interval);
     // The oxygen debt and the energy expenditure: when a test ends and when a file opens.
     void ComputeTestResults() override;
     // Stops the unit (command 2 twice) and empties its input.

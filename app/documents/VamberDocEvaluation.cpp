@@ -86,15 +86,23 @@ void CVamberDoc::GetExerciseRows(int& first, int& last) const
     }
     const int start = firstLoaded > 0 ? CPhaseData::EndTime(phases, firstLoaded - 1) : 0;
     const int end = CPhaseData::EndTime(phases, lastLoaded);
+    // An averaged row bears the end of its window: a row at a phase end holds breaths before it.
+    // A per-breath row bears its breath's start in whole seconds: a row at a phase end holds a
+    // breath that began at that end or within the second after it, in the next phase.
+    const bool perBreath = map.GetInterval() == 0;
+    const auto after = [&](int r, int t) {
+        const double time = map.GetParamValue(r, P_TIME);
+        return perBreath ? time >= t : time > t;
+    };
     first = -1;
     for (int r = 0; r < rows; ++r)
-        if (map.GetParamValue(r, P_TIME) > start) {
+        if (after(r, start)) {
             first = r;
             break;
         }
     last = rows - 1;
     for (int r = 0; r < rows; ++r)
-        if (map.GetParamValue(r, P_TIME) > end) {
+        if (after(r, end)) {
             last = r - 1;
             break;
         }

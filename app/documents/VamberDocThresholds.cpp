@@ -374,6 +374,8 @@ void CVamberDoc::SetMark(DWORD& flag, LONG& index, CRecord& record, int r)
     index = r;
     record.Assign(*m_pFullBreathMap->GetRecord(r));
     flag = 1;
+    // The marks now come from the search; a mark set by hand from a chart clears this again.
+    m_nAutoThresholdSearch = 1;
     SetModifiedFlag(TRUE);
 }
 

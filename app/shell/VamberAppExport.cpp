@@ -71,7 +71,9 @@ BOOL CVamberApp::WriteCommandLineExport(const CVamberDoc& doc, const CString& ou
 {
     COnLineParamSet params;
     CTextExport text(CTextExport::Style::CommandLine);
-    AddConfiguredColumns(text, params, m_strParamsConfig);
+    // Nothing arranged yet (a fresh installation): every parameter in catalogue order, the list
+    // the table's parameter choice starts from.
+    AddConfiguredColumns(text, params, m_strParamsConfig.IsEmpty() ? params.JoinNames() : m_strParamsConfig);
     text.WriteHeader();
 
     // Rows only with a results table in the test window, as the table's readers know them.

@@ -591,6 +591,21 @@ TEST_F(CalibrationRunTest, TheBigSetUpCountsItsPhasesInPackets)
     EXPECT_TRUE(doc.IsFinished());
 }
 
+// "Gases (High O2)..." asks for one high-O2 calibration: the calibration it opens takes the
+// request, and the next big-set-up calibration made without it is an ordinary one.
+TEST_F(CalibrationRunTest, TheHighO2RequestServesOneCalibration)
+{
+    CVamberApp& app = App();
+    app.m_bHighO2Calibration = TRUE;
+    {
+        CDocCalibGasBigTorvi highO2;
+        EXPECT_TRUE(highO2.IsHighO2());
+    }
+    EXPECT_FALSE(app.m_bHighO2Calibration);
+    CDocCalibGasBigTorvi ordinary;
+    EXPECT_FALSE(ordinary.IsHighO2());
+}
+
 // The bytes the unit is sent for a date and for model gases and coefficients.
 TEST(CalibrationBytesTest, ModelGasesCoefficientsAndDatesGoAsTheUnitTakesThem)
 {

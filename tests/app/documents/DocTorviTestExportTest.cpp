@@ -6,6 +6,7 @@
 #include "documents/DocOnlineTest.h"
 #include "documents/TextExport.h"
 #include "measure/FullBreathMap.h"
+#include "measure/OnLineParam.h"
 #include "measure/PhaseData.h"
 #include "measure/Record.h"
 #include "measure/TestData.h"
@@ -209,6 +210,32 @@ TEST_F(DocTorviTestExportTest, CommandLineExportWritesEveryRowAndTheConditions)
                              "Temperature:-5\r\n"
                              "Pressure:1013\r\n"
                              "Humidity:45\r\n");
+}
+
+// A fresh installation has no column arrangement stored: the menu export writes the table's
+// columns in catalogue order, and the command-line export every catalogue parameter in that order.
+TEST_F(DocTorviTestExportTest, WithoutAStoredArrangementTheExportsWriteTheCatalogueOrder)
+{
+    App().m_strParamsConfig = "";
+    CDocTorviTest* doc = MakeTest(15);
+    ASSERT_TRUE(doc);
+    const std::string menu = ExportFromMenu(doc);
+    EXPECT_EQ(menu.substr(0, menu.find("\r\n") + 2), "Sn\tTime\tTime Real\tHR\tMET\tVE\t\r\n");
+    EXPECT_NE(menu.find("1\t00:00:15\t23:45:15\t87\t1.24\t12.3\t\r\n"), std::string::npos) << menu;
+
+    const std::string out = Host("out.txt");
+    ASSERT_TRUE(App().WriteCommandLineExport(*doc, Paths::FromHost(out)));
+    const std::string text = ReadHostFile(out);
+    const std::string rows = text.substr(0, text.find("END DATA\r\n"));
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = rows.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(rows.substr(at, end - at));
+    ASSERT_EQ(lines.size(), 2u + std::size(kRows)) << text;
+    for (const std::string& line : lines)
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), ONLINE_PARAM_COUNT) << line;
+    EXPECT_EQ(lines[0].rfind("Sn\tTime\tTime Real\tBF\tHR\tMET\tVE\t", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[2].rfind("1\t00:00:15\t23:45:15\t20.06000000\t87\t1.23600000\t12.34000000\t", 0), 0u)
+        << lines[2];
 }
 
 TEST_F(DocTorviTestExportTest, CommandLineExportToAnUncreatableFileLeavesNothing)

@@ -1,10 +1,14 @@
 // The real phases of an exercise test rebuilt from its recorded speed, slope and load, the
-// programmed load written into its breaths, and a phase reported by a bridge.
+// programmed load written into its breaths, a phase reported by a bridge, and the rows that the
+// phases as run cut at the end of the test.
 #include "ExerciseFixture.h"
 
 #include "measure/BreathMap.h"
 #include "measure/FullBreathMap.h"
 #include "measure/PhaseData.h"
+#include "shell/VamberApp.h"
+
+#include "core/Paths.h"
 
 #include "../../resources/Vamber/resource.h"
 #include "../measure/MeasureBytes.h"
@@ -252,4 +256,56 @@ TEST_F(ExercisePhasesTest, ABridgesPhaseIsALoadOnABicycleAndSpeedAndGradeOnATrea
     EXPECT_EQ(8.5, real[1].m_dEndSpeed);
     EXPECT_EQ(12.0, real[1].m_dStartGrade);
     EXPECT_EQ(12.0, real[1].m_dEndGrade);
+}
+
+// A test ends with the rows that its saved file opens with: recorded live in 15-s rows, which only
+// the interval cuts, it ends with its real phases made, and its rows are then cut at their ends as
+// the opened file cuts them (the protocol's phase ends lie off the 15-s grid), the last one
+// closing at the newest breath.
+TEST_F(ExercisePhasesTest, AnEndedTestShowsTheRowsItsFileOpensWith)
+{
+    CVamberApp& app = App();
+    app.m_strPathName = CString(Paths::FromHost(Host("results"))) + "\\";
+    doc->m_pPatient->m_dateOfBirth = COleDateTime(1970, 3, 4, 0, 0, 0);
+    const SimExerciseProtocol protocol;
+    CBreathGenerator generator(protocol, SimSubject{}, SimAmbient{}, CGeneratedBreaths::kDefaultNoise, 7);
+    CFullBreathMap& live = *doc->m_pFullBreathMap;
+    live.SetInterval(15);
+    app.m_nState = (app.m_nState | VS_ACQUISITION) & ~VS_RESULTS;
+    AddGeneratedBreaths(live, generator.Generate());
+    // The stop as the document makes it (the control thread ended with real phases, to average
+    // over), then the end of the test.
+    doc->m_pPhaseData->SetAverageReal(TRUE);
+    app.m_nState = (app.m_nState & ~(VS_ACQUISITION | VS_CONTROL_PHASE)) | VS_RESULTS;
+    doc->SaveTestResult();
+    ASSERT_GE(doc->m_pPhaseData->GetRealCount(), 4);
+
+    struct Row {
+        double time;
+        double vo2;
+        bool operator==(const Row&) const = default;
+    };
+    const auto rows = [](const CFullBreathMap& map) {
+        std::vector<Row> all;
+        for (int r = 0; r < map.GetSize(); ++r)
+            all.push_back({map.GetParamValue(r, 1), map.GetRecord(r)->GetParamValue(14)});
+        return all;
+    };
+    const std::vector<Row> ended = rows(live);
+    ASSERT_GT(ended.size(), 20u);
+    // A phase end off the grid closed a row of its own before the newest breath closed the last.
+    EXPECT_TRUE(std::any_of(ended.begin(), ended.end() - 1, [](const Row& r) { return int(r.time) % 15 != 0; }));
+
+    const CString path = doc->GetPathName();
+    ASSERT_FALSE(path.IsEmpty());
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    doc->OnCloseDocument();
+    CVamberDoc* again = Open(0, path);
+    ASSERT_TRUE(again) << m_answers->LastText().GetString();
+    const std::vector<Row> opened = rows(*again->m_pFullBreathMap);
+    ASSERT_EQ(ended.size(), opened.size());
+    for (size_t r = 0; r < ended.size(); ++r) {
+        EXPECT_EQ(ended[r].time, opened[r].time) << "row " << r;
+        EXPECT_DOUBLE_EQ(ended[r].vo2, opened[r].vo2) << "row " << r;
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "measure/FullBreathMap.h"
 #include "measure/PhaseData.h"
+#include "measure/Record.h"
 
 #include "../measure/MeasureBytes.h"
 
@@ -31,7 +32,8 @@ protected:
 TEST_F(EvaluationDocTest, ExerciseRowsFollowTheLoadedPhases)
 {
     Breaths(300, [](int) { return 100; });
-    // The window's first breath only opens it and the last one closes no row: 10 .. 290 s.
+    // The window's first breath only opens it and the last one closes no row: 10 .. 290 s. A row
+    // is its breath, begun at the row's time: a row at a phase's end time began the next phase.
     ASSERT_EQ(29, map().GetSize());
     ASSERT_EQ(10.0, Time(0));
     ASSERT_EQ(290.0, Time(28));
@@ -43,14 +45,14 @@ TEST_F(EvaluationDocTest, ExerciseRowsFollowTheLoadedPhases)
     };
     const Case cases[] = {
         {"no phases: every row", {}, {}, 0, 28},
-        {"stages 1 and 2 loaded: 60 .. 180 s", {ConstantPhase(60, 0), ConstantPhase(60, 50), ConstantPhase(60, 100), ConstantPhase(60, 0)}, {}, 6, 17},
+        {"stages 1 and 2 loaded: 60 .. 180 s", {ConstantPhase(60, 0), ConstantPhase(60, 50), ConstantPhase(60, 100), ConstantPhase(60, 0)}, {}, 5, 16},
         {"only 0 and 2 loaded: after the end of phase 1", {ConstantPhase(60, 50), ConstantPhase(60, 0), ConstantPhase(60, 100), ConstantPhase(60, 0)}, {},
-         12, 17},
-        {"nothing loaded: phase 0", {ConstantPhase(60, 0), ConstantPhase(60, 0), ConstantPhase(60, 0)}, {}, 0, 5},
+         11, 16},
+        {"nothing loaded: phase 0", {ConstantPhase(60, 0), ConstantPhase(60, 0), ConstantPhase(60, 0)}, {}, 0, 4},
         {"the real phases before the programmed ones", {ConstantPhase(60, 0), ConstantPhase(60, 50), ConstantPhase(60, 0)},
-         {ConstantPhase(100, 0), ConstantPhase(100, 50), ConstantPhase(50, 0)}, 10, 19},
+         {ConstantPhase(100, 0), ConstantPhase(100, 50), ConstantPhase(50, 0)}, 9, 18},
         {"the loaded recovery is not examined; rows end before the exercise", {ConstantPhase(60, 0), ConstantPhase(300, 50), ConstantPhase(60, 90)},
-         {}, 6, 28},
+         {}, 5, 28},
         {"no row after the start", {ConstantPhase(400, 0), ConstantPhase(60, 50), ConstantPhase(60, 0)}, {}, -1, 28},
     };
     for (const Case& c : cases) {
@@ -64,9 +66,39 @@ TEST_F(EvaluationDocTest, ExerciseRowsFollowTheLoadedPhases)
     }
 }
 
+// The O2 uptake goes on rising for a breath or two after the load is off. The breath that began
+// the recovery is no exercise row, so the VO2max row is a loaded one; an averaged row that ends at
+// the last stage's end holds that stage's breaths and is one.
+TEST_F(EvaluationDocTest, TheVO2maxRowIsOneUnderLoad)
+{
+    doc->m_pPhaseData->SetProjectedPhases({ConstantPhase(60, 0), ConstantPhase(120, 100), ConstantPhase(60, 0)});
+    for (int t = 0; t <= 240; t += 10) {
+        map().SetErgometerState(WORD(t >= 60 && t < 180 ? 100 : 0), 0, 0);
+        const int counts = t == 180 ? 700 : t == 190 ? 500 : 256 + t;
+        CSample breath = MeasureBytes::Breath(t, counts);
+        map().AddSample(breath);
+    }
+    ASSERT_EQ(180.0, Time(17));
+    ASSERT_EQ(0.0, (*map().GetRecord(17))[CRecord::WATT]);
+    int first = -5, last = -5;
+    doc->GetExerciseRows(first, last);
+    EXPECT_EQ(60.0, Time(first));
+    EXPECT_EQ(170.0, Time(last));
+    const int peak = doc->FindExerciseMaxRow(CVamberDoc::P_VO2);
+    ASSERT_GE(peak, 0);
+    EXPECT_EQ(170.0, Time(peak));
+    EXPECT_EQ(100.0, (*map().GetRecord(peak))[CRecord::WATT]);
+
+    map().SetInterval(30);
+    doc->GetExerciseRows(first, last);
+    EXPECT_EQ(90.0, Time(first)) << "the row of 60 .. 90 s";
+    EXPECT_EQ(180.0, Time(last)) << "the row of 150 .. 180 s";
+}
+
 TEST_F(EvaluationDocTest, RemovedRowsCountOnlyInAveragedRowsAndAlwaysInTheRestMeans)
 {
-    // Rest 0..60 s, exercise 60..240 s; one high heart rate in each part, both rows removed.
+    // Rest 0..60 s, exercise 60..240 s (the breaths of 60 .. 230 s); one high heart rate in each
+    // part, both rows removed.
     doc->m_pPhaseData->SetProjectedPhases({ConstantPhase(60, 0), ConstantPhase(180, 100), ConstantPhase(60, 0)});
     Breaths(300, [](int t) { return t == 30 || t == 150 ? 125 : 100; });
     const int restRow = 2, exerciseRow = 14;
@@ -76,16 +108,16 @@ TEST_F(EvaluationDocTest, RemovedRowsCountOnlyInAveragedRowsAndAlwaysInTheRestMe
     map().m_dwRemovedBreaths.Add(DWORD(exerciseRow + 2));
 
     double means[8] = {}, restMax[8] = {}, exerciseMax[8] = {};
-    EXPECT_EQ(6, doc->GetRestMeans(means, 8));
-    EXPECT_NEAR((5 * 100 + 125) / 6.0, means[CVamberDoc::P_HR], 1e-9) << "removed rows stay in the rest means";
+    EXPECT_EQ(5, doc->GetRestMeans(means, 8));
+    EXPECT_NEAR((4 * 100 + 125) / 5.0, means[CVamberDoc::P_HR], 1e-9) << "removed rows stay in the rest means";
     doc->GetRestMaxima(restMax, 8);
     doc->GetExerciseMaxima(exerciseMax, 8);
     EXPECT_EQ(100.0, restMax[CVamberDoc::P_HR]);
     EXPECT_EQ(100.0, exerciseMax[CVamberDoc::P_HR]);
-    EXPECT_EQ(240.0, exerciseMax[CVamberDoc::P_TIME]);
-    EXPECT_EQ(23, doc->FindExerciseMaxRow(CVamberDoc::P_TIME));
+    EXPECT_EQ(230.0, exerciseMax[CVamberDoc::P_TIME]);
+    EXPECT_EQ(22, doc->FindExerciseMaxRow(CVamberDoc::P_TIME));
     const int hrRow = doc->FindExerciseMaxRow(CVamberDoc::P_HR);
-    EXPECT_EQ(23, hrRow) << "the later of equal rows, the removed one skipped";
+    EXPECT_EQ(22, hrRow) << "the later of equal rows, the removed one skipped";
 
     // Averaged rows: the removed list does not apply.
     map().SetInterval(30);

@@ -296,6 +296,7 @@ TEST_F(ThresholdDocTest, ATRCPAndAeTLieNearTheGeneratorsThresholds)
         CFullBreathMap& map = *doc->m_pFullBreathMap;
         map.DeleteAll();
         map.m_dwAT = map.m_dwRCP = map.m_dwAeT = 0;
+        doc->m_nAutoThresholdSearch = 0;
         LoadGenerated(ThresholdProtocol(), subject, 0.01, seed);
         // VT: the O2 uptake of the VT load; RCP: the CO2 output of the RCP load; AeT: 65 % of the
         // highest heart rate.
@@ -311,6 +312,7 @@ TEST_F(ThresholdDocTest, ATRCPAndAeTLieNearTheGeneratorsThresholds)
         doc->FindAeT();
         EXPECT_EQ(boxes, m_answers->Boxes().size()) << m_answers->LastText().GetString();
         ASSERT_TRUE(map.m_dwAT && map.m_dwAeT);
+        EXPECT_EQ(1, doc->m_nAutoThresholdSearch) << "the marks are the search's";
         // RER passes 1.0 some 30 s after the VT; the moving windows lag by a few breaths.
         EXPECT_GE(MarkTime(map.m_nATIndex), vt - 30);
         EXPECT_LE(MarkTime(map.m_nATIndex), vt + 75);
@@ -378,6 +380,7 @@ TEST_F(ThresholdDocTest, SearchesThatFindNothingSayWhyAndLeaveTheMarks)
     EXPECT_EQ(5, map.m_nATIndex);
     EXPECT_EQ(0u, map.m_dwRCP);
     EXPECT_EQ(0u, map.m_dwAeT);
+    EXPECT_EQ(0, doc->m_nAutoThresholdSearch) << "no mark came from a search";
 }
 
 TEST_F(ThresholdDocTest, ATWithTwoRealPhasesStartsAfter59Seconds)

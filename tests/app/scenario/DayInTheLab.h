@@ -70,11 +70,20 @@ protected:
         shot.save(QString::fromStdString(std::string(VAMBER_TEST_OUTPUT_DIR) + "/" + name + ".png"));
     }
     CVamberDoc* ActiveTest() { return dynamic_cast<CVamberDoc*>(Frame()->GetActiveDocument()); }
-    // The number and newest time of the result rows, read under the lock the acquisition writes under.
+    // The number, the times and the newest time of the result rows, read under the lock the
+    // acquisition writes under.
     int Rows(CVamberDoc& doc)
     {
         CSingleLock lock(&App().m_csShared, TRUE);
         return doc.m_pFullBreathMap->GetSize();
+    }
+    std::vector<double> RowTimes(CVamberDoc& doc)
+    {
+        CSingleLock lock(&App().m_csShared, TRUE);
+        std::vector<double> times;
+        for (int r = 0; r < doc.m_pFullBreathMap->GetSize(); ++r)
+            times.push_back(doc.m_pFullBreathMap->GetParamValue(r, 1));
+        return times;
     }
     double LastRowTime(CVamberDoc& doc)
     {

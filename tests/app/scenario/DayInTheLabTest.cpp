@@ -132,6 +132,7 @@ TEST_F(DayInTheLab, ABicycleTestFromTheSetUpToItsReopenedFile)
     const long shown = user.TableRows();
     const int rows = Rows(*doc);
     const int breaths = doc->m_pFullBreathMap->GetBreathCount();
+    const std::vector<double> times = RowTimes(*doc);
     const CString path = doc->GetPathName();
     EXPECT_NE(path.Find("Nowak Anna"), -1) << "named in the patient's folder: " << path.GetString();
     ASSERT_TRUE(user.Choose({"File", "Save"})) << user.Why();
@@ -146,13 +147,11 @@ TEST_F(DayInTheLab, ABicycleTestFromTheSetUpToItsReopenedFile)
     OpenFile(path);
     CVamberDoc* again = ActiveTest();
     ASSERT_NE(again, nullptr) << BoxTexts().GetString();
-    // Every breath as it was, and the rows made of them. The reopened test averages its rows
-    // afresh: their times may lie a second later than the live rows' and one more, partial row
-    // may come at the end (the documents' averaging of a file, not checked here).
+    // Every breath as it was, and the rows made of them: the ended test's rows, at their times.
     EXPECT_EQ(again->m_pFullBreathMap->GetBreathCount(), breaths);
-    ASSERT_GE(Rows(*again), rows);
-    EXPECT_LE(Rows(*again), rows + 1);
-    EXPECT_EQ(user.TableRows() - shown, Rows(*again) - rows);
+    ASSERT_EQ(Rows(*again), rows);
+    EXPECT_EQ(RowTimes(*again), times);
+    EXPECT_EQ(user.TableRows(), shown);
 
     // 6. The text export from the menu, in the patient's folder, a line for each row; the same
     // test exported by the program started from the command line ("vamber e TEST OUTPUT").

@@ -445,3 +445,35 @@ TEST_F(TableFixture, TheThresholdModeAndTheCursorShowInTheTable)
 }
 
 } // namespace
+
+// An event inserted at a table row of a finished test is a change of the test: unless the user
+// cancels the event, the document is marked modified, so that the close asks to save it.
+TEST_F(TableFixture, AnEventInsertedInAFinishedTestIsAChangeToSave)
+{
+    Generate();
+    Refill();
+    App().m_nState = (App().m_nState & ~(VS_ACQUISITION | VS_CONTROL_PHASE)) | VS_RESULTS;
+    struct Case {
+        bool entered;
+        bool modified;
+    };
+    for (const Case& c : {Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(c.entered ? "entered" : "cancelled");
+        doc->SetModifiedFlag(FALSE);
+        const int events = doc->m_pTestData->GetMarkerCount();
+        ModalScript script;
+        script.Then([&](CDialog&, DialogDriver& driver) {
+            if (c.entered)
+                driver.PressOk();
+            else
+                driver.PressCancel();
+        });
+        grid->SetRow(CTableView::HeaderRows + 4);
+        doc->OnCmdMsg(ID_TEST_INSERT_EVENT, CN_COMMAND, nullptr);
+        EXPECT_TRUE(script.Done());
+        ASSERT_EQ(doc->m_pTestData->GetMarkerCount(), events + (c.entered ? 1 : 0));
+        EXPECT_EQ(doc->IsModified(), c.modified);
+        if (c.entered)
+            EXPECT_EQ(doc->m_pTestData->GetMarker(events)->m_time, map().GetRecord(4)->m_time);
+    }
+}

@@ -166,6 +166,7 @@ TEST_F(TimeWindowTest, InsertATMarksTheNearestBreathOfTheLoadOnly)
     for (int r = 0; r < rows; ++r)
         if (std::abs(map.GetParamValue(r, 1) - t) < best)
             best = std::abs(map.GetParamValue(r, 1) - t), nearest = r;
+    m_doc->m_nAutoThresholdSearch = 1; // the marks so far came from the search
     chart->SendMessage(WM_COMMAND, ID_CHART_INSERT_AT, 0);
     EXPECT_EQ(1u, map.m_dwAT);
     EXPECT_EQ(nearest, map.m_nATIndex);
