@@ -180,7 +180,7 @@ void CTableView::OnInitialUpdate()
     // counted as shown while the table had no columns yet. They are filled now.
     if (m_pDoc && m_pDoc->m_nTableRowsShown > 0) {
         m_pDoc->m_nTableRowsShown = 0;
-        OnUpdate(nullptr, HINT_AVERAGING, nullptr);
+        OnUpdate(nullptr, HINT_CHANGED, nullptr);
     }
 }
 

@@ -114,6 +114,7 @@ TEST_F(PatientDatabaseDay, APatientOfTheDatabaseIsTestedAndHisTestComesBackFromT
     CVamberDoc* again = ActiveTest();
     ASSERT_NE(again, nullptr) << BoxTexts().GetString();
     EXPECT_TRUE(TableCells() == shownOnOpening) << "the same rows as on the first opening";
+    Picture("lab-day-database-reopened");
     // Every breath as measured; the rows made of them afresh (their times may lie a second later
     // than the live rows', and one more row may come at the end: the averaging of a file).
     EXPECT_EQ(again->m_pFullBreathMap->GetBreathCount(), breaths);
