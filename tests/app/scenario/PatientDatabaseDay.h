@@ -33,6 +33,7 @@ protected:
         // saved last; before any, the patient the technician enters in it.
         InstallFakeDatabase(DatabaseProgram(), "--stored --patient Zielinska Maria 168");
         InstallFakeBrevan(FAKE_SPIROMETRY);
+        // What the spirometry program did, among the day's files.
         setenv("FAKE_BREVAN_LOG", m_dir.file("brevan.log").c_str(), 1);
     }
     void TearDown() override

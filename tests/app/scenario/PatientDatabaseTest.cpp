@@ -12,7 +12,7 @@ constexpr double kFev05 = 1.5, kFev1 = 2.5;
 // Without an MVV measured, the program estimates it as 40 times the FEV1.
 constexpr double kMvvPerFev1 = 40.0;
 
-TEST_F(PatientDatabaseDay, APatientOfTheDatabaseIsTestedAndHisTestComesBackFromTheDatabase)
+TEST_F(PatientDatabaseDay, APatientOfTheDatabaseIsTestedAndHerTestComesBackFromTheDatabase)
 {
     Plug(kUnitCom, FastMeasuringUnit(40));
     Plug(kErgometerCom, std::make_unique<CMonark839Device>());
