@@ -202,18 +202,18 @@ CDtbPatient* CDtbLinkDlg::DetachPatient()
 void CDtbLinkDlg::OnStart()
 {
     if (!StartDatabaseProgram()) {
-        EndDialog(DTB_FAILED);
+        EndExchange(DTB_FAILED);
         return;
     }
     if (m_nRequest == WM_DTB_SAVE_TEST) {
         const UINT format = AskClipboardFormat();
         if (!format || !PlaceBlock(format)) {
-            EndDialog(DTB_FAILED);
+            EndExchange(DTB_FAILED);
             return;
         }
     }
     if (!::PostMessage(m_hProgramWnd, m_nRequest, WPARAM(HandleValue(m_hWnd)), LPARAM(m_nRequest)))
-        EndDialog(DTB_FAILED);
+        EndExchange(DTB_FAILED);
 }
 
 bool CDtbLinkDlg::PlaceBlock(UINT format)
@@ -242,7 +242,7 @@ LRESULT CDtbLinkDlg::OnSelectReply(WPARAM result, LPARAM format)
         if (!m_pPatient)
             nResult = DTB_FAILED;
     }
-    EndDialog(nResult);
+    EndExchange(nResult);
     return 0;
 }
 
@@ -273,14 +273,22 @@ CDtbPatient* CDtbLinkDlg::ReadPatient(UINT format)
 LRESULT CDtbLinkDlg::OnSaveReply(WPARAM result, LPARAM)
 {
     if (m_nRequest == WM_DTB_SAVE_TEST && FromProgram())
-        EndDialog(CheckedResult(result));
+        EndExchange(CheckedResult(result));
     return 0;
+}
+
+void CDtbLinkDlg::OnCancel() { EndExchange(DTB_CANCELLED); }
+
+void CDtbLinkDlg::EndExchange(int result)
+{
+    m_nResult = result;
+    EndDialog(result);
 }
 
 LRESULT CDtbLinkDlg::OnProgramEnded(WPARAM, LPARAM)
 {
     // Only our own watcher tells us this.
     if (DWORD(CBus::SenderProcess()) == GetCurrentProcessId() && !m_pWatch->nStopRequested)
-        EndDialog(DTB_FAILED);
+        EndExchange(DTB_FAILED);
     return 0;
 }

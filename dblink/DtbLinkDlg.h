@@ -43,6 +43,8 @@ public:
     UINT AskClipboardFormat();
     // The received patient, now the caller's; null when none.
     CDtbPatient* DetachPatient();
+    // The result the exchange ended with (1 done, 2 cancelled, 3 failed); 0 while it runs.
+    int GetResult() const { return m_nResult; }
 
     BOOL OnInitDialog() override;
 
@@ -52,6 +54,8 @@ protected:
     LRESULT OnSelectReply(WPARAM result, LPARAM format);
     LRESULT OnSaveReply(WPARAM result, LPARAM);
     LRESULT OnProgramEnded(WPARAM, LPARAM);
+    // The Cancel button: the exchange ends as cancelled.
+    void OnCancel() override;
 
     DECLARE_MESSAGE_MAP()
 
@@ -62,6 +66,8 @@ private:
     bool PlaceBlock(UINT format);
     // Reads one patient from the clipboard block under 'format' (null when there is none).
     CDtbPatient* ReadPatient(UINT format);
+    // Ends the dialog with the exchange's result.
+    void EndExchange(int result);
 
     HWND m_hProgramWnd = nullptr;
     HANDLE m_hWatchThread = nullptr;
@@ -69,6 +75,7 @@ private:
     HGLOBAL m_hBlock;
     UINT m_nRequest;
     int m_nStarted = 0;
+    int m_nResult = 0;
     DtbWatch* m_pWatch = nullptr;
     CDtbPatient* m_pPatient = nullptr;
 };

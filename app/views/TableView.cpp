@@ -176,6 +176,12 @@ void CTableView::OnInitialUpdate()
         m_grid.SetCol(i);
         m_grid.SetCellAlignment(flexAlignCenterCenter);
     }
+    // A test opened from its file is updated before its views' initial update: its rows were
+    // counted as shown while the table had no columns yet. They are filled now.
+    if (m_pDoc && m_pDoc->m_nTableRowsShown > 0) {
+        m_pDoc->m_nTableRowsShown = 0;
+        OnUpdate(nullptr, HINT_CHANGED, nullptr);
+    }
 }
 
 void CTableView::BuildHeader()

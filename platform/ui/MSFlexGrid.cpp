@@ -727,13 +727,16 @@ void CMSFlexGrid::Layout()
     for (int pass = 0; pass < 2; ++pass) {
         const int height = client.Height() - (hBar ? kBarWidth : 0);
         const int width = client.Width() - (vBar ? kBarWidth : 0);
-        long fit = 0;
-        for (long r = std::max(m_topRow, m_fixedRows), y = fixedHeight; r < GetRows(); ++r) {
-            y += Pixels(m_rowHeights[size_t(r)]);
-            if (y > height)
-                break;
-            ++fit;
-        }
+        const auto rowHeight = [this](long r) { return Pixels(m_rowHeights[size_t(r)]); };
+        const long top = std::max(m_topRow, m_fixedRows);
+        long fit = 0, y = fixedHeight, r = top;
+        for (; r < GetRows() && y + rowHeight(r) <= height; ++r, ++fit)
+            y += rowHeight(r);
+        // Room left below the last row (a grid scrolled to its end, then made taller): the rows
+        // above the top one count too, so that the top row comes back down to show them.
+        if (r == GetRows())
+            for (long above = top - 1; above >= m_fixedRows && y + rowHeight(above) <= height; --above, ++fit)
+                y += rowHeight(above);
         SetVisibleRows(std::max(fit, 1L));
         SetVisibleWidth(std::max(width - fixedWidth, 1));
         vBar = GetVScrollInfo(nMin, nMax, nPage, nPos);

@@ -11,6 +11,7 @@
 #include "DtbTest.h"
 
 #include "core/Archive.h"
+#include "core/Clock.h"
 #include "core/MemFile.h"
 #include "core/Paths.h"
 #include "ipc/Bus.h"
@@ -22,13 +23,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace DtbProtocol;
@@ -52,6 +58,59 @@ public:
     }
 };
 
+// The exchanges run on a virtual clock that only this moves: from the moment 'MoveFrom' says, in
+// steps of 100 ms. A wait that only time ends would leave an exchange waiting for ever; a guard
+// moves the clock on after a real bound, for the test to fail instead of hang.
+class ClockMover {
+public:
+    ClockMover() : m_thread([this] { Run(); }) {}
+    ~ClockMover()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_thread.join();
+    }
+    ClockMover(const ClockMover&) = delete;
+    ClockMover& operator=(const ClockMover&) = delete;
+
+    void MoveFrom(std::function<bool()> when)
+    {
+        std::lock_guard lock(m_mutex);
+        m_when = std::move(when);
+    }
+    // Whether the guard had to move the clock.
+    bool Forced() const { return m_forced; }
+
+private:
+    void Run()
+    {
+        const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (bool moving = false;;) {
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_done)
+                    return;
+                if (!moving && m_when && m_when())
+                    moving = true;
+            }
+            if (!moving && std::chrono::steady_clock::now() > guard)
+                moving = m_forced = true;
+            if (moving)
+                m_clock.Advance(100);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    VirtualClock m_clock;
+    std::mutex m_mutex;
+    std::function<bool()> m_when;
+    bool m_done = false;
+    std::atomic<bool> m_forced{false};
+    std::thread m_thread;
+};
+
 // The stand-in installed as "C:\Kelm\KelmDtb.exe" with the options of one case.
 class DtbManagerTest : public testing::Test {
 protected:
@@ -65,7 +124,11 @@ protected:
             CloseClipboard();
         }
     }
-    void TearDown() override { std::filesystem::remove_all(Folder()); }
+    void TearDown() override
+    {
+        EXPECT_FALSE(m_clock.Forced()) << "an exchange waited for time to pass";
+        std::filesystem::remove_all(Folder());
+    }
 
     static std::string Folder() { return Paths::DriveRoot('C') + "/Kelm"; }
     static std::string Program() { return Folder() + "/KelmDtb"; }
@@ -133,6 +196,14 @@ protected:
         return m_observer.GetSafeHwnd();
     }
 
+    // Whether the stand-in logged 'event'.
+    static bool Logged(const std::string& event)
+    {
+        const std::vector<std::string> lines = Log();
+        return std::find(lines.begin(), lines.end(), event) != lines.end();
+    }
+
+    ClockMover m_clock;
     CDtbManager m_manager;
     Observer m_observer;
 };
@@ -205,8 +276,22 @@ INSTANTIATE_TEST_SUITE_P(
                     Outcome{"--exit-on-request", DTB_FAILED, {"select", "exit"}},
                     // No window of the title: the program is ended without a request.
                     Outcome{"--no-window", DTB_FAILED, {}},
-                    // Does not close when asked: ended after the grace period.
-                    Outcome{"--ignore-close", DTB_DONE, {"select", "close"}}));
+                    // Still at work when asked to close: it finishes, whatever time that takes.
+                    Outcome{"--slow-close 300", DTB_DONE, {"select", "close", "exit"}}));
+
+TEST_F(DtbManagerTest, AProgramThatStaysIsEndedAfterItsGrace)
+{
+    Install("--ignore-close");
+    // Time passes once the program has been asked to close.
+    m_clock.MoveFrom([] { return Logged("close"); });
+    const ULONGLONG start = GetTickCount64();
+    CDtbPatient* patient = nullptr;
+    EXPECT_EQ(m_manager.SelectPatient(patient), DTB_DONE);
+    delete patient;
+    EXPECT_GE(GetTickCount64() - start, 5000u) << "the program had its grace";
+    EXPECT_EQ(Events(), (std::vector<std::string>{"select", "close"})) << "ended, not by itself";
+    ExpectStartedHiddenAndEnded();
+}
 
 TEST_F(DtbManagerTest, CancelEndsTheRequestAndClosesTheProgram)
 {

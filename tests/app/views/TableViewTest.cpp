@@ -18,6 +18,7 @@
 #include "PdfPage.h"
 #include "ui/Menu.h"
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -100,6 +101,32 @@ TEST_F(TableFixture, UpdatesWithoutTheRowsBitLeaveTheGrid)
     EXPECT_EQ(grid->GetTextMatrix(5, 3), "kept");
     EXPECT_EQ(doc->m_nTableRowsShown, Rows());
     EXPECT_FALSE(Cell(Rows() - 1, 14).IsEmpty());
+}
+
+TEST_F(TableFixture, ATestOpenedFromItsFileShowsItsRows)
+{
+    Generate();
+    std::filesystem::create_directories(Host("tests"));
+    ASSERT_TRUE(doc->OnSaveDocument("C:\\tests\\table.vmr"));
+    doc->SetModifiedFlag(FALSE);
+    doc->OnCloseDocument();
+    auto* opened = dynamic_cast<CVamberDoc*>(Open(TEST_KIND_ONLINE, "C:\\tests\\table.vmr"));
+    ASSERT_TRUE(opened) << m_answers->LastText().GetString();
+    table = nullptr;
+    for (CView* view : opened->GetViews())
+        if (auto* t = dynamic_cast<CTableView*>(view))
+            table = t;
+    ASSERT_TRUE(table);
+    grid = table->GetGrid();
+    const CFullBreathMap& rows = *opened->m_pFullBreathMap;
+    ASSERT_GT(rows.GetSize(), 20);
+    EXPECT_EQ(grid->GetRows(), CTableView::HeaderRows + rows.GetSize());
+    for (int r = 0; r < rows.GetSize(); ++r) {
+        CString serial;
+        serial.Format("%d", r + 1);
+        EXPECT_EQ(Cell(r, 0), serial) << r;
+        EXPECT_EQ(Cell(r, 14), FormatParam(rows.GetRecord(r)->GetParamValue(14), 2)) << r;
+    }
 }
 
 TEST_F(TableFixture, RemovedRowsAreGreyOnlyBreathByBreath)

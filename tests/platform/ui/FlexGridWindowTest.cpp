@@ -85,6 +85,34 @@ TEST_F(FlexGridWindowTest, ScrollingKeepsTheFixedRowsAndReportsTheScrollBar)
     EXPECT_FALSE(grid.GetScrollInfo(SB_HORZ, &info));
 }
 
+TEST_F(FlexGridWindowTest, AGridScrolledToItsEndWhileSmallShowsItsRowsWhenItGrows)
+{
+    grid.SetRows(12);
+    grid.MoveWindow(0, 0, 300, 64); // the header and two rows
+    Paint();
+    grid.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0));
+    Paint();
+    EXPECT_EQ(grid.GetTopRow(), 10);
+    grid.MoveWindow(0, 0, 300, 200);
+    Paint();
+    EXPECT_EQ(grid.GetTopRow(), 2) << "all ten rows fit";
+    SCROLLINFO info;
+    EXPECT_FALSE(grid.GetScrollInfo(SB_VERT, &info));
+    // Taller only by some rows: the last row stays at the bottom.
+    grid.SetRows(20);
+    grid.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0));
+    Paint();
+    EXPECT_EQ(grid.GetTopRow(), 10);
+    grid.MoveWindow(0, 0, 300, 64);
+    Paint();
+    grid.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0));
+    Paint();
+    EXPECT_EQ(grid.GetTopRow(), 18);
+    grid.MoveWindow(0, 0, 300, 32 + 5 * 16);
+    Paint();
+    EXPECT_EQ(grid.GetTopRow(), 15) << "five rows fit, the last at the bottom";
+}
+
 TEST_F(FlexGridWindowTest, MouseDownAndClickReachTheProgramWithTheCell)
 {
     int clicks = 0;

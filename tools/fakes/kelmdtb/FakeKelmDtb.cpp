@@ -16,7 +16,10 @@
 //   --bad-patient        puts a named value instead of a patient on the clipboard
 //   --no-data            answers a selection without putting anything on the clipboard
 //   --ignore-close       does not end on IDCANCEL
+//   --slow-close <ms>    on IDCANCEL, works on for ms (its own time) before it ends
 //   --patient <last> <first> <height>  the patient a selection returns (default Nowak Anna 165)
+//   --stored             a selection returns the patient of the test saved last, when there is one
+//                        (what it keeps of a saved test is all the database it has)
 // It appends what happens to "<program>.log", one line per event: "start <pid> <show state>",
 // "format", "select", "save", "received <bytes> ok|unreadable", "close", "exit"; the bytes of a
 // saved test go to "<program>.received".
@@ -38,7 +41,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -54,8 +60,9 @@ constexpr auto kLifetime = std::chrono::minutes(2);
 struct Options {
     WPARAM reply = DTB_DONE;
     bool formatZero = false, noWindow = false, exitOnRequest = false, hold = false;
-    bool badPatient = false, noData = false, ignoreClose = false;
+    bool badPatient = false, noData = false, ignoreClose = false, stored = false;
     HWND observer = nullptr;
+    int slowCloseMs = 0;
     std::string lastName = "Nowak", firstName = "Anna";
     WORD height = 165;
 };
@@ -72,6 +79,8 @@ Options ReadOptions(const std::string& file)
         const bool hasValue = i + 1 < words.size();
         if (w == "--reply" && hasValue)
             o.reply = WPARAM(std::strtoul(words[++i].c_str(), nullptr, 10));
+        else if (w == "--slow-close" && hasValue)
+            o.slowCloseMs = int(std::strtoul(words[++i].c_str(), nullptr, 10));
         else if (w == "--observer" && hasValue)
             o.observer = HandleFromValue(std::strtoul(words[++i].c_str(), nullptr, 10));
         else if (w == "--format-zero")
@@ -88,6 +97,8 @@ Options ReadOptions(const std::string& file)
             o.noData = true;
         else if (w == "--ignore-close")
             o.ignoreClose = true;
+        else if (w == "--stored")
+            o.stored = true;
         else if (w == "--patient" && i + 3 < words.size()) {
             o.lastName = words[++i];
             o.firstName = words[++i];
@@ -126,6 +137,7 @@ public:
         case WM_COMMAND:
             if (LOWORD(wParam) == IDCANCEL) {
                 Log("close");
+                std::this_thread::sleep_for(std::chrono::milliseconds(m_options.slowCloseMs));
                 m_closed = !m_options.ignoreClose;
             }
             return 0;
@@ -176,10 +188,16 @@ private:
         patient.m_dWeight = 61.5;
         patient.m_dwSex = 1;
         CDtbParam notAPatient("VO2", 2.5);
+        std::unique_ptr<CDtbTest> saved(m_options.stored ? ReadSavedTest() : nullptr);
+        CObject* answer = &patient;
+        if (m_options.badPatient)
+            answer = &notAPatient;
+        else if (saved && saved->m_pPatient)
+            answer = saved->m_pPatient;
         CSharedFile file;
         {
             CArchive ar(&file, CArchive::store);
-            ar << (m_options.badPatient ? static_cast<CObject*>(&notAPatient) : &patient);
+            ar << answer;
         }
         if (OpenClipboard(m_self)) {
             EmptyClipboard();
@@ -188,6 +206,26 @@ private:
                 GlobalFree(block);
             CloseClipboard();
         }
+    }
+
+    // The test saved last, null when there is none or it is unreadable.
+    CDtbTest* ReadSavedTest() const
+    {
+        std::ifstream in(m_program + ".received", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        if (bytes.empty())
+            return nullptr;
+        CMemFile file(reinterpret_cast<BYTE*>(bytes.data()), UINT(bytes.size()));
+        CDtbTest* test = nullptr;
+        try {
+            CArchive ar(&file, CArchive::load);
+            ar >> test;
+        } catch (CException* e) {
+            e->Delete();
+            delete test;
+            test = nullptr;
+        }
+        return test;
     }
 
     // Keeps the bytes of the test on the clipboard and checks that they hold a test record (or

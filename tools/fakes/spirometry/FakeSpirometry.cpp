@@ -14,7 +14,10 @@
 // Saves (WM_COMMAND 1031) fetch the data again and return a CTestInfo with the test id as its
 // kind, the patient's test date and the patient's last name as its text. WM_COMMAND 1029 and
 // WM_CLOSE end it. A fake whose registration is refused (it is not the program the link started)
-// still fetches and acts, then ends.
+// still fetches and acts, then ends. When FAKE_BREVAN_RESULTS names the main program's results
+// folder ("C:\..."), a result is also kept as the real program keeps it: its values, named by the
+// test's template and dated now, join the patient's parameter file
+// "<folder>\<patient folder>\<last> <first>.prm".
 //
 // For the tests: each step is appended as a line to the file FAKE_BREVAN_LOG when set, and when
 // FAKE_BREVAN_NOTIFY holds a window handle, the fake posts it WM_USER+100 with wParam 1 once its
@@ -23,8 +26,14 @@
 // connection, so a test that sees one has seen the link receive what came before.
 #include "../common/PeerLoop.h"
 
+#include "core/FileSystem.h"
 #include "core/WinApp.h"
+#include "framework/KelmApp2.h"
 #include "parameters/Param.h"
+#include "parameters/SingleParam.h"
+#include "parameters/SingleParamMap.h"
+#include "parameters/TestTemplate.h"
+#include "parameters/TestTemplateMap.h"
 #include "ui/Wnd.h"
 #include "parameters/TestInfo.h"
 #include "patient/PatientData.h"
@@ -67,11 +76,10 @@ std::string Env(const char* name, const char* fallback)
 }
 
 // "data <answer>|<test id>|<last name>|<save folder or ->|<test kind>|<test date>"
-void LogData(CBrevanLink& link, int answer)
+void LogData(CBrevanLink& link, int answer, const CPatientData* patient)
 {
     std::string line = "data " + std::to_string(answer);
-    if (answer == CBrevanLink::Done) {
-        std::unique_ptr<CPatientData> patient(link.GetPatient());
+    if (answer == CBrevanLink::Done && patient) {
         const CTestInfo* info = patient->GetTestInfo();
         line += std::string("|") + link.GetTestID() + "|" + patient->m_strLastName.GetString() + "|" +
                 (link.GetSaveDir() ? link.GetSaveDir() : "-") + "|" +
@@ -79,6 +87,39 @@ void LogData(CBrevanLink& link, int answer)
                 (info ? info->m_testDate.Format("%Y-%m-%d %H:%M:%S").GetString() : "-");
     }
     Log(line);
+}
+
+// The spirometry program's own test templates (those of application kind 1).
+class SpirometryTemplates : public CTestTemplateMap {
+public:
+    SpirometryTemplates() : CTestTemplateMap(1) {}
+};
+
+// The result's values joined to the patient's parameter file in 'results', each under its
+// parameter's name in the template of 'testId' and dated now; "prm <path> <count>" is logged.
+void KeepResult(const std::string& results, const char* testId, const CPatientData& patient, const CParam& result)
+{
+    SpirometryTemplates templates;
+    const CTestTemplate* test = templates.Get(testId);
+    if (!test)
+        return;
+    CString folder = results.c_str();
+    if (folder.Right(1) != "\\")
+        folder += "\\";
+    folder += CKelmApp2::PatientDataToFileTitle(&patient) + "\\";
+    const CString path = folder + patient.m_strLastName + " " + patient.m_strFirstName + ".prm";
+    CSingleParamMap values;
+    values.Read(path); // the values of the patient's earlier tests stay
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    int kept = 0;
+    for (int i = 0; i < result.GetSize() && i < test->GetParamCount(); ++i)
+        if (result.Has(i)) {
+            CSingleParam value(test->GetParamName(i), result.GetAt(i), now);
+            values.SetBVParam(&value);
+            ++kept;
+        }
+    FileSystem::CreateDirectories(folder);
+    Log("prm " + std::string(path.GetString()) + " " + std::to_string(values.Write(path) ? kept : -1));
 }
 
 int CommandNumber(const std::string& name)
@@ -154,13 +195,21 @@ int main(int argc, char** argv)
         int registered = link.SetHwnd(linkWindow, self, command);
         refused = registered != CBrevanLink::Done;
         Log("register " + std::to_string(registered));
-        if (scenario != "register-only" && command != CBrevanLink::Save)
-            LogData(link, link.GetData());
+        std::unique_ptr<CPatientData> patient;
+        if (scenario != "register-only" && command != CBrevanLink::Save) {
+            const int answer = link.GetData();
+            if (answer == CBrevanLink::Done)
+                patient.reset(link.GetPatient());
+            LogData(link, answer, patient.get());
+        }
         if (scenario == "result") {
             CParam result(3);
             result.SetAt(0, 1.5);
             result.SetAt(1, 2.5);
             Log("result " + std::to_string(link.SetTestResult(&result, COleDateTime(2004, 3, 3, 9, 5, 7))));
+            const std::string results = Env("FAKE_BREVAN_RESULTS", "");
+            if (!results.empty() && patient)
+                KeepResult(results, link.GetTestID(), *patient, result);
         } else if (scenario == "null-result") {
             Log("result " + std::to_string(link.SetTestResult(nullptr, COleDateTime(2004, 3, 3, 9, 5, 7))));
         } else if (scenario == "cancel") {
