@@ -76,10 +76,10 @@ TEST_F(PatientDatabaseDay, APatientOfTheDatabaseIsTestedAndHerTestComesBackFromT
     CVamberDoc* opened = ActiveTest();
     ASSERT_NE(opened, nullptr) << BoxTexts().GetString();
     const std::vector<std::vector<CString>> shownOnOpening = TableCells();
-    ASSERT_EQ(shownOnOpening.size(), shownLive.size() + size_t(Rows(*opened) - liveRows));
-    // The header and the rest rows as they were shown live. The file's rows are averaged afresh:
-    // later rows' times may lie a second later than the live rows' (not checked here).
-    for (size_t row = 0; row < CTableView::HeaderRows + 8; ++row)
+    // The table as it was shown when the test ended, row for row.
+    ASSERT_EQ(Rows(*opened), liveRows);
+    ASSERT_EQ(shownOnOpening.size(), shownLive.size());
+    for (size_t row = 0; row < shownLive.size(); ++row)
         EXPECT_TRUE(shownOnOpening[row] == shownLive[row]) << "row " << row;
     std::unique_ptr<CDtbTest> sent = SendToDatabase();
     ASSERT_NE(sent, nullptr) << "the database program received no test";
@@ -115,11 +115,9 @@ TEST_F(PatientDatabaseDay, APatientOfTheDatabaseIsTestedAndHerTestComesBackFromT
     ASSERT_NE(again, nullptr) << BoxTexts().GetString();
     EXPECT_TRUE(TableCells() == shownOnOpening) << "the same rows as on the first opening";
     Picture("lab-day-database-reopened");
-    // Every breath as measured; the rows made of them afresh (their times may lie a second later
-    // than the live rows', and one more row may come at the end: the averaging of a file).
+    // Every breath as measured, and the rows made of them.
     EXPECT_EQ(again->m_pFullBreathMap->GetBreathCount(), breaths);
-    EXPECT_GE(Rows(*again), liveRows);
-    EXPECT_LE(Rows(*again), liveRows + 1);
+    EXPECT_EQ(Rows(*again), liveRows);
     // Sent again, the same record.
     ASSERT_NE(SendToDatabase(), nullptr);
     EXPECT_TRUE(ReadBytes(DatabaseProgram() + ".received") == firstRecord);
