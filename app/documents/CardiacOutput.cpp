@@ -69,15 +69,17 @@ void CCardiacOutput::Compute()
     const auto& v = m_in.value;
     const int w = m_in.pressureMmHg - 47; // dry-gas pressure, mmHg
 
-    // The stable breaths between the previous phase and this one, newest first.
+    // The stable breaths between the previous phase and this one, newest first: those with the
+    // gas values that the computation uses. End-tidal O2 is not among them: the unit never measures
+    // it, and the alveolar O2 comes from the alveolar gas equation.
     m_stable.clear();
     for (int r = m_in.firstRow; r > m_in.previousRow; --r)
-        if (v(r, P_FETO2) > 0 && v(r, P_FETCO2) > 0 && v(r, P_FECO2) > 0 && v(r, P_VCO2) > 0)
+        if (v(r, P_FETCO2) > 0 && v(r, P_FECO2) > 0 && v(r, P_VCO2) > 0)
             m_stable.push_back(r);
-    const double fetco2 = Mean(P_FETCO2), feto2 = Mean(P_FETO2), feco2 = Mean(P_FECO2);
+    const double fetco2 = Mean(P_FETCO2), feco2 = Mean(P_FECO2);
     const double vco2 = Mean(P_VCO2), tv = Mean(P_TV), spo2 = Mean(P_SPO2), hr = Mean(P_HR);
     const double rer = Mean(P_RER), ve = Mean(P_VE), bf = Mean(P_BF);
-    const bool valid = fetco2 > 0 && feto2 > 0;
+    const bool valid = fetco2 > 0;
     const bool blood = AreBloodValuesKnown(m_in.temperature, m_in.pH, m_in.hb);
 
     // Jones: end-tidal CO2 pressure in mmHg, tidal volume in mL.

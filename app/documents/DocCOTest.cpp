@@ -244,6 +244,9 @@ void CDocCOTest::StartMeasurement()
         SwitchOffAll();
         return;
     }
+    // The stability breaths before a phase need the end-tidal CO2, which only the unit's long
+    // frames carry; the short frames of the big-ergometer set-up would leave the report empty.
+    m_bLongFrames = 1;
     CDocBigTorviTest::StartMeasurement();
     // Whatever stopped the base start before the acquisition was prepared (the phase control, the
     // zeroing, the patient's data), the test does not run: the worker ends and all is off.
