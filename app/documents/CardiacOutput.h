@@ -2,8 +2,8 @@
 // values, from the per-breath result rows of the full breath map: the stable breaths before the
 // chosen rebreathing phase give the arterial side, the end of the phase the mixed-venous CO2.
 //
-// A value that cannot be computed (its divisor is 0, or the blood values are not known) holds the
-// no-value marker, never an infinity or a figure computed from zeros.
+// A value that cannot be computed (its divisor is 0, the blood values are not known, or no SpO2 was
+// measured) holds the no-value marker, never an infinity or a figure computed from zeros.
 #pragma once
 
 #include <array>

@@ -537,7 +537,9 @@ void CDocCOTest::ComputeTestResults()
     if (chosen < 0 || phases.IsEmpty() || chosen >= phases.GetSize())
         return;
     {
-        CBreathByBreathRows perBreath(map);
+        // Each row the breath's own values: the mixed-venous CO2 is that of the phase's last
+        // breaths, which the moving window would mix with the breaths before the phase.
+        CBreathByBreathRows perBreath(map, CBreathByBreathRows::Always, kOwnBreath);
         const int d = map.GetBreathCount() - int(map.GetSize());
         WORD pressure = 0;
         SHORT temperature = 0, height = 0;

@@ -124,6 +124,24 @@ TEST(CardiacOutputTest, UnknownBloodValuesLeaveTheirRowsEmpty)
     EXPECT_NEAR(Row(co, 19), 17.27, 0.006); // the CO2 side needs none of them
 }
 
+TEST(CardiacOutputTest, WithoutAnOximeterTheValuesOfTheSaturationStayEmpty)
+{
+    Rows measured;
+    CCardiacOutput withSpO2(Example(measured));
+    withSpO2.Compute();
+    Rows rows;
+    for (int r = 1; r <= 4; ++r)
+        rows.rows[size_t(r)][P::P_SPO2] = 0;
+    CCardiacOutput co(Example(rows));
+    co.Compute();
+    // PaO2, SpO2, CaO2, CaCO2, CvCO2, P(A-a)O2.
+    for (int row : {3, 9, 15, 16, 17, 28})
+        EXPECT_EQ(Row(co, row), NO_VALUE) << "row " << row;
+    // The contents' difference does not rest on the saturation: the cardiac output stays.
+    for (int row : {19, 20, 24})
+        EXPECT_NEAR(Row(co, row), Row(withSpO2, row), 1e-9) << "row " << row;
+}
+
 TEST(CardiacOutputTest, ZeroDivisorsGiveTheMarker)
 {
     const struct {

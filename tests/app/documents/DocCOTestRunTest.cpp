@@ -22,6 +22,7 @@
 
 #include "GeneratedBreaths.h"
 #include "MeasuringUnitDevice.h"
+#include "RebreathingBreaths.h"
 #include "RelayBoxDevice.h"
 
 namespace {
@@ -54,14 +55,16 @@ protected:
         app.m_nCORBMaxUnevenness = 10;
         app.SerialSettings(FALSE);
 
-        CMeasuringUnitDevice::Options options;
-        options.breathSpeedUp = 20;
-        options.breathingAfterZeroing = true;
-        m_unit = std::make_unique<CSimHost>(
-            std::make_unique<CMeasuringUnitDevice>(std::make_shared<CGeneratedBreaths>(RestingSubject(), false), options));
         auto box = std::make_unique<CRelayBoxDevice>();
         m_box = box.get();
         m_boxHost = std::make_unique<CSimHost>(std::move(box));
+        // The patient rebreathes while the gas sensor is on.
+        CMeasuringUnitDevice::Options options;
+        options.breathSpeedUp = 20;
+        options.breathingAfterZeroing = true;
+        auto breaths = std::make_shared<CRebreathingBreaths>(std::make_shared<CGeneratedBreaths>(RestingSubject(), false),
+                                                             [box = m_box] { return box->Output(kSensorA); });
+        m_unit = std::make_unique<CSimHost>(std::make_unique<CMeasuringUnitDevice>(breaths, options));
         m_unit->Start();
         m_boxHost->Start();
         m_ports.Set(int(kSimPort), m_unit->SlavePath());
@@ -189,7 +192,12 @@ TEST_F(DocCOTestRunTest, FillingRebreathingAndTheChosenPhasesValues)
     EXPECT_GT(results[10], 2.0); // FeCO2
     EXPECT_NEAR(results[0], 1.25 * results[10], 0.3);
     EXPECT_GT(results[1], 0); // PaCO2
-    EXPECT_NE(results[18], NO_VALUE); // Qa
+    // The rebreathed CO2 rose above the end-tidal CO2 towards the mixed-venous: a cardiac output
+    // of a resting adult (without an oximeter the contents themselves stay empty).
+    EXPECT_GT(results[6], results[0]); // FvCO2
+    EXPECT_GT(results[18], 2.0); // Qa
+    EXPECT_LT(results[18], 20.0);
+    EXPECT_EQ(results[8], NO_VALUE); // SpO2
     EXPECT_DOUBLE_EQ(results[3], CDlgSetActualValues::kHbFemale);
     EXPECT_DOUBLE_EQ(results[4], 7.4);
     EXPECT_DOUBLE_EQ(results[5], 37.0);

@@ -10,6 +10,7 @@
 #include "ui/PrintDialog.h"
 #include "ui/ToolBar.h"
 
+#include "RebreathingBreaths.h"
 #include "RelayBoxDevice.h"
 #include "StabilBag.h"
 #include "StabilSensorDevice.h"

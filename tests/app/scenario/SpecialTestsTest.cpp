@@ -21,10 +21,17 @@ TEST_F(SpecialTestsInTheLab, ACardiacOutputTestFromItsStartToItsReport)
 {
     if (!HasPdfText())
         GTEST_SKIP() << "pdftotext is not installed";
-    Plug(kUnitCom, FastMeasuringUnit(kSpeedUp));
-    Plug(kSensorCom, std::make_unique<CWeatherSensorDevice>(1002, 40, 21));
     CSimHost& box = Plug(kRelayBoxCom, std::make_unique<CRelayBoxDevice>());
     auto& relays = static_cast<CRelayBoxDevice&>(box.Device());
+    // The patient rebreathes from the bag while the gas sensor is on.
+    CMeasuringUnitDevice::Options unit;
+    unit.breathSpeedUp = kSpeedUp;
+    unit.breathingAfterZeroing = true;
+    Plug(kUnitCom, std::make_unique<CMeasuringUnitDevice>(
+                       std::make_shared<CRebreathingBreaths>(std::make_shared<CGeneratedBreaths>(ShortExerciseTest(), false),
+                                                             [&relays] { return relays.Output(kGasSensorA); }),
+                       unit));
+    Plug(kSensorCom, std::make_unique<CWeatherSensorDevice>(1002, 40, 21));
     // The outputs of the cardiac-output set-up as the service set them (their options page is not
     // in the sheet).
     SetSetting("Test options\\Cardiac Output", "CO Ctrl Port Nr", kRelayBoxCom);
@@ -114,6 +121,15 @@ TEST_F(SpecialTestsInTheLab, ACardiacOutputTestFromItsStartToItsReport)
     for (const char* label : {"FetCO2 [%]", "PaCO2 [mmHg]", "Qa [L/min]", "P(A-a)O2 [mm Hg]", "% of Predict"})
         EXPECT_NE(report.find(label), std::string::npos) << label << "\n" << report;
     EXPECT_NE(report.find(" 14.2 "), std::string::npos) << "Hb as entered\n" << report;
+    // The cardiac output of a resting adult, as the report prints it.
+    const double qa = doc->GetResults()[18];
+    EXPECT_GT(qa, 2.0);
+    EXPECT_LT(qa, 20.0);
+    CString qaText;
+    qaText.Format(" %.1f ", qa);
+    const size_t qaRow = report.find("Qa [L/min]");
+    ASSERT_NE(qaRow, std::string::npos);
+    EXPECT_NE(report.substr(qaRow, report.find('\n', qaRow) - qaRow).find(qaText.GetString()), std::string::npos) << report;
 }
 
 TEST_F(SpecialTestsInTheLab, AnAirStabilisedTestFromItsPreparationToItsReport)
