@@ -69,16 +69,20 @@ void CCardiacOutput::Compute()
     const auto& v = m_in.value;
     const int w = m_in.pressureMmHg - 47; // dry-gas pressure, mmHg
 
-    // The stable breaths between the previous phase and this one, newest first.
+    // The stable breaths between the previous phase and this one, newest first: those with the
+    // gas values that the computation uses. End-tidal O2 is not among them: the unit never measures
+    // it, and the alveolar O2 comes from the alveolar gas equation.
     m_stable.clear();
     for (int r = m_in.firstRow; r > m_in.previousRow; --r)
-        if (v(r, P_FETO2) > 0 && v(r, P_FETCO2) > 0 && v(r, P_FECO2) > 0 && v(r, P_VCO2) > 0)
+        if (v(r, P_FETCO2) > 0 && v(r, P_FECO2) > 0 && v(r, P_VCO2) > 0)
             m_stable.push_back(r);
-    const double fetco2 = Mean(P_FETCO2), feto2 = Mean(P_FETO2), feco2 = Mean(P_FECO2);
+    const double fetco2 = Mean(P_FETCO2), feco2 = Mean(P_FECO2);
     const double vco2 = Mean(P_VCO2), tv = Mean(P_TV), spo2 = Mean(P_SPO2), hr = Mean(P_HR);
     const double rer = Mean(P_RER), ve = Mean(P_VE), bf = Mean(P_BF);
-    const bool valid = fetco2 > 0 && feto2 > 0;
+    const bool valid = fetco2 > 0;
     const bool blood = AreBloodValuesKnown(m_in.temperature, m_in.pH, m_in.hb);
+    // An SpO2 of 0 is no oximeter, not a saturation of 0: what rests on it stays empty.
+    const bool saturation = spo2 > 0;
 
     // Jones: end-tidal CO2 pressure in mmHg, tidal volume in mL.
     const double paco2 = valid ? 5.5 + 0.9 * fetco2 * w / 100 - 0.0021 * tv * 1000 : 0;
@@ -86,7 +90,7 @@ void CCardiacOutput::Compute()
     if (!blood)
         pao2 = NO_VALUE;
     else if (valid)
-        pao2 = paco2 > 0 ? PO2FromSO2(spo2) / std::pow(10, 0.06 * (std::log10(40.0) - std::log10(paco2)) +
+        pao2 = paco2 > 0 && saturation ? PO2FromSO2(spo2) / std::pow(10, 0.06 * (std::log10(40.0) - std::log10(paco2)) +
                                                                 0.4 * (m_in.pH - 7.4) +
                                                                 0.024 * (37 - m_in.temperature))
                          : NO_VALUE;
@@ -135,15 +139,16 @@ void CCardiacOutput::Compute()
         known(m_in.temperature),
         fvco2,
         valid ? vco2 : 0,
-        spo2,
+        saturation ? spo2 : NO_VALUE,
         valid ? rer : 0,
         feco2,
         vdve,
         hr,
         load,
         cao2,
-        caco2,
-        cvco2,
+        // Their difference, and what rests on it, does not depend on the saturation.
+        saturation ? caco2 : NO_VALUE,
+        saturation ? cvco2 : NO_VALUE,
         pvco2,
         qa,
         sv,

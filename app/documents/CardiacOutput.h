@@ -2,8 +2,8 @@
 // values, from the per-breath result rows of the full breath map: the stable breaths before the
 // chosen rebreathing phase give the arterial side, the end of the phase the mixed-venous CO2.
 //
-// A value that cannot be computed (its divisor is 0, or the blood values are not known) holds the
-// no-value marker, never an infinity or a figure computed from zeros.
+// A value that cannot be computed (its divisor is 0, the blood values are not known, or no SpO2 was
+// measured) holds the no-value marker, never an infinity or a figure computed from zeros.
 #pragma once
 
 #include <array>
@@ -18,7 +18,7 @@ public:
     // Catalogue indices of the row values read.
     enum Param {
         P_BF = 3, P_HR = 4, P_VE = 6, P_RER = 7, P_TV = 13, P_VCO2 = 15, P_LOAD = 19, P_FECO2 = 21,
-        P_FETO2 = 26, P_FETCO2 = 27, P_SPO2 = 28,
+        P_FETCO2 = 27, P_SPO2 = 28,
     };
     // Rows (0-based) of the values that the blood values feed: PaO2, Hb, pH, T, CaO2, P(A-a)O2.
     static constexpr int kBloodRows[] = {2, 3, 4, 5, 14, 27};

@@ -36,8 +36,9 @@ void CDocBigTorviTest::StartMeasurement()
         return;
     SendLoadSettings();
     SendErgometerSettings();
-    // Short frames always: the big-ergometer set-up ignores "m_bVamber_M_ExtPacket".
-    if (m_pErgospirometer->ZeroForTest(TRUE, TRUE, UNIT_CMD_START_CABLE, FALSE, TRUE)) {
+    // The big-ergometer set-up ignores "m_bVamber_M_ExtPacket": short frames unless the test itself
+    // needs the end-tidal CO2 of the long ones.
+    if (m_pErgospirometer->ZeroForTest(TRUE, TRUE, GetStartCommand(), FALSE, TRUE)) {
         PrepareAcquisition();
         return;
     }
@@ -45,9 +46,16 @@ void CDocBigTorviTest::StartMeasurement()
     m_pPhaseData->StopControl();
 }
 
+BYTE CDocBigTorviTest::GetStartCommand() const
+{
+    return m_bLongFrames ? UNIT_CMD_START_CABLE_LONG : UNIT_CMD_START_CABLE;
+}
+
 void CDocBigTorviTest::PrepareAcquisition()
 {
     CDocTorviTest::PrepareAcquisition();
+    SetExpectedFrameKind(GetStartCommand());
+    m_pErgospirometer->SetLongFrame(m_bLongFrames);
     CVamberApp& app = theApp();
     const double correction[8] = {app.m_dA_FeO2, app.m_dB_FeO2, app.m_dA_FeCO2, app.m_dB_FeCO2,
                                   app.m_dA_FetO2, app.m_dB_FetO2, app.m_dA_FetCO2, app.m_dB_FetCO2};

@@ -13,12 +13,14 @@ public:
 
     // Asks the main window for the test's tool bar (182) when the test is new.
     void OnInitialFrameUpdate(CFrameWnd* pFrame) override;
-    // Zeroes the unit and starts it with 33 (short frames) whatever the settings.
+    // Zeroes the unit and starts it with 33 (short frames) whatever the settings; a test that sets
+    // the long-frames flag before gets 34.
     void StartMeasurement() override;
     void PrepareAcquisition() override;
     BOOL StopAcquisition() override;
 
 protected:
     explicit CDocBigTorviTest(const char* testKindKey);
+    BYTE GetStartCommand() const;
     void OnTestStart() override;
 };

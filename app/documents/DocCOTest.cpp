@@ -244,6 +244,9 @@ void CDocCOTest::StartMeasurement()
         SwitchOffAll();
         return;
     }
+    // The stability breaths before a phase need the end-tidal CO2, which only the unit's long
+    // frames carry; the short frames of the big-ergometer set-up would leave the report empty.
+    m_bLongFrames = 1;
     CDocBigTorviTest::StartMeasurement();
     // Whatever stopped the base start before the acquisition was prepared (the phase control, the
     // zeroing, the patient's data), the test does not run: the worker ends and all is off.
@@ -534,7 +537,9 @@ void CDocCOTest::ComputeTestResults()
     if (chosen < 0 || phases.IsEmpty() || chosen >= phases.GetSize())
         return;
     {
-        CBreathByBreathRows perBreath(map);
+        // Each row the breath's own values: the mixed-venous CO2 is that of the phase's last
+        // breaths, which the moving window would mix with the breaths before the phase.
+        CBreathByBreathRows perBreath(map, CBreathByBreathRows::Always, kOwnBreath);
         const int d = map.GetBreathCount() - int(map.GetSize());
         WORD pressure = 0;
         SHORT temperature = 0, height = 0;

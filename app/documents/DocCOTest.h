@@ -43,6 +43,8 @@ public:
     // Breaths at the end of a phase whose mean FCO2 the phase choice shows.
     static constexpr int kPhaseEndBreaths = 4;
     static constexpr int kReportRows = 31;
+    // The moving window of the computation's rows: a breath alone.
+    static constexpr int kOwnBreath = 1;
 
     CDocCOTest();
     ~CDocCOTest() override;

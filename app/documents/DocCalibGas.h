@@ -58,8 +58,6 @@ protected:
     void ShowReadings(double o2, double co2);
     // Computes and checks the coefficients from the means; 'o2Only' leaves CO2 untested.
     void Conclude(double meanO2, double meanCO2, bool o2Only);
-    // Takes what the unit's driver knows of the frame just read, before the per-packet step.
-    virtual void ReadDeviceStatus() {}
     // A message on the interface thread; the worker waits for it without holding a lock.
     static void Tell(UINT id);
 

@@ -16,7 +16,7 @@ namespace {
 constexpr double kAirO2 = 20.9;
 } // namespace
 
-static_assert(CDocCalibGasBigTorvi::kStatusValues == CErgospirometer::kStatusValues);
+static_assert(CVamberDoc::kStatusValues == CErgospirometer::kStatusValues);
 
 CDocCalibGasBigTorvi::CDocCalibGasBigTorvi() : CDocCalibGasBigTorvi(g_apszTestKindKeys[TEST_KIND_CALIB_GAS_BIG]) {}
 
@@ -86,12 +86,12 @@ void CDocCalibGasBigTorvi::SendErgometerSettings()
     m_pErgospirometer->SetO2Divider(theApp().m_dGasRiseO2Divider, 0.0);
 }
 
-void CDocCalibGasBigTorvi::ReadDeviceStatus() { m_pErgospirometer->GetStatus(m_status); }
+void CDocCalibGasBigTorvi::ReadDeviceStatus() { m_pErgospirometer->GetStatus(m_deviceStatus); }
 
 void CDocCalibGasBigTorvi::OnPacket()
 {
-    const double o2 = kAirO2 - m_status[CErgospirometer::STATUS_O2_DEFICIT] * CSample::GasStep;
-    const double co2 = m_status[CErgospirometer::STATUS_CO2] * CSample::GasStep;
+    const double o2 = kAirO2 - m_deviceStatus[CErgospirometer::STATUS_O2_DEFICIT] * CSample::GasStep;
+    const double co2 = m_deviceStatus[CErgospirometer::STATUS_CO2] * CSample::GasStep;
     switch (m_nGasState) {
     case GAS_MODE:
         m_nPackets = m_nSummed = 0;

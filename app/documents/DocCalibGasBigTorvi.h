@@ -22,8 +22,6 @@ public:
         int modelSettling = 16000;
         int modelEnd = 20000;
     };
-    // Values of the driver's status block (CErgospirometer::kStatusValues).
-    static constexpr int kStatusValues = 20;
     static constexpr int kAnalyserModeHighO2 = 7;
     // A chart point every this many model-gas packets.
     static constexpr int kChartEvery = 570;
@@ -59,5 +57,4 @@ private:
     PacketLimits m_limits;
     double m_dO2Zero = 0.0;  // mean O2 deficit of the ambient air, %
     double m_dCO2Zero = 0.0; // mean CO2 reading of the ambient air, %
-    LONG m_status[kStatusValues] = {};
 };

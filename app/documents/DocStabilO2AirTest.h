@@ -59,8 +59,13 @@ public:
     void PrepareAcquisition() override;
     // The packet, then the sensor's values and the dosing of the test.
     BOOL ReadDevicePacket() override;
-    // The packet carries the current oxygen, temperature and humidity (fields 35-37); an accepted
-    // breath's expired volume counts for the dosing.
+    // The unit's status block; with oxygen stabilisation its O2 deficit counts from the bag's oxygen
+    // instead of from room air.
+    void ReadDeviceStatus() override;
+    // The packet carries the current oxygen, temperature and humidity (fields 35-37), so that its
+    // breath and row show what the patient breathed in.
+    void RebuildSampleArrays() override;
+    // An accepted breath's expired volume counts for the dosing.
     void OnPacket() override;
     // Method 0: the breathing head's O2 coefficient; method 1: the gas calibration's.
     double GetGasO2Coef() override;

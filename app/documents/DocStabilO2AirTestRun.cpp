@@ -6,6 +6,7 @@
 #include "documents/StabilControlPort.h"
 #include "documents/StabilDoser.h"
 #include "documents/StabilDosing.h"
+#include "measure/Ergospirometer.h"
 #include "measure/StabilMeasSystem.h"
 #include "shell/DlgMessage.h"
 #include "shell/DlgTimedProgress.h"
@@ -15,11 +16,14 @@
 #include "ui/MessageBox.h"
 #include "utilities/Interface.h"
 
+#include <cmath>
 #include <numeric>
 
 namespace {
 
 constexpr double kAirO2 = CStabilDosing::kAirO2;
+// An O2 deficit below this (0.05 % steps) is taken as none.
+constexpr double kLeastO2Deficit = 0.2;
 
 } // namespace
 
@@ -305,12 +309,26 @@ void CDocStabilO2AirTest::PrepareAcquisition()
 
 // -------------------------------------------------------------------------------------- Per packet
 
-void CDocStabilO2AirTest::OnPacket()
+void CDocStabilO2AirTest::ReadDeviceStatus()
 {
-    // The packet takes the mixture's values before it can become a breath and a row.
+    m_pErgospirometer->GetStatus(m_deviceStatus);
+    LONG& deficit = m_deviceStatus[CErgospirometer::STATUS_O2_DEFICIT];
+    double value = deficit;
+    // The unit measures the drop of O2 from room air; the patient breathes the bag's oxygen.
+    if (theApp().m_nStabilMethod == METHOD_OXYGEN)
+        value += (m_dOxygen - kAirO2) / CSample::GasStep;
+    deficit = value < kLeastO2Deficit ? 0 : LONG(std::lround(value));
+}
+
+void CDocStabilO2AirTest::RebuildSampleArrays()
+{
     m_sample.SetMeasured(CSample::InspiredO2, m_dOxygen);
     m_sample.SetMeasured(CSample::InspiredTemperature, m_dTemperature);
     m_sample.SetMeasured(CSample::InspiredHumidity, m_dHumidity);
+}
+
+void CDocStabilO2AirTest::OnPacket()
+{
     CDocBigTorviTest::OnPacket();
     // The full breath map has scaled an accepted breath's expired volume by then.
     if (m_bNewBreath)

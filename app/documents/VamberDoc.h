@@ -266,8 +266,15 @@ public:
     static UINT AcquisitionThreadProc(LPVOID pDoc);
     // One pass of the worker; FALSE ends it.
     virtual BOOL AcquisitionStep();
-    // One frame of the unit, then the breath step and the packet hook; FALSE when none came.
+    // One frame of the unit, the device's status and the packet's own values, then the breath step
+    // and the packet hook; FALSE when none came.
     virtual BOOL ReadDevicePacket();
+    // Takes what the unit's driver knows of the frame just read (its status block); the documents
+    // that use it copy it into m_deviceStatus.
+    virtual void ReadDeviceStatus() {}
+    // Completes the packet just read (m_sample) with what the document adds to each packet, before
+    // it can become a breath; the driver has already given it the live heart rate, SpO2 and ECG.
+    virtual void RebuildSampleArrays() {}
     // Sets the run flags and empties the breath detector map; the StartMeasurement overrides end
     // with it when all went well.
     virtual void PrepareAcquisition();
@@ -594,6 +601,9 @@ public:
     HANDLE m_hAcquisitionThread = nullptr; // the worker's handle while it exists
     CBreathMap* m_pBreathMap = nullptr; // owned; the breaths the acquisition detects
     CSample m_sample;                   // the packet read last
+    // Values of the driver's status block (CErgospirometer::kStatusValues).
+    static constexpr int kStatusValues = 20;
+    LONG m_deviceStatus[kStatusValues] = {}; // the status block as the document last read it
     int m_bThresholdMode = 0;        // 1 while the threshold mode lasts
     int m_nRestEnergyResult = 0;     // the codes of ComputeRestEnergy..., 0 until computed
     int m_nExerciseEnergyResult = 0;

@@ -126,6 +126,8 @@ BOOL CVamberDoc::ReadDevicePacket()
         return FALSE;
     CSingleLock lock(&theApp().m_csShared, TRUE);
     m_sample = packet;
+    ReadDeviceStatus();
+    RebuildSampleArrays();
     BreathStep();
     OnPacket();
     return TRUE;

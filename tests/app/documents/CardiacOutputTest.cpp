@@ -14,18 +14,19 @@ namespace {
 
 using P = CCardiacOutput;
 
-// Ten rows: 1..4 stable before the phase (row 4 the last breath before it), 5..7 the phase.
+// Ten rows: 1..4 stable before the phase (row 4 the last breath before it), 5..7 the phase. No row
+// has end-tidal O2, as none from the measuring unit has.
 struct Rows {
     std::vector<std::map<int, double>> rows = std::vector<std::map<int, double>>(10);
 
     Rows()
     {
         for (int r = 1; r <= 4; ++r)
-            rows[size_t(r)] = {{P::P_FETO2, 16},   {P::P_FETCO2, 5.5}, {P::P_FECO2, 4.0}, {P::P_VCO2, 1.5},
-                               {P::P_TV, 2.0},     {P::P_SPO2, 97},    {P::P_HR, 120},    {P::P_RER, 1},
-                               {P::P_VE, 50},      {P::P_BF, 25},      {P::P_LOAD, 100}};
+            rows[size_t(r)] = {{P::P_FETCO2, 5.5}, {P::P_FECO2, 4.0}, {P::P_VCO2, 1.5}, {P::P_TV, 2.0},
+                               {P::P_SPO2, 97},    {P::P_HR, 120},    {P::P_RER, 1},     {P::P_VE, 50},
+                               {P::P_BF, 25},      {P::P_LOAD, 100}};
         for (int r = 5; r <= 7; ++r)
-            rows[size_t(r)] = {{P::P_FECO2, 8.0}, {P::P_FETCO2, 8.5}, {P::P_FETO2, 14}};
+            rows[size_t(r)] = {{P::P_FECO2, 8.0}, {P::P_FETCO2, 8.5}};
         rows[0] = rows[1]; // row 0 is never a stability row: its values must not count
         rows[0][P::P_HR] = 300;
     }
@@ -123,6 +124,24 @@ TEST(CardiacOutputTest, UnknownBloodValuesLeaveTheirRowsEmpty)
     EXPECT_NEAR(Row(co, 19), 17.27, 0.006); // the CO2 side needs none of them
 }
 
+TEST(CardiacOutputTest, WithoutAnOximeterTheValuesOfTheSaturationStayEmpty)
+{
+    Rows measured;
+    CCardiacOutput withSpO2(Example(measured));
+    withSpO2.Compute();
+    Rows rows;
+    for (int r = 1; r <= 4; ++r)
+        rows.rows[size_t(r)][P::P_SPO2] = 0;
+    CCardiacOutput co(Example(rows));
+    co.Compute();
+    // PaO2, SpO2, CaO2, CaCO2, CvCO2, P(A-a)O2.
+    for (int row : {3, 9, 15, 16, 17, 28})
+        EXPECT_EQ(Row(co, row), NO_VALUE) << "row " << row;
+    // The contents' difference does not rest on the saturation: the cardiac output stays.
+    for (int row : {19, 20, 24})
+        EXPECT_NEAR(Row(co, row), Row(withSpO2, row), 1e-9) << "row " << row;
+}
+
 TEST(CardiacOutputTest, ZeroDivisorsGiveTheMarker)
 {
     const struct {
@@ -182,6 +201,13 @@ TEST(CardiacOutputTest, StabilityRowsEndAtThePreviousPhase)
     co.Compute();
     EXPECT_DOUBLE_EQ(Row(co, 1), 5.5);
     EXPECT_DOUBLE_EQ(Row(co, 14), 100); // the load of the row before the phase's first
+
+    // A row without end-tidal CO2 (a short frame of the unit) is not stable.
+    rows.rows[3][P::P_FETCO2] = 0;
+    rows.rows[3][P::P_VCO2] = 9;
+    CCardiacOutput gap(in);
+    gap.Compute();
+    EXPECT_DOUBLE_EQ(Row(gap, 8), 1.5) << "VCO2 of rows 4 alone";
 
     // Nothing stable between the phases: the first value says so.
     in.previousRow = 4;

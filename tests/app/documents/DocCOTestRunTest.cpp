@@ -14,12 +14,15 @@
 
 #include "../../resources/Vamber/resource.h"
 #include "../measure/SimLine.h"
+#include "PrintedPage.h"
 #include "SimulatedUnitSetup.h"
+#include "measure/UnitCommands.h"
 #include "support/UiPump.h"
 #include "ui/UiHooks.h"
 
 #include "GeneratedBreaths.h"
 #include "MeasuringUnitDevice.h"
+#include "RebreathingBreaths.h"
 #include "RelayBoxDevice.h"
 
 namespace {
@@ -52,14 +55,16 @@ protected:
         app.m_nCORBMaxUnevenness = 10;
         app.SerialSettings(FALSE);
 
-        CMeasuringUnitDevice::Options options;
-        options.breathSpeedUp = 20;
-        options.breathingAfterZeroing = true;
-        m_unit = std::make_unique<CSimHost>(
-            std::make_unique<CMeasuringUnitDevice>(std::make_shared<CGeneratedBreaths>(RestingSubject(), false), options));
         auto box = std::make_unique<CRelayBoxDevice>();
         m_box = box.get();
         m_boxHost = std::make_unique<CSimHost>(std::move(box));
+        // The patient rebreathes while the gas sensor is on.
+        CMeasuringUnitDevice::Options options;
+        options.breathSpeedUp = 20;
+        options.breathingAfterZeroing = true;
+        auto breaths = std::make_shared<CRebreathingBreaths>(std::make_shared<CGeneratedBreaths>(RestingSubject(), false),
+                                                             [box = m_box] { return box->Output(kSensorA); });
+        m_unit = std::make_unique<CSimHost>(std::make_unique<CMeasuringUnitDevice>(breaths, options));
         m_unit->Start();
         m_boxHost->Start();
         m_ports.Set(int(kSimPort), m_unit->SlavePath());
@@ -101,6 +106,14 @@ protected:
     {
         CSingleLock lock(&App().m_csShared, TRUE);
         return doc.m_pFullBreathMap->GetBreathCount();
+    }
+    // Ink near the right margin, where only the table's row lines reach.
+    static int RowLines(const QImage& page)
+    {
+        int dark = 0;
+        for (int y = 0; y < page.height(); ++y)
+            dark += qGray(page.pixel(760, y)) < 128;
+        return dark;
     }
     int Phases(CVamberDoc& doc)
     {
@@ -172,12 +185,27 @@ TEST_F(DocCOTestRunTest, FillingRebreathingAndTheChosenPhasesValues)
     const std::vector<double> results = doc->GetResults();
     ASSERT_EQ(results.size(), size_t(CDocCOTest::kReportRows));
     ASSERT_EQ(doc->GetPredicted().size(), size_t(CDocCOTest::kReportRows));
-    // The unit's short frames of the big-ergometer set-up carry no end-tidal gas, so no breath
-    // before the phase counts as stable: the report says so instead of showing the table.
-    EXPECT_EQ(results[0], NO_VALUE);
+    // The unit sends long frames for this test: the breaths before the phase carry end-tidal CO2
+    // (the generator's is 1.25 times the expired CO2) and are stability rows.
+    EXPECT_EQ(doc->m_pBreathMap->GetCriteria().kind, UNIT_CMD_START_CABLE_LONG);
+    ASSERT_NE(results[0], NO_VALUE) << "no stability rows before the phase";
+    EXPECT_GT(results[10], 2.0); // FeCO2
+    EXPECT_NEAR(results[0], 1.25 * results[10], 0.3);
+    EXPECT_GT(results[1], 0); // PaCO2
+    // The rebreathed CO2 rose above the end-tidal CO2 towards the mixed-venous: a cardiac output
+    // of a resting adult (without an oximeter the contents themselves stay empty).
+    EXPECT_GT(results[6], results[0]); // FvCO2
+    EXPECT_GT(results[18], 2.0); // Qa
+    EXPECT_LT(results[18], 20.0);
+    EXPECT_EQ(results[8], NO_VALUE); // SpO2
     EXPECT_DOUBLE_EQ(results[3], CDlgSetActualValues::kHbFemale);
     EXPECT_DOUBLE_EQ(results[4], 7.4);
     EXPECT_DOUBLE_EQ(results[5], 37.0);
+
+    // The report page shows the table of the values, not a message instead of it.
+    const QImage page = PrintedPage(
+        CSize(827, 1169), [&](CDC& dc) { doc->PrintCOReport(&dc, CRect(0, 30, 797, 1139)); }, "documents-co-run-report.png");
+    EXPECT_GE(RowLines(page), CDocCOTest::kReportRows);
 
     // Saved and opened again: the blood values are asked for once more, and the values are the same.
     const CString path = doc->GetPathName();

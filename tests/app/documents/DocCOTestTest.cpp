@@ -1,6 +1,7 @@
 // The cardiac-output document's procedure without a unit: the rebreathing command in each state,
 // the worker's steps, the plateau check and the breath limit, the filling time, the output lists.
 #include "DocFixture.h"
+#include "PrintedPage.h"
 
 #include "documents/COControlOutputs.h"
 #include "documents/DocCOTest.h"
@@ -238,19 +239,12 @@ TEST_F(DocCOTestTest, ValuesFromTheBreathsAndTheReportPage)
     EXPECT_GT(results[27], 0);         // P(A-a)O2 by the alveolar gas equation
 
     // The page as printed, 100 units to the inch on A4 at 100 dpi.
-    std::vector<QImage> pages;
-    CDC dc;
-    ASSERT_TRUE(dc.AttachPages(&pages, CSize(827, 1169), 100));
-    dc.StartDoc("CO");
-    dc.StartPage();
-    m_doc->PrintCOReport(&dc, CRect(0, 30, 797, 1139));
-    dc.EndPage();
-    dc.EndDoc();
-    ASSERT_EQ(pages.size(), 1u);
-    pages[0].save(QString::fromStdString(std::string(VAMBER_TEST_OUTPUT_DIR) + "/documents-co-report.png"));
+    const QImage page = PrintedPage(
+        CSize(827, 1169), [&](CDC& dc) { m_doc->PrintCOReport(&dc, CRect(0, 30, 797, 1139)); }, "documents-co-report.png");
+    ASSERT_FALSE(page.isNull());
     // Ink in the table: the row lines reach the right margin.
     int dark = 0;
-    for (int y = 0; y < pages[0].height(); ++y)
-        dark += qGray(pages[0].pixel(760, y)) < 128;
+    for (int y = 0; y < page.height(); ++y)
+        dark += qGray(page.pixel(760, y)) < 128;
     EXPECT_GE(dark, CDocCOTest::kReportRows);
 }

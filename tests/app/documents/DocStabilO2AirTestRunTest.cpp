@@ -4,6 +4,7 @@
 // oxygen and whose oxygen the sensor reads. The bag's oxygen supply is weaker than the settings say
 // and the sensor reads too high, so the zero reading and the corrections have work to do.
 #include "DocFixture.h"
+#include "PrintedPage.h"
 
 #include "documents/DocStabilO2AirTest.h"
 #include "documents/StabilControlPort.h"
@@ -80,14 +81,7 @@ protected:
         app.m_nStabilCtrlPort = int(kBoxPort);
         app.SerialSettings(FALSE);
 
-        CStabilBag::Settings bag;
-        bag.airFlow = kAirFlow;
-        bag.oxygenFlow = kOxygenFlow;
-        bag.supplyO2 = 96;
-        bag.sensorBias = kSensorBias;
-        bag.temperature = 23.5;
-        bag.humidity = 48;
-        m_bag = std::make_shared<CStabilBag>(bag);
+        m_bag = std::make_shared<CStabilBag>(BagSettings());
 
         CMeasuringUnitDevice::Options options;
         options.breathSpeedUp = kPace;
@@ -117,6 +111,18 @@ protected:
         });
         m_clock = std::make_unique<VirtualClock>();
         m_pace = std::make_unique<RealPace>(*m_clock, kPace);
+    }
+    // A bag of room-warm, unhumidified gases.
+    virtual CStabilBag::Settings BagSettings() const
+    {
+        CStabilBag::Settings bag;
+        bag.airFlow = kAirFlow;
+        bag.oxygenFlow = kOxygenFlow;
+        bag.supplyO2 = 96;
+        bag.sensorBias = kSensorBias;
+        bag.temperature = 23.5;
+        bag.humidity = 48;
+        return bag;
     }
     void TearDown() override
     {
@@ -174,6 +180,31 @@ protected:
         CSingleLock lock(&App().m_csShared, TRUE);
         return doc.m_pFullBreathMap->GetBreathCount();
     }
+    // Starts the test, waits for the test's own start and for 'doses' doses after the preparation,
+    // and stops it; FALSE (told) when any of it did not come.
+    void RunTest(CDocStabilO2AirTest& doc, int doses, const std::function<void()>& meanwhile = {})
+    {
+        ASSERT_TRUE(UiPump::RunUntil([&] { return Breaths(doc) >= 2; }, kBound));
+        doc.OnCmdMsg(ID_TEST_TEST_START, CN_COMMAND, nullptr);
+        ASSERT_TRUE(UiPump::RunUntil(
+            [&] {
+                if (meanwhile)
+                    meanwhile();
+                return doc.GetTestDoses() >= doses && !doc.AnyValveOpen();
+            },
+            kBound));
+        doc.OnCmdMsg(ID_TEST_STOP, CN_COMMAND, nullptr);
+        ASSERT_TRUE(UiPump::RunUntil([&] { return !doc.IsAcquisitionThreadRunning() && !doc.m_pErgospirometer; }, kBound));
+        for (int line : {8, 9, 10, 11})
+            EXPECT_FALSE(m_box->Output(line)) << "line " << line;
+    }
+    // The report page's texts as printed; the page is also saved as 'name' to look at.
+    static std::string ReportTexts(CDocStabilO2AirTest& doc, const char* name)
+    {
+        const auto print = [&doc](CDC& dc) { doc.PrintStabilReport(&dc, CRect(0, 30, 797, 370)); };
+        PrintedPage(CSize(827, 400), print, name);
+        return PrintedTexts(CSize(827, 400), print);
+    }
 
     std::shared_ptr<CStabilBag> m_bag;
     CCommPortOverrides m_ports;
@@ -228,27 +259,17 @@ TEST_F(DocStabilRunTest, TheBagIsPreparedAndHeldNearTheSetOxygenWhileThePatientB
     // The test: every accepted breath takes its volume out of the bag, and the lines dose it again.
     // While a dose runs the bag passes through richer and leaner mixtures; between doses, what the
     // patient breathes, it is back near the set oxygen.
-    ASSERT_TRUE(UiPump::RunUntil([&] { return Breaths(*doc) >= 2; }, kBound));
-    doc->OnCmdMsg(ID_TEST_TEST_START, CN_COMMAND, nullptr);
     double low = 100, high = 0;
-    ASSERT_TRUE(UiPump::RunUntil(
-        [&] {
-            if (!m_box->Output(8) && !m_box->Output(9) && !m_box->Output(10)) {
-                const double o2 = m_bag->Oxygen();
-                low = std::min(low, o2);
-                high = std::max(high, o2);
-            }
-            return doc->GetTestDoses() >= 4 && !doc->AnyValveOpen();
-        },
-        kBound));
+    RunTest(*doc, 4, [&] {
+        if (!m_box->Output(8) && !m_box->Output(9) && !m_box->Output(10)) {
+            const double o2 = m_bag->Oxygen();
+            low = std::min(low, o2);
+            high = std::max(high, o2);
+        }
+    });
     EXPECT_GT(low, kSetO2 - 2.5);
     EXPECT_LT(high, kSetO2 + 2.5);
     EXPECT_FALSE(doc->GetDoser()->IsLost());
-
-    doc->OnCmdMsg(ID_TEST_STOP, CN_COMMAND, nullptr);
-    ASSERT_TRUE(UiPump::RunUntil([&] { return !doc->IsAcquisitionThreadRunning() && !doc->m_pErgospirometer; }, kBound));
-    for (int line : {8, 9, 10, 11})
-        EXPECT_FALSE(m_box->Output(line)) << "line " << line;
 
     // The rows carry the mixture's values; the report shows how steady it was.
     const CStabilStatistics stats = doc->ComputeStabilStatistics();
@@ -256,16 +277,84 @@ TEST_F(DocStabilRunTest, TheBagIsPreparedAndHeldNearTheSetOxygenWhileThePatientB
     EXPECT_LT(stats.O2().relative, 5.0);
     EXPECT_DOUBLE_EQ(stats.Temperature().mean, 23.5);
     EXPECT_DOUBLE_EQ(stats.Humidity().mean, 48);
-    std::vector<QImage> pages;
-    CDC dc;
-    ASSERT_TRUE(dc.AttachPages(&pages, CSize(827, 400), 100));
-    dc.StartDoc("Stabil");
-    dc.StartPage();
-    doc->PrintStabilReport(&dc, CRect(0, 30, 797, 370));
-    dc.EndPage();
-    dc.EndDoc();
-    ASSERT_EQ(pages.size(), 1u);
-    pages[0].save(QString::fromStdString(std::string(VAMBER_TEST_OUTPUT_DIR) + "/stabil_run_report.png"));
+    // The breaths themselves carry what the patient breathed in, not only the rows.
+    {
+        CSingleLock lock(&App().m_csShared, TRUE);
+        const CBreathMap& breaths = doc->m_pFullBreathMap->GetWorkingMap();
+        ASSERT_GT(breaths.GetSize(), 0);
+        EXPECT_NEAR(breaths.GetSample(breaths.GetSize() - 1)->GetField(CSample::InspiredO2), kSetO2, 3.0);
+    }
+    const std::string report = ReportTexts(*doc, "stabil_run_report.png");
+    CString actual;
+    actual.Format("\"O2 concentration [%%]: %.0f +/- %.0f %%\"", stats.O2().mean, stats.O2().relative);
+    EXPECT_NE(report.find(actual.GetString()), std::string::npos) << report;
+}
+
+// Air stabilisation: the heater warms the air, the humidifier of line 8 wets it, and the device
+// holds the bag near the set temperature and humidity by the heater and by diverting the air past
+// the humidifier.
+class DocStabilAirRunTest : public DocStabilRunTest {
+protected:
+    static constexpr double kSetTemperature = 24, kSetHumidity = 55;
+    void SetUp() override
+    {
+        DocStabilRunTest::SetUp();
+        CVamberApp& app = App();
+        app.m_nStabilMethod = CDocStabilO2AirTest::METHOD_AIR;
+        app.m_dStabilAirTemperature = kSetTemperature;
+        app.m_dStabilAirHumid = kSetHumidity;
+        app.m_nHeaterPrepareTime = 2;
+        app.SerialSettings(FALSE);
+    }
+    CStabilBag::Settings BagSettings() const override
+    {
+        CStabilBag::Settings bag = DocStabilRunTest::BagSettings();
+        bag.temperature = 20;
+        bag.humidity = 40;
+        bag.heatedAir = 30;
+        bag.humidifiedAir = 75;
+        bag.coolingSeconds = 300;
+        return bag;
+    }
+};
+
+TEST_F(DocStabilAirRunTest, TheBagIsWarmedAndWettedNearTheSetValuesAndTheReportShowsThem)
+{
+    CDocStabilO2AirTest* doc = NewTest();
+    ASSERT_TRUE(doc);
+    bool diverted = false, heaterOff = false;
+    doc->OnCmdMsg(ID_TEST_START, CN_COMMAND, nullptr);
+    ASSERT_TRUE(doc->m_bRunning) << m_answers->LastText().GetString();
+    ASSERT_EQ(m_progressTexts.size(), 2u);
+    EXPECT_EQ(m_progressTexts[0], CString("Heater prepare (2 seconds)."));
+    EXPECT_EQ(doc->GetState(), CDocStabilO2AirTest::ST_AIR_PREPARED);
+
+    RunTest(*doc, 3, [&] {
+        diverted = diverted || m_box->Output(9);
+        heaterOff = heaterOff || (m_box->Output(8) && !m_box->Output(11));
+    });
+    // Both controls had work: the wet air was led past the humidifier, the warm air cooled.
+    EXPECT_TRUE(diverted);
+    EXPECT_TRUE(heaterOff);
+
+    const CStabilStatistics stats = doc->ComputeStabilStatistics();
+    EXPECT_NEAR(stats.O2().mean, 21.0, 1e-9) << "air: the oxygen is not measured";
+    EXPECT_NEAR(stats.Temperature().mean, kSetTemperature, 3.0);
+    // The humidity is steered only while a dose runs, by a mean of the last readings that lags the
+    // bag: it stays between the room's and the humidifier's, above the set value.
+    EXPECT_GT(stats.Humidity().mean, kSetHumidity - 5);
+    EXPECT_LT(stats.Humidity().mean, 75 - 3);
+    EXPECT_LT(stats.Temperature().relative, 15.0);
+    EXPECT_LT(stats.Humidity().relative, 20.0);
+    const std::string report = ReportTexts(*doc, "stabil_air_run_report.png");
+    for (const char* line : {"Stabilisation method - air stabilisation.", "Air temperature [C]: 24\"",
+                             "Air humid [%]: 55\""})
+        EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+    CString actual;
+    actual.Format("\"Air temperature [C]: %.0f +/- %.0f %%\"", stats.Temperature().mean, stats.Temperature().relative);
+    EXPECT_NE(report.find(actual.GetString()), std::string::npos) << report;
+    actual.Format("\"Air humid [%%]: %.0f +/- %.0f %%\"", stats.Humidity().mean, stats.Humidity().relative);
+    EXPECT_NE(report.find(actual.GetString()), std::string::npos) << report;
 }
 
 TEST_F(DocStabilRunTest, AirIsPreparedAfterTheHeatersWarmUpAndACancelledPreparationStartsNothing)

@@ -1,14 +1,23 @@
 // The O2/air stabilisation test's calibration check, what its stop records, the statistics of the
 // inhaled mixture and its report page.
 #include "DocFixture.h"
+#include "PrintedPage.h"
 
 #include "documents/DocStabilO2AirTest.h"
+#include "measure/Ergospirometer.h"
 #include "measure/FullBreathMap.h"
 #include "measure/Record.h"
 #include "measure/TestData.h"
 
 #include "../../resources/Vamber/resource.h"
+#include "../measure/SimLine.h"
 #include "ui/DC.h"
+
+#include "ScriptedDevice.h"
+#include "SimHost.h"
+#include "StabilSensorDevice.h"
+
+#include <cmath>
 
 #include <QImage>
 
@@ -42,17 +51,9 @@ protected:
     }
     std::vector<QImage> Print(CDocStabilO2AirTest& doc, const char* name)
     {
-        std::vector<QImage> pages;
-        CDC dc;
-        EXPECT_TRUE(dc.AttachPages(&pages, CSize(827, 400), 100));
-        dc.StartDoc("Stabil");
-        dc.StartPage();
-        doc.PrintStabilReport(&dc, CRect(0, 30, 797, 370));
-        dc.EndPage();
-        dc.EndDoc();
-        if (!pages.empty())
-            pages[0].save(QString::fromStdString(std::string(VAMBER_TEST_OUTPUT_DIR) + "/" + name));
-        return pages;
+        const QImage page =
+            PrintedPage(CSize(827, 400), [&](CDC& dc) { doc.PrintStabilReport(&dc, CRect(0, 30, 797, 370)); }, name);
+        return page.isNull() ? std::vector<QImage>() : std::vector<QImage>{page};
     }
     // Rows of the page that hold ink.
     static int InkedLines(const QImage& page)
@@ -169,4 +170,61 @@ TEST_F(DocStabilTest, FillingSystemTogglesTheDosing)
     EXPECT_FALSE(doc->IsControlOn());
     doc->OnCmdMsg(ID_DOC_FILLING_SYSTEM, CN_COMMAND, nullptr);
     EXPECT_TRUE(doc->IsControlOn());
+}
+
+// The unit's status block as the document reads it with each packet: with oxygen stabilisation
+// the O2 deficit counts from the bag's oxygen, as the sensor reads it, not from room air.
+TEST_F(DocStabilTest, TheStatusO2DeficitCountsFromTheBagsOxygen)
+{
+    const struct {
+        int method;
+        double bagO2; // %
+        int deficit;  // 0.05 % steps, as the frame brings it
+        LONG status;
+    } cases[] = {
+        {CDocStabilO2AirTest::METHOD_AIR, 40.9, 100, 100},
+        {CDocStabilO2AirTest::METHOD_OXYGEN, 40.9, 100, 100 + 400},
+        {CDocStabilO2AirTest::METHOD_OXYGEN, 15.9, 50, 0}, // below room air: none
+        {CDocStabilO2AirTest::METHOD_OXYGEN, 20.9, 0, 0},
+    };
+    for (const auto& c : cases) {
+        CVamberApp& app = App();
+        app.m_nStabilMethod = c.method;
+        app.m_nStabilReadPort = int(kSimPort + 1);
+        app.m_nStabilCtrlPort = 0;
+        auto sensor = std::make_unique<CStabilSensorDevice>();
+        CStabilSensorDevice::Readings readings;
+        readings.oxygen = std::uint16_t(std::lround(c.bagO2 * 10));
+        sensor->SetReadings(readings);
+        CSimHost sensorHost(std::move(sensor));
+        CSimHost unitHost(std::make_unique<CScriptedDevice>());
+        sensorHost.Start();
+        unitHost.Start();
+        CCommPortOverrides ports;
+        ports.Set(int(kSimPort), unitHost.SlavePath());
+        ports.Set(int(kSimPort + 1), sensorHost.SlavePath());
+        CommPorts::SetTable(&ports);
+        app.m_nCom = int(kSimPort);
+
+        CDocStabilO2AirTest* doc = NewTest();
+        ASSERT_TRUE(doc);
+        ASSERT_TRUE(doc->OpenDevices());
+        ASSERT_TRUE(doc->ReadCurrentValues());
+        ASSERT_TRUE(doc->m_pErgospirometer->Open());
+        std::vector<std::uint8_t> frame(14, 0);
+        frame[11] = std::uint8_t(c.deficit >> 8);
+        frame[12] = std::uint8_t(c.deficit & 0xFF);
+        frame[13] = 33;
+        unitHost.SendRaw(frame);
+        CSample packet;
+        ASSERT_TRUE(doc->m_pErgospirometer->ReadFrame(&packet, 2000));
+        doc->ReadDeviceStatus();
+        EXPECT_EQ(doc->m_deviceStatus[CErgospirometer::STATUS_O2_DEFICIT], c.status) << c.method << " " << c.bagO2;
+        doc->m_pErgospirometer->Close();
+        doc->CloseDevices();
+        doc->OnCloseDocument();
+        CommPorts::SetTable(nullptr);
+        sensorHost.Stop();
+        unitHost.Stop();
+    }
 }
