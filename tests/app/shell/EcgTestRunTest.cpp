@@ -68,6 +68,29 @@ protected:
         return phases;
     }
 
+    // The ECG program running, "Test with ECG" (the patient to Kestrow, Quenor started and
+    // connected, a laboratory test), the acquisition started by the technician, and the control
+    // phase ended by the ECG program's recording (the script's first step); null when any failed.
+    CDocTorviTest* StartTestWithEcg(CEcgSystemStandIn& ecg)
+    {
+        if (!ecg.Start())
+            return nullptr;
+        Click(ID_TEST_WITH_ECG);
+        EXPECT_TRUE(m_boxes.Boxes().empty()) << m_boxes.LastText().GetString();
+        auto* doc = dynamic_cast<CDocTorviTest*>(Frame()->GetActiveDocument());
+        if (!ecg.WaitForQuenor() || !doc || !App().m_bEcgTest)
+            return nullptr;
+        Click(ID_TEST_START);
+        if (!doc->m_bRunning || !UiPump::RunUntil([&] { return LastRowTime(*doc) >= 30; }))
+            return nullptr;
+        EXPECT_TRUE(App().m_nState & VS_CONTROL_PHASE);
+        ecg.GoOn();
+        if (!UiPump::RunUntil([&] { return !(App().m_nState & VS_CONTROL_PHASE); }))
+            return nullptr;
+        EXPECT_TRUE(App().m_nState & VS_ACQUISITION);
+        return doc;
+    }
+
     std::unique_ptr<SimLine> m_unit;
     UiHooks::ModalDialogHandler m_modal;
 };
@@ -77,24 +100,9 @@ TEST_F(EcgTestRunTest, TheEcgRecordingStartsTheTestFeedsItsRowsAndStopsIt)
     CEcgSystemStandIn ecg(m_dir.file("drive_c/KELM"), m_dir.file("ecg"),
                           {"wait", "start 1 Bruce", "wait", "hr 123 0", "load 50 0", "wait", "hr 141 0",
                            "load 100 0", "bp 150/85", "wait", "stop"});
-    ASSERT_TRUE(ecg.Start());
-
-    // "Test with ECG": the patient to Kestrow, Quenor started and connected, a laboratory test.
-    Click(ID_TEST_WITH_ECG);
-    EXPECT_TRUE(m_boxes.Boxes().empty()) << m_boxes.LastText().GetString();
-    ASSERT_TRUE(ecg.WaitForQuenor());
-    auto* doc = dynamic_cast<CDocTorviTest*>(Frame()->GetActiveDocument());
+    CDocTorviTest* doc = StartTestWithEcg(ecg);
     ASSERT_NE(doc, nullptr);
-    EXPECT_TRUE(App().m_bEcgTest);
-
-    // The technician starts the acquisition: the control phase runs until the ECG program records.
-    Click(ID_TEST_START);
-    ASSERT_TRUE(doc->m_bRunning) << m_boxes.LastText().GetString();
-    ASSERT_TRUE(UiPump::RunUntil([&] { return LastRowTime(*doc) >= 30; }));
-    EXPECT_TRUE(App().m_nState & VS_CONTROL_PHASE);
-    ecg.GoOn();
-    ASSERT_TRUE(UiPump::RunUntil([&] { return !(App().m_nState & VS_CONTROL_PHASE); }));
-    EXPECT_TRUE(App().m_nState & VS_ACQUISITION);
+    const size_t boxes = m_boxes.Boxes().size(); // the start's notices
 
     // The recording's text names the programme; its heart rate and load reach the rows.
     ecg.GoOn();
@@ -124,6 +132,29 @@ TEST_F(EcgTestRunTest, TheEcgRecordingStartsTheTestFeedsItsRowsAndStopsIt)
     ASSERT_TRUE(ecg.WaitForEnd());
     EXPECT_EQ(ecg.Log(), (std::vector<std::string>{"start", "advise", "sent 7", "unadvise", "end"}));
     EXPECT_FALSE(CMainFrame::IsQuenorRunning());
+    EXPECT_EQ(m_boxes.Boxes().size(), boxes) << m_boxes.LastText().GetString();
+}
+
+// The technician stops the test while the ECG program still records: the test ends as the
+// recording's stop would end it, and so does the bridge, which withdraws from the broker.
+TEST_F(EcgTestRunTest, TheTechniciansStopEndsTheBridgeWhileTheEcgRecords)
+{
+    CEcgSystemStandIn ecg(m_dir.file("drive_c/KELM"), m_dir.file("ecg"),
+                          {"wait", "start 1 Ramp", "wait", "hr 100 0", "load 75 0"});
+    CDocTorviTest* doc = StartTestWithEcg(ecg);
+    ASSERT_NE(doc, nullptr);
+    const size_t boxes = m_boxes.Boxes().size(); // the start's notices
+    ecg.GoOn();
+    ASSERT_TRUE(UiPump::RunUntil([&] { return LastRow(*doc, CRecord::WATT) == 75; }, std::chrono::seconds(30)));
+
+    Click(ID_TEST_STOP);
+    ASSERT_TRUE(UiPump::RunUntil([&] { return !doc->IsAcquisitionThreadRunning() && !doc->m_pErgospirometer; }));
+    EXPECT_TRUE(App().m_nState & VS_RESULTS);
+    EXPECT_FALSE(App().m_bEcgTest);
+    ASSERT_TRUE(ecg.WaitForEnd()) << "Quenor was left running";
+    EXPECT_EQ(ecg.Log(), (std::vector<std::string>{"start", "advise", "sent 3", "unadvise", "end"}));
+    EXPECT_EQ(m_boxes.Boxes().size(), boxes) << m_boxes.LastText().GetString();
 }
 
 } // namespace
+
