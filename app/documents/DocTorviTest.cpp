@@ -10,6 +10,7 @@
 #include "measure/PhaseData.h"
 #include "measure/TestData.h"
 #include "measure/UnitCommands.h"
+#include "shell/MainFrame.h"
 #include "shell/VamberApp.h"
 #include "shell/DlgAverageResultsInTable.h"
 #include "shell/DlgFinishTestReason.h"
@@ -19,6 +20,7 @@
 #include "views/ViewChartAT.h"
 #include "views/ViewChartOnLine.h"
 
+#include "BridgeMessages.h"
 #include "core/Clock.h"
 #include "core/WinStyles.h"
 #include "framework/ServerApp.h"
@@ -308,10 +310,15 @@ BOOL CDocTorviTest::StopAcquisition()
 
 void CDocTorviTest::SaveTestResult()
 {
+    CVamberApp& app = theApp();
+    CMainFrame* frame = app.GetMainFrame();
+    // Stopped here while the ECG system still records: the last stage closes as the recording's
+    // stop closes it.
+    if (frame && app.m_bEcgTest && CMainFrame::IsQuenorRunning())
+        frame->OnWelchImport(WELCH_REC_STOP, 0);
     if (m_pBloodManometer)
         StopBloodPressure();
     CVamberDoc::SaveTestResult();
-    CVamberApp& app = theApp();
     if ((app.m_nLoadSource & 0x5) == 0x5 && app.m_nErgometrCooperationMode == 3)
         OnTestPhases();
     else
@@ -319,6 +326,7 @@ void CDocTorviTest::SaveTestResult()
     RowsByTheTestsPhases();
     if (app.m_nShowFinishTestReason)
         OnFinishTestReason();
+    CMainFrame::CloseQuenor();
     m_pTestData->m_dwIndirectCalorimetry = DWORD(app.m_nIndirectCalorymetry);
     m_pTestData->m_dwValveSystem = DWORD(app.m_nValveSystem);
     // Evaluated once the real phases and the calorimetry method are those of the test.

@@ -168,12 +168,13 @@ void CMainFrame::AdoptQuenor(std::unique_ptr<CProcess> quenor) { m_pQuenor = std
 
 LRESULT CMainFrame::OnWelchMessage(WPARAM wParam, LPARAM lParam)
 {
-    if (!FromPeer(FindWindow(QuenorClass, nullptr)))
-        return 0;
-    // A Quenor we started is the only one heard, even when another program took its window class.
-    if (m_pQuenor && CBus::SenderProcess() != m_pQuenor->GetProcessId())
-        return 0;
-    return OnWelchImport(wParam, lParam);
+    // A Quenor we started is the only one heard, even when another program took its window class,
+    // and it is heard to its last message: it posts the recording's stop and closes at once, so
+    // its window is often gone by the time the stop is handled here. We hold its process, so its
+    // id is not given to another program meanwhile.
+    if (m_pQuenor)
+        return CBus::SenderProcess() == m_pQuenor->GetProcessId() ? OnWelchImport(wParam, lParam) : 0;
+    return FromPeer(FindWindow(QuenorClass, nullptr)) ? OnWelchImport(wParam, lParam) : 0;
 }
 
 LRESULT CMainFrame::OnSmartSoftMessage(WPARAM wParam, LPARAM lParam)

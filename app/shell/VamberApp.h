@@ -448,6 +448,9 @@ protected:
     void OnUpdatePatientNew(CCmdUI* pCmdUI);
     void OnTestWithEcg();
     void OnUpdateTestWithEcg(CCmdUI* pCmdUI);
+    // 33006: a cardiac-output test, the ECG patient file first when "CO with EKG" is 1. No loaded
+    // menu offers it and its update handler keeps it grey.
+    void OnTestCardiacOutput();
     void OnSelectPatient();
     void OnUpdateSelectPatient(CCmdUI* pCmdUI);
     void OnPatientData();

@@ -21,6 +21,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr const char* kKelmFolder = "C:\\KELM\\";
@@ -45,6 +47,8 @@ BOOL CVamberApp::WriteEcgPatientFile()
     // By absolute path and without arguments: no shell and no search of PATH.
     auto kestrow = CProcess::Start(CString(kKelmFolder) + "Kestrow.exe", {}, kKelmFolder, SW_SHOWMINIMIZED);
     if (!kestrow) {
+        // Nobody will take the patient's data: it does not stay on disk.
+        unlink(Paths::ToHost(CEcgPatientFile::Path).c_str());
         AfxMessageBox(IDS_KESTROW_FAILED, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
@@ -76,6 +80,15 @@ void CVamberApp::OnTestWithEcg()
         frame->OnWelchImport(WELCH_RESET, 0);
     if (!m_bDocOpen && m_pPatient && m_pPatient->Valid())
         NewTestDocument(TEST_KIND_ONLINE);
+}
+
+void CVamberApp::OnTestCardiacOutput()
+{
+    // The ECG system takes the patient first, as for a test with ECG; when it cannot, the failure
+    // has been said and no test opens.
+    if (m_nCOWithEkg == 1 && !WriteEcgPatientFile())
+        return;
+    NewTestDocument(TEST_KIND_CARDIAC_OUTPUT);
 }
 
 void CVamberApp::OnUpdateTestWithEcg(CCmdUI* pCmdUI)

@@ -1,5 +1,5 @@
 // The ECG patient file for Kestrow: its bytes, its mode, its end with Kestrow, and the messages
-// when it cannot be written or Kestrow cannot be started.
+// when it cannot be written or Kestrow cannot be started (the file then goes at once).
 #include "ShellFixture.h"
 
 #include "shell/EcgPatientFile.h"
@@ -104,6 +104,7 @@ TEST_F(EcgPatientFileTest, MissingKestrowOrFolderIsReported)
     EXPECT_FALSE(App().WriteEcgPatientFile());
     ASSERT_EQ(m_boxes.Boxes().size(), 1u);
     EXPECT_EQ(m_boxes.LastText(), Text(IDS_KESTROW_FAILED));
+    EXPECT_FALSE(std::filesystem::exists(FilePath())) << "the patient's data stay for nobody";
 
     std::filesystem::remove_all(m_dir.file("drive_c/KELM"));
     EXPECT_FALSE(App().WriteEcgPatientFile());

@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 
 #include "BridgeMessages.h"
+#include "documents/DocCOTest.h"
 #include "documents/DocTorviTest.h"
 #include "ipc/Process.h"
 
@@ -10,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -70,11 +72,16 @@ protected:
     // The peer posts (code, value) to the frame; back when the post waits in the frame's queue.
     void Relay(HWND peer, WPARAM code, LPARAM value)
     {
+        Post(peer, code, value);
+        UiPump::Pump();
+    }
+    // The peer posts (code, value) to the frame, which has not handled it yet.
+    void Post(HWND peer, WPARAM code, LPARAM value)
+    {
         static const UINT relay = RegisterWindowMessage("Fake_Bridge_Relay");
         static const UINT target = RegisterWindowMessage("Fake_Bridge_Target");
         SendMessage(peer, target, 0, LPARAM(HandleValue(Frame()->GetSafeHwnd())));
         SendMessage(peer, relay, code, value);
-        UiPump::Pump();
     }
 
     std::vector<std::unique_ptr<CProcess>> m_peers;
@@ -109,12 +116,21 @@ TEST_F(PatientLinksTest, TestWithEcgStartsQuenorAndALaboratoryTestAndHearsOnlyTh
     EXPECT_EQ(line, "001Kowalski\r");
 
     HWND quenor = FindWindow(BridgeMessages::QuenorClass, nullptr);
-    Relay(quenor, WELCH_HR, 88);
+    Relay(quenor, WELCH_HR, 86);
+    EXPECT_EQ(HeartRate(), 86.0);
+
+    // Quenor posts the recording's stop and closes at once: its last message is heard though its
+    // window is gone by the time the frame handles it.
+    Post(quenor, WELCH_HR, 88);
+    ::PostMessage(quenor, WM_CLOSE, 0, 0);
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (FindWindow(BridgeMessages::QuenorClass, nullptr) && std::chrono::steady_clock::now() < bound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2)); // the frame's queue left as it is
+    ASSERT_EQ(FindWindow(BridgeMessages::QuenorClass, nullptr), nullptr);
+    UiPump::Pump();
     EXPECT_EQ(HeartRate(), 88.0);
 
     // Once it has ended, another program that takes Quenor's class and message is not heard.
-    ::PostMessage(quenor, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(UiPump::RunUntil([] { return FindWindow(BridgeMessages::QuenorClass, nullptr) == nullptr; }));
     std::filesystem::copy_file(FAKE_BRIDGE_PEER, m_dir.file("Foreign.exe"));
     auto foreign = CProcess::Start(m_dir.file("Foreign.exe").c_str(),
                                    {"--class", BridgeMessages::QuenorClass, "--message", BridgeMessages::WelchImport},
@@ -144,6 +160,58 @@ TEST_F(PatientLinksTest, TestWithEcgWithoutQuenorOrItsConditions)
     EXPECT_EQ(OpenDocuments(), 0);
     App().SetPatient(nullptr);
     EXPECT_FALSE(Enabled(ID_TEST_WITH_ECG));
+}
+
+// The cardiac-output command stays grey (no loaded menu offers it); run, it hands the patient to
+// the ECG system first when "CO with EKG" is 1, and without Kestrow it says so and opens no test.
+TEST_F(PatientLinksTest, CardiacOutputTestWritesThePatientFileFirstWhenItGoesWithTheEcg)
+{
+    SetCurrentPatient();
+    Calibrate();
+    App().m_nAplicationType = kAppEcgSystem;
+    EXPECT_FALSE(Enabled(ID_TEST_CARDIAC_OUTPUT));
+    const std::string kestrow = m_dir.file("drive_c/KELM/Kestrow.exe");
+    const struct {
+        const char* label;
+        int withEcg;
+        bool installed;
+        UINT box; // 0: none
+        bool handed;
+        int documents;
+    } cases[] = {
+        {"without the ECG", 0, true, 0, false, 1},
+        {"with the ECG, no Kestrow", 1, false, IDS_KESTROW_FAILED, false, 0},
+        {"with the ECG", 1, true, 0, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        AfxGetDocManager()->CloseAllDocuments(FALSE);
+        for (const char* suffix : {"", ".log", ".patient"})
+            std::filesystem::remove(kestrow + suffix);
+        if (c.installed)
+            Install(FAKE_STARTED, "Kestrow.exe");
+        const size_t boxes = m_boxes.Boxes().size();
+        App().m_nCOWithEkg = c.withEcg;
+        Command(ID_TEST_CARDIAC_OUTPUT);
+        if (c.box)
+            EXPECT_EQ(m_boxes.LastText(), Text(c.box));
+        else
+            EXPECT_EQ(m_boxes.Boxes().size(), boxes) << m_boxes.LastText().GetString();
+        EXPECT_EQ(OpenDocuments(), c.documents);
+        if (c.documents)
+            EXPECT_NE(dynamic_cast<CDocCOTest*>(Frame()->GetActiveDocument()), nullptr);
+        if (c.handed) {
+            // Kestrow got the current patient's file.
+            ASSERT_TRUE(UiPump::RunUntil([&] { return std::filesystem::exists(kestrow + ".log"); }));
+            std::ifstream got(kestrow + ".patient", std::ios::binary);
+            std::string line;
+            std::getline(got, line);
+            std::getline(got, line);
+            EXPECT_EQ(line, "001Kowalski\r");
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(m_dir.file("drive_c/KELM/ECGCCPAT.TXT")));
+        }
+    }
 }
 
 struct SelectCase {

@@ -1,0 +1,161 @@
+// A test with ECG run whole: the program started as its entry starts it, the measuring unit
+// simulated, the ECG system's event broker played by its stand-in, and the real Quenor bridge
+// between them, started by "Test with ECG". The ECG program's recording ends the control phase,
+// its heart rates and loads go into the rows and its stages become real phases, and its stop ends
+// the test and the bridge.
+#include "EcgSystemStandIn.h"
+#include "ShellFixture.h"
+
+#include "../documents/SimulatedUnitSetup.h"
+
+#include "BridgeMessages.h"
+#include "documents/DocTorviTest.h"
+#include "measure/Phase.h"
+#include "measure/Record.h"
+#include "ui/UiHooks.h"
+
+#include "../../../resources/Vamber/resource.h"
+
+namespace {
+
+constexpr int kAppEcgSystem = 0x8;
+
+class EcgTestRunTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        m_unit = std::make_unique<SimLine>(FastMeasuringUnit(40));
+        ASSERT_TRUE(Start());
+        CVamberApp& app = App();
+        SetUpForSimulatedUnit(app);
+        app.m_nTestViewStep = 15;
+        app.m_nAplicationType = kAppEcgSystem;
+        // The heart rate comes from outside the unit: here from the ECG system.
+        app.m_nReadVentraInternal = 0;
+        app.SerialSettings(FALSE);
+        SetCurrentPatient();
+        // Ventilation and zeroing are waited out at once.
+        m_modal = UiHooks::SetModalDialogHandler([](CDialog&) -> INT_PTR { return IDOK; });
+    }
+    void TearDown() override
+    {
+        UiHooks::SetModalDialogHandler(m_modal);
+        ShellTest::TearDown();
+        m_unit.reset();
+    }
+
+    // A menu command or a tool-bar button: refused when its update handler makes it grey.
+    void Click(UINT id) { Frame()->SendMessage(WM_COMMAND, id, 0); }
+    // The newest row's value of 'param', -1 without rows.
+    double LastRow(CVamberDoc& doc, int param)
+    {
+        CSingleLock lock(&App().m_csShared, TRUE);
+        const int rows = doc.m_pFullBreathMap->GetSize();
+        return rows > 0 ? (*doc.m_pFullBreathMap->GetRecord(rows - 1))[param] : -1;
+    }
+    double LastRowTime(CVamberDoc& doc)
+    {
+        CSingleLock lock(&App().m_csShared, TRUE);
+        const int rows = doc.m_pFullBreathMap->GetSize();
+        return rows > 0 ? doc.m_pFullBreathMap->GetParamValue(rows - 1, 1) : -1;
+    }
+    std::vector<std::pair<std::string, int>> RealPhases(CDocTorviTest& doc)
+    {
+        std::vector<std::pair<std::string, int>> phases;
+        for (const CPhase& phase : doc.m_pPhaseData->GetRealPhases())
+            phases.emplace_back(phase.m_strName.GetString(), phase.m_nStartLoad);
+        return phases;
+    }
+
+    // The ECG program running, "Test with ECG" (the patient to Kestrow, Quenor started and
+    // connected, a laboratory test), the acquisition started by the technician, and the control
+    // phase ended by the ECG program's recording (the script's first step); null when any failed.
+    CDocTorviTest* StartTestWithEcg(CEcgSystemStandIn& ecg)
+    {
+        if (!ecg.Start())
+            return nullptr;
+        Click(ID_TEST_WITH_ECG);
+        EXPECT_TRUE(m_boxes.Boxes().empty()) << m_boxes.LastText().GetString();
+        auto* doc = dynamic_cast<CDocTorviTest*>(Frame()->GetActiveDocument());
+        if (!ecg.WaitForQuenor() || !doc || !App().m_bEcgTest)
+            return nullptr;
+        Click(ID_TEST_START);
+        if (!doc->m_bRunning || !UiPump::RunUntil([&] { return LastRowTime(*doc) >= 30; }))
+            return nullptr;
+        EXPECT_TRUE(App().m_nState & VS_CONTROL_PHASE);
+        ecg.GoOn();
+        if (!UiPump::RunUntil([&] { return !(App().m_nState & VS_CONTROL_PHASE); }))
+            return nullptr;
+        EXPECT_TRUE(App().m_nState & VS_ACQUISITION);
+        return doc;
+    }
+
+    std::unique_ptr<SimLine> m_unit;
+    UiHooks::ModalDialogHandler m_modal;
+};
+
+TEST_F(EcgTestRunTest, TheEcgRecordingStartsTheTestFeedsItsRowsAndStopsIt)
+{
+    CEcgSystemStandIn ecg(m_dir.file("drive_c/KELM"), m_dir.file("ecg"),
+                          {"wait", "start 1 Bruce", "wait", "hr 123 0", "load 50 0", "wait", "hr 141 0",
+                           "load 100 0", "bp 150/85", "wait", "stop"});
+    CDocTorviTest* doc = StartTestWithEcg(ecg);
+    ASSERT_NE(doc, nullptr);
+    const size_t boxes = m_boxes.Boxes().size(); // the start's notices
+
+    // The recording's text names the programme; its heart rate and load reach the rows.
+    ecg.GoOn();
+    ASSERT_TRUE(UiPump::RunUntil(
+        [&] { return LastRow(*doc, CRecord::HR) == 123 && LastRow(*doc, CRecord::WATT) == 50; },
+        std::chrono::seconds(30)))
+        << LastRow(*doc, CRecord::HR) << " 1/min, " << LastRow(*doc, CRecord::WATT) << " W";
+    EXPECT_EQ(doc->m_pPhaseData->GetProgramName(), CString("Bruce"));
+    EXPECT_EQ(Frame()->GetStatusBar().GetPaneText(0), CString("Bruce"));
+    EXPECT_EQ(App().m_nLoadType, 1) << "a recording in ergometer mode";
+    // The first load closed the stage the recording opened.
+    EXPECT_EQ(RealPhases(*doc), (std::vector<std::pair<std::string, int>>{{"Phase nr 1", 0}}));
+
+    ecg.GoOn();
+    ASSERT_TRUE(UiPump::RunUntil(
+        [&] { return LastRow(*doc, CRecord::HR) == 141 && LastRow(*doc, CRecord::WATT) == 100; },
+        std::chrono::seconds(30)))
+        << LastRow(*doc, CRecord::HR) << " 1/min, " << LastRow(*doc, CRecord::WATT) << " W";
+    EXPECT_EQ(RealPhases(*doc), (std::vector<std::pair<std::string, int>>{{"Phase nr 1", 0}, {"Phase nr 2", 50}}));
+
+    // The recording stops: so do the test and the bridge.
+    ecg.GoOn();
+    ASSERT_TRUE(UiPump::RunUntil([&] { return !doc->IsAcquisitionThreadRunning() && !doc->m_pErgospirometer; }))
+        << "the test was not stopped";
+    EXPECT_TRUE(App().m_nState & VS_RESULTS);
+    EXPECT_FALSE(App().m_bEcgTest);
+    ASSERT_TRUE(ecg.WaitForEnd());
+    // Every event was sent, and Quenor withdrew (the broker may hear that while its last send waits).
+    EXPECT_TRUE(ecg.Logged("sent 7") && ecg.Logged("unadvise")) << testing::PrintToString(ecg.Log());
+    EXPECT_FALSE(CMainFrame::IsQuenorRunning());
+    EXPECT_EQ(m_boxes.Boxes().size(), boxes) << m_boxes.LastText().GetString();
+}
+
+// The technician stops the test while the ECG program still records: the test ends as the
+// recording's stop would end it, and so does the bridge, which withdraws from the broker.
+TEST_F(EcgTestRunTest, TheTechniciansStopEndsTheBridgeWhileTheEcgRecords)
+{
+    CEcgSystemStandIn ecg(m_dir.file("drive_c/KELM"), m_dir.file("ecg"),
+                          {"wait", "start 1 Ramp", "wait", "hr 100 0", "load 75 0"});
+    CDocTorviTest* doc = StartTestWithEcg(ecg);
+    ASSERT_NE(doc, nullptr);
+    const size_t boxes = m_boxes.Boxes().size(); // the start's notices
+    ecg.GoOn();
+    ASSERT_TRUE(UiPump::RunUntil([&] { return LastRow(*doc, CRecord::WATT) == 75; }, std::chrono::seconds(30)));
+
+    Click(ID_TEST_STOP);
+    ASSERT_TRUE(UiPump::RunUntil([&] { return !doc->IsAcquisitionThreadRunning() && !doc->m_pErgospirometer; }));
+    EXPECT_TRUE(App().m_nState & VS_RESULTS);
+    EXPECT_FALSE(App().m_bEcgTest);
+    ASSERT_TRUE(ecg.WaitForEnd()) << "Quenor was left running";
+    EXPECT_TRUE(ecg.Logged("sent 3") && ecg.Logged("unadvise")) << testing::PrintToString(ecg.Log());
+    EXPECT_EQ(m_boxes.Boxes().size(), boxes) << m_boxes.LastText().GetString();
+}
+
+} // namespace
+
