@@ -7,8 +7,9 @@
 namespace {
 
 // Rest, warm-up, ramp and recovery; each phase after the rest long enough for the monitor to be
-// read in it (its thread looks every 3 s, and a reading takes it three looks).
-const std::vector<ProgrammePhase> kMonitoredProgramme = {{4, 0, 0}, {10, 25, 25}, {10, 50, 150}, {10, 25, 25}};
+// read in it, with a second to spare (its thread looks every 3 s, and a reading takes it three
+// looks).
+const std::vector<ProgrammePhase> kMonitoredProgramme = {{4, 0, 0}, {11, 25, 25}, {11, 50, 150}, {11, 25, 25}};
 // The patient's pressure rising with the load: the warm-up, the ramp, the recovery.
 const std::vector<CBloodPressureDevice::Result> kPressures = {{130, 82, 95}, {155, 85, 120}, {175, 88, 140}};
 
@@ -116,6 +117,22 @@ TEST_F(FullDayInTheLab, ABicycleTestWithBloodPressureEveryPhaseAnEventAndABorgVa
             << reading.systolic << " not in " << ::testing::PrintToString(pressures);
     EXPECT_GT(firstReading, CTableView::HeaderRows) << "no pressure before the first reading";
     EXPECT_GE(firstBorg, firstReading);
+
+    // The event is listed in Test > Edit Events..., by its name and time.
+    {
+        ModalScript events;
+        events.Then([](CDialog& dialog, DialogDriver& driver) {
+            EXPECT_EQ(dialog.GetTemplateId(), UINT(IDD_EVENTS_EDITOR));
+            auto& list = dynamic_cast<CListBox&>(*dialog.GetDlgItem(IDC_EVENTS_LIST));
+            ASSERT_EQ(list.GetCount(), 1);
+            CString line;
+            list.GetText(0, line);
+            EXPECT_NE(line.Find("Leg fatigue"), -1) << line.GetString();
+            driver.PressCancel();
+        });
+        ASSERT_TRUE(user.Choose({"Test", "Edit Events..."})) << user.Why();
+        EXPECT_TRUE(events.Done());
+    }
 }
 
 } // namespace

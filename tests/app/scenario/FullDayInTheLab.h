@@ -14,6 +14,7 @@
 
 #include "views/ShowParamsDlg.h"
 #include "views/ViewChart.h"
+#include "ui/ListBox.h"
 
 #include "BloodPressureDevice.h"
 #include "PumpStrokes.h"
