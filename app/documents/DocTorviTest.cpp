@@ -30,7 +30,9 @@
 #include "ui/WaitCursor.h"
 #include "utilities/Interface.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 IMPLEMENT_DYNAMIC(CDocTorviTest, CVamberDoc)
 
@@ -704,7 +706,14 @@ void CDocTorviTest::OnSetManualValues()
     dialog.SetValues(values[0], values[1], values[2], values[3], values[4]);
     if (dialog.DoModal() != IDOK)
         return;
+    double shown[5];
+    std::copy(std::begin(values), std::end(values), std::begin(shown));
     dialog.GetValues(values[0], values[1], values[2], values[3], values[4]);
+    // A value left as it was shown is not written back (0 keeps the current one): the monitor may
+    // have read a newer pressure while the window was open, and the old one must not replace it.
+    for (int i = 0; i < 5; ++i)
+        if (values[i] == shown[i])
+            values[i] = 0;
     CSingleLock lock(&theApp().m_csShared, TRUE);
     m_pFullBreathMap->SetManualValues(values[0], values[1], values[2], values[3], values[4]);
 }

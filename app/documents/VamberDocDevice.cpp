@@ -38,6 +38,9 @@ BOOL CVamberDoc::ReadMemoryDirectory(int states[MemoryRecords])
     }
     CErgospirometer& unit = *m_pErgospirometer;
     CSample reply;
+    // Frames left from an earlier exchange (the replies to the stops that ended a measurement
+    // while its frames still came in) would be read as the directory's replies, one behind each.
+    unit.Purge();
     unit.SendCommand(UNIT_CMD_STOP, &reply);
     BOOL ok = unit.SendCommandRetry(UNIT_CMD_OPEN_DIRECTORY, DirectoryTries);
     for (BYTE i = 0; ok && i < MemoryRecords; ++i) {

@@ -1,5 +1,7 @@
 #include "BloodPressureDevice.h"
 
+#include <algorithm>
+
 #include <cstdio>
 
 namespace {
@@ -14,6 +16,15 @@ std::vector<std::uint8_t> CBloodPressureDevice::Report(const char* head, char fl
     std::snprintf(text, sizeof text, "%-5.5s  %c %3dmmHg%3dmmHg%3d\n\r", head, flag, result.systolic % 1000,
                   result.diastolic % 1000, result.pulse % 1000);
     return std::vector<std::uint8_t>(text, text + kReportLength);
+}
+
+void CBloodPressureDevice::SetResults(std::vector<Result> results)
+{
+    if (results.empty())
+        return;
+    std::lock_guard lock(m_lock);
+    m_results = std::move(results);
+    m_next = 0;
 }
 
 void CBloodPressureDevice::OnStart(ISimLink& link)
@@ -57,7 +68,12 @@ void CBloodPressureDevice::OnLine(const std::string& line, ISimLink& link)
         link.Schedule(m_measureMs, [this, &link, generation] {
             if (generation != m_generation)
                 return;
-            std::vector<std::uint8_t> report = Report("RESLT", m_mode == Mode::Unknown ? '?' : ' ', m_result);
+            Result result;
+            {
+                std::lock_guard lock(m_lock);
+                result = m_results[std::min(m_next++, m_results.size() - 1)];
+            }
+            std::vector<std::uint8_t> report = Report("RESLT", m_mode == Mode::Unknown ? '?' : ' ', result);
             if (m_mode == Mode::Short)
                 report.pop_back();
             link.Reply(std::move(report));

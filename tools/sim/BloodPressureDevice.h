@@ -8,7 +8,9 @@
 #include "SimDevice.h"
 
 #include <atomic>
+#include <mutex>
 #include <string>
+#include <vector>
 
 class CBloodPressureDevice : public ISimDevice {
 public:
@@ -23,7 +25,10 @@ public:
 
     explicit CBloodPressureDevice(Mode mode = Mode::Normal, int measureMs = 500) : m_mode(mode), m_measureMs(measureMs) {}
 
-    void SetResult(Result result) { m_result = result; }
+    // What the next measurements read: the same each time, or these in turn (the last one
+    // repeated), as a patient's pressure rising with the load. Safe from any thread.
+    void SetResult(Result result) { SetResults({result}); }
+    void SetResults(std::vector<Result> results);
     bool Initialised() const { return m_initialised; }
 
     void OnStart(ISimLink& link) override;
@@ -38,7 +43,9 @@ private:
 
     Mode m_mode;
     int m_measureMs;
-    Result m_result;
+    std::mutex m_lock; // guards the results (tests set them from their thread)
+    std::vector<Result> m_results{Result{}};
+    size_t m_next = 0; // of the results
     std::atomic<bool> m_initialised{false};
     std::uint64_t m_generation = 0;
     std::string m_line;

@@ -107,6 +107,12 @@ void CMeasuringUnitDevice::ConnectGas(double o2, double co2)
     m_gasCO2 = co2;
 }
 
+void CMeasuringUnitDevice::ConnectPump(std::shared_ptr<IBreathSource> pump)
+{
+    std::lock_guard lock(m_lock);
+    m_pump = std::move(pump);
+}
+
 std::vector<std::uint8_t> CMeasuringUnitDevice::Commands() const
 {
     std::lock_guard lock(m_lock);
@@ -236,6 +242,7 @@ void CMeasuringUnitDevice::OnCommand(std::uint8_t command, const std::vector<std
         // In a gas calibration the zeroed analyser reads ambient air: O2 20.9 %, CO2 0.05 %.
         if (command == UNIT_CMD_ZERO_GAS && m_gasCalibration) {
             StopStream();
+            m_gasGain = OffRun(m_gasCalibrations) ? m_options.offGain : 1.0;
             StreamCalibration(link, m_generation, 0, 1, 0);
         }
         break;
@@ -257,8 +264,8 @@ void CMeasuringUnitDevice::OnCommand(std::uint8_t command, const std::vector<std
         echo[9] = std::uint8_t(co2Model);
         echo[11] = params[3];
         Reply(link, command, echo);
-        const double co2 = co2Model * m_options.co2Gain;
-        const double o2 = (params[2] << 8 | params[3]) * m_options.o2Gain;
+        const double co2 = co2Model * m_options.co2Gain * m_gasGain;
+        const double o2 = (params[2] << 8 | params[3]) * m_options.o2Gain * m_gasGain;
         StreamCalibration(link, m_generation, 0, co2, o2);
         break;
     }
@@ -517,6 +524,11 @@ CMeasuringUnitDevice::Body CMeasuringUnitDevice::BreathBody(const UnitBreath& br
 void CMeasuringUnitDevice::StartBreaths(ISimLink& link, std::uint8_t kind)
 {
     m_streamKind = kind;
+    {
+        std::lock_guard lock(m_lock);
+        m_stream = m_pump ? m_pump : m_breaths;
+    }
+    m_streamGain = m_stream != m_breaths && OffRun(m_pumpRuns) ? m_options.offGain : 1.0;
     m_clockStartMs = link.NowMs();
     m_breathStartMs = m_clockStartMs;
     NextBreath(link, m_generation);
@@ -525,8 +537,9 @@ void CMeasuringUnitDevice::StartBreaths(ISimLink& link, std::uint8_t kind)
 void CMeasuringUnitDevice::NextBreath(ISimLink& link, std::uint64_t generation)
 {
     UnitBreath breath;
-    if (!m_breaths || !m_breaths->Next(breath))
+    if (!m_stream || !m_stream->Next(breath))
         return;
+    breath.volume = std::uint16_t(std::lround(breath.volume * m_streamGain));
     breath.durationMs = std::max(breath.durationMs, 1);
     link.Schedule(std::max(breath.durationMs / std::max(m_options.breathSpeedUp, 1), 1), [this, &link, generation, breath] {
         if (generation != m_generation)

@@ -10,7 +10,9 @@
 // the stored conditions; after 13 the unit goes on recording alone, sending nothing, until 14 or 2. After 36 (spirometry) it echoes the one-byte requests of the serial link
 // until the end request 0x39. Faults: a wrong kind or a short frame on the next replies, a humidity
 // one off in the next echo of the stored conditions, the next directory command (16) unanswered, the
-// next record read falling silent halfway (silence and noise come from the host's faults).
+// next record read falling silent halfway (silence and noise come from the host's faults). A
+// calibration pump connected to the flow sensor breathes its strokes instead of the patient; the
+// first calibrations of a unit may read far off (offCalibrations), as a technician's day starts.
 #pragma once
 
 #include "BreathSource.h"
@@ -78,6 +80,11 @@ public:
         // Nobody breathes into the sensor while it is zeroed: a start command is followed by breaths
         // only once a zero-point check (3) has run since the last breathing began.
         bool breathingAfterZeroing = false;
+        // The first this many gas calibrations, and the first this many runs on a calibration
+        // pump, read every gas or stroke offGain times what they read after (an analyser not yet
+        // warm, a flow sensor still damp from the cleaning), so that the program refuses them.
+        int offCalibrations = 0;
+        double offGain = 1.5;
     };
 
     explicit CMeasuringUnitDevice(std::shared_ptr<IBreathSource> breaths, Options options);
@@ -90,6 +97,9 @@ public:
     void InjectFault(Fault fault);
     // The set-up's tube goes to a cylinder of these concentrations (%); air again with 20.9 and 0.
     void ConnectGas(double o2, double co2);
+    // The flow sensor goes to a calibration pump: the breaths of the starts from now on are its
+    // strokes; null gives the sensor back to the patient's breaths.
+    void ConnectPump(std::shared_ptr<IBreathSource> pump);
     // Fills memory record 'index' with a test of these breaths and the stored conditions; its
     // header answers 'state' (85 or 170 for a test; any other value is a state the unit garbled).
     void StoreRecord(int index, std::vector<UnitBreath> breaths, std::uint8_t state = 85);
@@ -137,6 +147,8 @@ private:
 
     std::shared_ptr<IBreathSource> m_breaths;
     Options m_options;
+    // Whether the current run is one of the first offCalibrations of its kind, which read off.
+    bool OffRun(int& runs) { return ++runs <= m_options.offCalibrations; }
 
     mutable std::mutex m_lock; // guards the fields below (tests reach them from their thread)
     std::deque<Fault> m_faults; // on the next frames
@@ -148,6 +160,7 @@ private:
     std::vector<std::uint8_t> m_linkRequests;
     double m_gasO2 = 20.9; // what the set-up's tube is connected to
     double m_gasCO2 = 0.0;
+    std::shared_ptr<IBreathSource> m_pump; // the calibration pump on the flow sensor, if any
 
     // Simulator thread only.
     std::uint8_t m_pending = 0;  // command waiting for its parameter bytes
@@ -159,6 +172,11 @@ private:
     bool m_detached = false;
     bool m_cableStarted = false; // a cable start (33) since the last stop
     bool m_spirometry = false;   // after 36: echoing the serial link's requests
+    std::shared_ptr<IBreathSource> m_stream; // where the breaths of the current start come from
+    double m_streamGain = 1.0;
+    double m_gasGain = 1.0;      // of the current gas calibration
+    int m_gasCalibrations = 0;   // gas calibrations begun (ambient air read in mode 6)
+    int m_pumpRuns = 0;          // starts that streamed a calibration pump's strokes
     int m_recording = -1;        // record filled since a memory start, or since 13
     std::uint64_t m_generation = 0; // a stop ends the streams of the run it stops
     std::uint8_t m_counter = 0;

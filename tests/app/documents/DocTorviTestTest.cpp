@@ -240,3 +240,32 @@ TEST_F(DocTorviTestTest, CommentAndFinishReasonAreEditedThroughTheirDialogs)
     EXPECT_EQ(doc->m_pTestData->m_strFinishReason, "Fatigue of the legs");
     EXPECT_TRUE(doc->IsModified());
 }
+
+// The pressure, Borg and lactate window: what the user typed is taken; what was left as shown is
+// not written back, so that a pressure the monitor read while the window was open stays.
+TEST_F(DocTorviTestTest, TheManualValuesWindowKeepsAPressureReadWhileItWasOpen)
+{
+    CVamberDoc* doc = New(TEST_KIND_ONLINE);
+    ASSERT_TRUE(doc);
+    doc->m_pFullBreathMap->SetManualValues(130, 82, 11, 0, 0);
+    doc->m_bRunning = 1;
+    ModalScript script;
+    script.Then([&](CDialog&, DialogDriver& driver) {
+        EXPECT_EQ(std::atof(driver.Text(IDC_SBP).GetString()), 130.0);
+        // The monitor's next reading, as its thread writes it.
+        {
+            CSingleLock lock(&App().m_csShared, TRUE);
+            doc->m_pFullBreathMap->SetManualValues(155, 85, 0, 0, 0);
+        }
+        driver.SetText(IDC_BORG, "13");
+        driver.PressOk();
+    });
+    doc->OnCmdMsg(ID_TEST_MANUAL_VALUES, CN_COMMAND, nullptr);
+    EXPECT_TRUE(script.Done());
+    doc->m_bRunning = 0;
+    double sbp = 0, dbp = 0, borg = 0, lactate = 0, fatigue = 0;
+    doc->m_pFullBreathMap->GetManualValues(sbp, dbp, borg, lactate, fatigue);
+    EXPECT_EQ(sbp, 155.0);
+    EXPECT_EQ(dbp, 85.0);
+    EXPECT_EQ(borg, 13.0);
+}

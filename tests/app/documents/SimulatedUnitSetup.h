@@ -27,10 +27,9 @@ inline CBreathGenerator ShortExerciseTest()
 }
 
 // The unit breathing that test 'speedUp' times faster than it was breathed (the breaths keep the
-// patient's times), once it has been zeroed.
-inline std::unique_ptr<CMeasuringUnitDevice> FastMeasuringUnit(int speedUp)
+// patient's times), once it has been zeroed; 'options' give the rest of its behaviour.
+inline std::unique_ptr<CMeasuringUnitDevice> FastMeasuringUnit(int speedUp, CMeasuringUnitDevice::Options options = {})
 {
-    CMeasuringUnitDevice::Options options;
     options.breathSpeedUp = speedUp;
     options.breathingAfterZeroing = true;
     return std::make_unique<CMeasuringUnitDevice>(std::make_shared<CGeneratedBreaths>(ShortExerciseTest(), false),

@@ -3,6 +3,7 @@
 #include "ExerciseFixture.h"
 
 #include "core/Clock.h"
+#include "measure/Ergospirometer.h"
 #include "measure/UnitCommands.h"
 #include "shell/VamberApp.h"
 
@@ -58,6 +59,22 @@ TEST_F(DeviceMemoryTest, DirectoryAndFirstFreeRecord)
     ASSERT_FALSE(commands.empty());
     EXPECT_EQ(UNIT_CMD_STOP, commands.back()) << "the unit leaves directory mode";
     EXPECT_EQ(0, doc->FindFreeRecord());
+}
+
+// Replies of an earlier exchange still waiting on the line (three stops, as a measurement's end
+// may leave them) are not taken for the directory's.
+TEST_F(DeviceMemoryTest, RepliesLeftOnTheLineAreNotTheDirectorys)
+{
+    Store({85, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    CErgospirometer& unit = *doc->m_pErgospirometer;
+    ASSERT_TRUE(unit.Open());
+    const size_t sent = m_line->Sim().Log().SentTotal();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(unit.SendCommand(UNIT_CMD_STOP, nullptr, nullptr, 0, FALSE));
+    ASSERT_TRUE(m_line->Sim().Log().WaitSent(sent + 3 * 14, std::chrono::seconds(5)));
+    int states[CVamberDoc::MemoryRecords] = {};
+    ASSERT_TRUE(doc->ReadMemoryDirectory(states));
+    EXPECT_EQ((std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}), std::vector<int>(std::begin(states), std::end(states)));
 }
 
 TEST_F(DeviceMemoryTest, NoFreeRecordAndASilentUnit)

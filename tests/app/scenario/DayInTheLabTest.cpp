@@ -1,18 +1,19 @@
 // A technician's day with the program, driven through its menus, tool bars and dialogs against a
 // laboratory of simulated devices: the devices and options set up, the service login, the ambient
-// conditions read from the sensor, a new patient, an exercise test on the bicycle following its
+// conditions read from the sensor, the volume and gas calibrations (each refused once, then
+// saved), a new patient, an exercise test on the bicycle following its
 // phase programme, the text export, and the test saved, closed and opened again. The measuring
 // unit breathes a generated test, whose known values are the oracle.
-#include "DayInTheLab.h"
+#include "FullDayInTheLab.h"
 #include "ShowingParameters.h"
 
 #include "views/ViewChart.h"
 
 namespace {
 
-TEST_F(DayInTheLab, ABicycleTestFromTheSetUpToItsReopenedFile)
+TEST_F(FullDayInTheLab, ABicycleTestFromTheSetUpToItsReopenedFile)
 {
-    Plug(kUnitCom, FastMeasuringUnit(40));
+    CMeasuringUnitDevice& unit = Unit(Plug(kUnitCom, CalibratingUnit()));
     CSimHost& bicycle = Plug(kErgometerCom, std::make_unique<CMonark839Device>());
     Plug(kSensorCom, std::make_unique<CWeatherSensorDevice>(1002, 40, 21));
     // The installation stored the service login (vamber_service_login).
@@ -47,9 +48,12 @@ TEST_F(DayInTheLab, ABicycleTestFromTheSetUpToItsReopenedFile)
     EXPECT_EQ(App().m_nUserLevel, USER_LEVEL_SERVICE);
     EXPECT_TRUE(user.Offers({"Tools", "Service", "Bicycle"})) << user.Why();
 
-    // 2. The ambient conditions from the sensor.
+    // 2. The ambient conditions from the sensor; the calibrations, offered while no test is open.
     ReadAmbientConditions(1002, 21, 40);
-    CalibratedToday();
+    EXPECT_TRUE(user.Offers({"Tools", "Calibration", "Volume..."})) << user.Why();
+    EXPECT_TRUE(user.Offers({"Tools", "Calibration", "Gases..."})) << user.Why();
+    CalibrateVolume(unit);
+    CalibrateGases(unit);
 
     // 3. A new patient; no test without one.
     EXPECT_FALSE(user.Offers({"Test", "Laboratory Test"}));
@@ -60,6 +64,20 @@ TEST_F(DayInTheLab, ABicycleTestFromTheSetUpToItsReopenedFile)
     CVamberDoc* doc = StartTest(kBicycleProgramme);
     ASSERT_NE(doc, nullptr);
     EXPECT_FALSE(user.Offers({"Tools", "Ambient Conditions..."})) << "not while the unit is read";
+    EXPECT_FALSE(user.Offers({"Tools", "Calibration", "Volume..."})) << "no calibration while a test is open";
+    {
+        // The test keeps the calibrations it was made with.
+        double volume = 0, o2 = 0, co2 = 0;
+        COleDateTime volumeDate, gasDate;
+        ASSERT_TRUE(doc->m_pTestData->GetSpiroCalib(volume, volumeDate));
+        ASSERT_TRUE(doc->m_pTestData->GetGasCalib(o2, co2, gasDate));
+        // As the settings keep them: to a millionth, and to the second.
+        EXPECT_NEAR(volume, App().m_dVolumeCoefEx, 1e-6);
+        EXPECT_NEAR(o2, App().m_dGasO2Coef, 1e-6);
+        EXPECT_NEAR(co2, App().m_dGasCO2Coef, 1e-6);
+        EXPECT_NEAR((volumeDate - App().m_dateCalibSpiro).GetTotalSeconds(), 0, 1);
+        EXPECT_NEAR((gasDate - App().m_dateCalibGas).GetTotalSeconds(), 0, 1);
+    }
     ASSERT_TRUE(UiPump::RunUntil([&] { return LastRowTime(*doc) >= 30; }));
     ASSERT_TRUE(user.Choose({"Test", "Test Start"})) << user.Why();
     // The loads the bicycle was set to, in order.

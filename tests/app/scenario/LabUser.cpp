@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolBar>
 #include <QWidget>
 
 namespace {
@@ -74,6 +75,33 @@ bool LabUser::Choose(const Path& path)
     action->trigger();
     UiPump::Pump();
     return true;
+}
+
+bool LabUser::Press(const std::string& tip)
+{
+    m_why = "no button \"" + tip + "\"";
+    QWidget* window = m_frame.GetWidget();
+    if (!window)
+        return false;
+    // Idle updates first: the buttons take their commands' state.
+    UiPump::Pump();
+    for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+        if (!bar->isVisible())
+            continue;
+        for (QAction* action : bar->actions()) {
+            if (action->isSeparator() || action->toolTip().toStdString() != tip)
+                continue;
+            if (!action->isEnabled()) {
+                m_why = "\"" + tip + "\" is grey";
+                return false;
+            }
+            m_why.clear();
+            action->trigger();
+            UiPump::Pump();
+            return true;
+        }
+    }
+    return false;
 }
 
 bool LabUser::CloseTestWindow()

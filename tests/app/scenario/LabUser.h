@@ -1,5 +1,6 @@
 // The technician at the main window: chooses menu items by the captions the menu bar shows (each
-// pop-up asked for its items' state as it opens, a grey item not chosen), closes the test window,
+// pop-up asked for its items' state as it opens, a grey item not chosen), presses tool-bar buttons
+// by their tips, closes the test window,
 // and reads what the window shows: its title and the results table's cells.
 #pragma once
 
@@ -23,6 +24,9 @@ public:
     bool Choose(const Path& path);
     // Whether the item at 'path' is there and enabled when its menu opens.
     bool Offers(const Path& path);
+    // Clicks the tool-bar button whose tip is 'tip' ("Set SBP, DBP, Borg, Lct") and lets the
+    // program handle the command; false when no shown button has the tip or it is grey.
+    bool Press(const std::string& tip);
     // Clicks the close box of the active test window; false without one.
     bool CloseTestWindow();
 

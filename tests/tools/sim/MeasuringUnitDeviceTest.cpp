@@ -5,6 +5,7 @@
 #include "BreathSource.h"
 #include "FieldTestRecords.h"
 #include "MeasuringUnitDevice.h"
+#include "PumpStrokes.h"
 #include "SimCatalog.h"
 #include "SimClient.h"
 #include "SimHost.h"
@@ -12,6 +13,8 @@
 #include "../../app/measure/UnitCommands.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -165,6 +168,42 @@ TEST(MeasuringUnitDevice, GasCalibrationFaults)
     auto model = line.Exchange({UNIT_CMD_MODEL_GASES, 0, 100, 0, 118}, 10, 1);
     ASSERT_FALSE(model.empty());
     EXPECT_EQ(101, model[0][10]); // the unit names other gases
+}
+
+// A unit whose first calibrations read off: the first gas calibration reads the cylinder and the
+// first run on a calibration pump its strokes offGain times too high, the ones after true; with
+// the pump taken off, a start breathes the patient's breaths again.
+TEST(MeasuringUnitDevice, TheFirstCalibrationsReadOffAndTheNextTrue)
+{
+    CMeasuringUnitDevice::Options options;
+    options.calibrationFrames = 3;
+    options.offCalibrations = 1;
+    options.offGain = 1.5;
+    UnitLine line(options);
+    for (std::uint8_t expected : {177, 118}) {
+        line.Exchange({UNIT_CMD_GAS_CALIBRATION}, 10, 1);
+        line.Exchange({UNIT_CMD_ZERO_GAS}, 200, 5);
+        auto model = line.Exchange({UNIT_CMD_MODEL_GASES, 0, 100, 0, 118}, 200, 5);
+        EXPECT_EQ(expected, model[2][12]);
+        EXPECT_EQ(std::uint8_t(expected == 118 ? 100 : 150), model[2][10]);
+        line.Exchange({UNIT_CMD_STOP}, 10, 1);
+    }
+    CPumpStrokes::Options pump;
+    pump.unevenness.clear();
+    pump.strokeMs = 1000;
+    line.Unit().ConnectPump(std::make_shared<CPumpStrokes>(pump));
+    const int stroke = CPumpStrokes(pump).Counts(0);
+    for (int expected : {int(std::lround(stroke * 1.5)), stroke}) {
+        line.Exchange({UNIT_CMD_START_CABLE}, 10, 1);
+        auto strokes = line.Exchange({}, 1000, 1);
+        EXPECT_EQ(expected, strokes[0][1] | strokes[0][2] << 8);
+        line.Exchange({UNIT_CMD_STOP}, 10, 1);
+    }
+    line.Unit().ConnectPump(nullptr);
+    line.Exchange({UNIT_CMD_START_CABLE}, 10, 1);
+    auto breath = line.Exchange({}, 3000, 1);
+    EXPECT_EQ((Bytes{0x50, 0x01}), Bytes(breath[0].begin() + 1, breath[0].begin() + 3));
+    line.Exchange({UNIT_CMD_STOP}, 10, 1);
 }
 
 // The big-ergometer set-up: a cable start alone sends no breaths; with 6 it streams the analyser's
@@ -333,6 +372,30 @@ TEST(BloodPressureDevice, AnnouncesItselfUntilInitialisedThenMeasures)
     EXPECT_EQ(" 72", std::string(result.begin() + 23, result.begin() + 26));
     host.Advance(3000);
     EXPECT_TRUE(client.Pending().empty()) << "no more start-up reports once initialised";
+    host.Stop();
+}
+
+// Given results in turn, each measurement reads the next one, the last one over and over.
+TEST(BloodPressureDevice, MeasurementsReadTheGivenResultsInTurn)
+{
+    auto device = std::make_unique<CBloodPressureDevice>();
+    device->SetResults({{130, 85, 90}, {150, 88, 110}});
+    CSimHost host(std::move(device), SimTime::Virtual);
+    host.Start();
+    Client client(host.SlavePath());
+    Bytes announced = client.Receive(CBloodPressureDevice::kReportLength);
+    EXPECT_EQ("INITR", std::string(announced.begin(), announced.begin() + 5));
+    client.Send({'I', 'N', 'I', 'T', '\n', '\r'});
+    ASSERT_TRUE(host.Log().WaitReceived(6, kBound));
+    for (const char* systolic : {"130", "150", "150"}) {
+        const size_t before = host.Log().ReceivedTotal();
+        client.Send({'S', 'T', 'R', 'T', '\n', '\r'});
+        ASSERT_TRUE(host.Log().WaitReceived(before + 6, kBound));
+        host.Advance(600);
+        Bytes result = client.Receive(CBloodPressureDevice::kReportLength);
+        ASSERT_EQ(CBloodPressureDevice::kReportLength, result.size());
+        EXPECT_EQ(systolic, std::string(result.begin() + 9, result.begin() + 12));
+    }
     host.Stop();
 }
 
