@@ -3,9 +3,12 @@
 // program has what a test waits for, the newest row's time, the row at a time, and the check that
 // the rows follow the model the breaths were generated from.
 //
-// The program stays on real time here: it reads the unit's streams by polling on its own clock
-// (a pause, then what the line holds), so a clock that jumps over its pauses would outrun the
-// unit's real-time frames. The unit's time is what the tests move on instead.
+// The program stays on real time here. Its acquisition, the unit's answers and other workers run at
+// once, and a clock that advances itself would be moved on by whichever of them waits, outrunning
+// the unit's real-time frames that the program polls for (a pause, then what the line holds); a
+// clock stepped by hand would stop the exchanges the interface thread makes inside a command. So
+// the program's own pauses (about 50 ms a command, the zero check) stay real, and the unit's time is
+// what the tests move on.
 #pragma once
 
 #include "DocFixture.h"
