@@ -261,6 +261,10 @@ protected:
     // The indicator's column at the mouse's x (indicator mode, inside the plot, moved); TRUE when
     // it moved.
     BOOL TrackIndicator(CPoint point);
+    // Puts the indicator at logical x 'at.x' of the plot whose bottom-left corner is device point
+    // 'origin': the column one device pixel wide whose right edge is there, over the plot's
+    // height, is inverted on the screen, the previous column is put back, and both are kept.
+    void PlaceIndicator(CDC* pDC, CPoint origin, CPoint at);
     void HideIndicator();
     // Marks a threshold at the breath whose value of parameter 'param' is nearest 't', when that
     // breath lies within the exercise rows (the rows are one per breath meanwhile).

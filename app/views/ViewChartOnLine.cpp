@@ -778,23 +778,14 @@ void CViewChartOnLine::OnMouseMoveChart(UINT, CPoint point)
         return;
     CClientDC dc(this);
     OnPrepareDC(&dc);
-    dc.SetViewportOrg(SampleAreaOrigin());
     CPoint logical = point;
-    dc.DPtoLP(&logical);
+    {
+        COriginAt samples(&dc, SampleAreaOrigin());
+        dc.DPtoLP(&logical);
+    }
     if (logical.x <= 0 || logical.x >= m_nW - AxesWidth() || std::abs(logical.x - m_ptIndicator.x) < 1)
         return;
-    // A column one device pixel wide whose right edge is at x, over the plot's height.
-    CPoint right(logical.x, 0);
-    dc.LPtoDP(&right);
-    dc.SetViewportOrg(CPoint(0, 0));
-    CRect column(right.x - 1, m_rcPlotD.top, right.x, m_rcPlotD.bottom);
-    dc.DPtoLP(&column);
-    column.NormalizeRect();
-    InvertOnScreen(column);
-    if (!m_rcIndicator.IsRectEmpty())
-        InvertOnScreen(m_rcIndicator);
-    m_rcIndicator = column;
-    m_ptIndicator = logical;
+    PlaceIndicator(&dc, SampleAreaOrigin(), logical);
     MoveIndicator();
 }
 

@@ -233,21 +233,25 @@ BOOL CViewChart::TrackIndicator(CPoint point)
     const CPoint p = ClientToPlot(&dc, point);
     if (p.x <= 0 || p.x >= m_nW || std::abs(p.x - m_ptIndicator.x) < 1)
         return FALSE;
-    // A column one device pixel wide whose right edge is at x, over the plot's height.
-    CPoint right(p.x, 0);
+    PlaceIndicator(&dc, PlotOrigin(), p);
+    return TRUE;
+}
+
+void CViewChart::PlaceIndicator(CDC* pDC, CPoint origin, CPoint at)
+{
+    CPoint right(at.x, 0);
     {
-        COriginAt origin(&dc, PlotOrigin());
-        dc.LPtoDP(&right);
+        COriginAt plot(pDC, origin);
+        pDC->LPtoDP(&right);
     }
     CRect column(right.x - 1, m_rcPlotD.top, right.x, m_rcPlotD.bottom);
-    dc.DPtoLP(&column);
+    pDC->DPtoLP(&column);
     column.NormalizeRect();
     InvertOnScreen(column);
     if (!m_rcIndicator.IsRectEmpty())
         InvertOnScreen(m_rcIndicator);
     m_rcIndicator = column;
-    m_ptIndicator = p;
-    return TRUE;
+    m_ptIndicator = at;
 }
 
 void CViewChart::OnMouseMoveChart(UINT, CPoint point)

@@ -55,7 +55,8 @@ std::int64_t CSimHost::NowMs() const
 
 std::int64_t CSimHost::RealMs() const
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start).count() +
+           m_realAhead.load();
 }
 
 void CSimHost::Schedule(int delayMs, std::function<void()> action)
@@ -87,6 +88,8 @@ void CSimHost::SendRaw(std::vector<std::uint8_t> bytes)
 void CSimHost::Advance(std::int64_t ms)
 {
     std::unique_lock lock(m_lock);
+    if (m_time == SimTime::Real)
+        m_realAhead += std::max<std::int64_t>(ms, 0);
     m_virtualTarget += ms;
     std::uint64_t ticket = ++m_advanceRequested;
     lock.unlock();

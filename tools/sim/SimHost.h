@@ -1,6 +1,8 @@
 // Runs a simulated device on its own thread behind a real pseudo-terminal: the program opens
 // SlavePath() as its serial port. Time is either real (replies go after real delays) or virtual
-// (the test moves time on with Advance, and delayed replies go out when their time has come).
+// (the test moves time on with Advance, and delayed replies go out when their time has come). Real
+// time too can be moved on: what the device would do in that time it does at once, while its
+// replies to the program still come after their real delays.
 #pragma once
 
 #include "ByteLog.h"
@@ -36,7 +38,7 @@ public:
     void InjectFault(SimFault fault);
     // Sends bytes at once, outside any reply (stray bytes on an idle line).
     void SendRaw(std::vector<std::uint8_t> bytes);
-    // Virtual time only: moves time on by 'ms' and returns when everything due has been sent.
+    // Moves the device's time on by 'ms' and returns when everything due by then has been sent.
     void Advance(std::int64_t ms);
     // Returns once the device has taken (and the log holds) every byte the program wrote before the
     // call, so that a test that stepped the program in virtual time reads the log without a race.
@@ -61,6 +63,7 @@ private:
     CByteLog m_log;
     int m_wake;
     std::chrono::steady_clock::time_point m_start;
+    std::atomic<std::int64_t> m_realAhead{0}; // real time: how far Advance has moved the device on
     std::thread m_thread;
     std::atomic<bool> m_running{false};
 

@@ -100,7 +100,7 @@ TEST_F(FieldTestTest, StartsIntoTheUnitsMemoryInTheFrameLengthChosen)
         EXPECT_NE(std::search(commands.begin(), commands.end(), conditions.begin(), conditions.end()), commands.end());
         EXPECT_EQ(c.start, commands.back());
         // The breaths of that start make rows, in frames of its length.
-        ASSERT_TRUE(UiPump::RunUntil([&] { return LastRowTime(*doc) >= 30; }));
+        ASSERT_TRUE(BreatheUntil(m_line->Sim(), [&] { return LastRowTime(*doc) >= 30; }));
         doc->OnCmdMsg(ID_TEST_STOP, CN_COMMAND, nullptr);
         ASSERT_TRUE(UiPump::RunUntil([&] { return !doc->IsAcquisitionThreadRunning(); }));
         doc->OnCloseDocument();
@@ -147,7 +147,7 @@ TEST_F(FieldTestTest, RecordedAloneReopenedReadBackAndSaved)
     CDocOfflineTest* doc = Start();
     ASSERT_TRUE(doc) << m_answers->LastText().GetString();
     EXPECT_EQ(2, App().m_nFieldTestFlashRecord.load());
-    ASSERT_TRUE(UiPump::RunUntil([&] { return LastRowTime(*doc) >= 60; }));
+    ASSERT_TRUE(BreatheUntil(m_line->Sim(), [&] { return LastRowTime(*doc) >= 60; }));
 
     // The disconnect: the unit records on alone, the PC's part ends, the file is saved (Yes).
     doc->OnCmdMsg(ID_FIELD_DISCONNECT, CN_COMMAND, nullptr);
@@ -163,8 +163,7 @@ TEST_F(FieldTestTest, RecordedAloneReopenedReadBackAndSaved)
 
     // The unit records the rest of the test alone; meanwhile the program ends with the test on the unit.
     const size_t breathsInTest = ShortExerciseTest().Generate().size();
-    ASSERT_TRUE(UiPump::RunUntil([&] { return m_unit->RecordBreaths(2).size() == breathsInTest; },
-                                 std::chrono::seconds(90)));
+    ASSERT_TRUE(BreatheUntil(m_line->Sim(), [&] { return m_unit->RecordBreaths(2).size() == breathsInTest; }));
     doc->OnCloseDocument();
     EXPECT_EQ(1, App().m_nContinueTest.load());
     EXPECT_EQ(path, App().m_strStartedTestFile);

@@ -33,14 +33,14 @@ namespace {
 class ExerciseTestRunTest : public SimulatedRunTest {
 protected:
     // A new laboratory test started on the unit of 'line', its control phase ended after 30 s.
-    CVamberDoc* StartLaboratoryTest()
+    CVamberDoc* StartLaboratoryTest(CSimHost& unit)
     {
         CVamberDoc* doc = New(TEST_KIND_ONLINE);
         if (!doc)
             return nullptr;
         doc->OnNewTest();
         doc->OnCmdMsg(ID_TEST_START, CN_COMMAND, nullptr);
-        if (!doc->m_bRunning || !UiPump::RunUntil([&] { return LastRowTime(*doc) >= 30; }))
+        if (!doc->m_bRunning || !BreatheUntil(unit, [&] { return LastRowTime(*doc) >= 30; }))
             return nullptr;
         doc->OnCmdMsg(ID_TEST_TEST_START, CN_COMMAND, nullptr);
         return doc;
@@ -78,13 +78,13 @@ TEST_F(ExerciseTestRunTest, ALaboratoryTestFromStartToItsSavedFile)
     EXPECT_EQ(commands.back(), UNIT_CMD_START_CABLE);
 
     // The control phase gives rows, which "Test Start" drops.
-    ASSERT_TRUE(UiPump::RunUntil([&] { return LastRowTime(*doc) >= 30; }));
+    ASSERT_TRUE(BreatheUntil(line.Sim(), [&] { return LastRowTime(*doc) >= 30; }));
     doc->OnCmdMsg(ID_TEST_TEST_START, CN_COMMAND, nullptr);
     EXPECT_EQ(App().m_nState & VS_CONTROL_PHASE, 0);
     EXPECT_LT(LastRowTime(*doc), 30);
 
     // Rows of the rest and the warm-up, then the user's stop.
-    ASSERT_TRUE(UiPump::RunUntil([&] { return LastRowTime(*doc) >= 300; }, std::chrono::seconds(60)));
+    ASSERT_TRUE(BreatheUntil(line.Sim(), [&] { return LastRowTime(*doc) >= 300; }));
     doc->OnCmdMsg(ID_TEST_STOP, CN_COMMAND, nullptr);
     EXPECT_EQ(App().m_nState & VS_RESULTS, VS_RESULTS);
     ASSERT_TRUE(UiPump::RunUntil([&] { return !doc->IsAcquisitionThreadRunning() && !doc->m_pErgospirometer; }));
@@ -194,9 +194,9 @@ TEST_F(ExerciseTestRunTest, ABigErgometerTestDrivesTheBicycleThroughTheProgramme
 TEST_F(ExerciseTestRunTest, AUnitThatFallsSilentLosesNothing)
 {
     SimLine line(FastMeasuringUnit(40));
-    CVamberDoc* doc = StartLaboratoryTest();
+    CVamberDoc* doc = StartLaboratoryTest(line.Sim());
     ASSERT_TRUE(doc) << m_answers->LastText().GetString();
-    ASSERT_TRUE(UiPump::RunUntil([&] { return LastRowTime(*doc) >= 90; }));
+    ASSERT_TRUE(BreatheUntil(line.Sim(), [&] { return LastRowTime(*doc) >= 90; }));
     line.Sim().InjectFault(SimFault::Silence(-1));
     int rows = 0;
     {
@@ -220,7 +220,7 @@ TEST_F(ExerciseTestRunTest, AUnitThatFallsSilentLosesNothing)
 TEST_F(ExerciseTestRunTest, AStopRacingTheAutomaticEndEndsTheTestOnce)
 {
     SimLine line(FastMeasuringUnit(40));
-    CVamberDoc* doc = StartLaboratoryTest();
+    CVamberDoc* doc = StartLaboratoryTest(line.Sim());
     ASSERT_TRUE(doc) << m_answers->LastText().GetString();
     m_main->m_commands.clear();
     std::thread programmeEnd([&] { doc->FinishTest(); });

@@ -1,6 +1,14 @@
 // What the run tests against the simulated measuring unit share: their fixture (the application
-// set up for the unit, 15-s rows, every dialog answered OK), the newest row's time, the row at a time, and the check that the rows follow the
-// model the breaths were generated from.
+// set up for the unit, 15-s rows, every dialog answered OK), the breathing moved on until the
+// program has what a test waits for, the newest row's time, the row at a time, and the check that
+// the rows follow the model the breaths were generated from.
+//
+// The program stays on real time here. Its acquisition, the unit's answers and other workers run at
+// once, and a clock that advances itself would be moved on by whichever of them waits, outrunning
+// the unit's real-time frames that the program polls for (a pause, then what the line holds); a
+// clock stepped by hand would stop the exchanges the interface thread makes inside a command. So
+// the program's own pauses (about 50 ms a command, the zero check) stay real, and the unit's time is
+// what the tests move on.
 #pragma once
 
 #include "DocFixture.h"
@@ -11,13 +19,17 @@
 #include "measure/Record.h"
 #include "shell/VamberApp.h"
 
+#include "support/UiPump.h"
 #include "ui/UiHooks.h"
 
 #include "BreathGenerator.h"
+#include "SimHost.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -41,6 +53,24 @@ protected:
 
     UiHooks::ModalDialogHandler m_modal;
 };
+
+// Runs the program until 'done' holds, moving the unit's time on in small steps: the breaths come
+// as fast as the program takes them, not at the unit's pace, and keep their stamps. False when
+// 'bound' (real time) passed first.
+inline bool BreatheUntil(CSimHost& unit, const std::function<bool()>& done,
+                         std::chrono::milliseconds bound = std::chrono::seconds(60))
+{
+    // At most a few breaths a step, so that the line never holds more than the program reads.
+    constexpr std::int64_t StepMs = 50;
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        unit.Advance(StepMs);
+        UiPump::RunUntil(done, std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 // The newest row's time since the start, read as the views read it; -1 without rows.
 inline double LastRowTime(CVamberDoc& doc)

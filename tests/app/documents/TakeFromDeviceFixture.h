@@ -13,6 +13,7 @@
 #include "../measure/SimLine.h"
 #include "../shell/ModalScript.h"
 #include "SimulatedUnitSetup.h"
+#include "core/Clock.h"
 
 #include "GeneratedBreaths.h"
 #include "MeasuringUnitDevice.h"
@@ -26,7 +27,9 @@ protected:
         DocFixture::SetUp();
         SetUpForSimulatedUnit(App());
         App().SerialSettings(FALSE);
-        auto unit = std::make_unique<CMeasuringUnitDevice>(nullptr);
+        CMeasuringUnitDevice::Options options;
+        options.recordFramePeriodMs = 1; // the record is in the line before the program reads it
+        auto unit = std::make_unique<CMeasuringUnitDevice>(nullptr, options);
         m_unit = unit.get();
         m_line = std::make_unique<SimLine>(std::move(unit));
     }
@@ -91,6 +94,9 @@ protected:
         return texts;
     }
 
+    // The program's pauses between the unit's commands and frames pass at once (the record is read
+    // on the interface thread alone); the unit answers and streams in real time.
+    VirtualClock m_clock{0, true};
     CMeasuringUnitDevice* m_unit = nullptr;
     std::unique_ptr<SimLine> m_line;
 };

@@ -23,7 +23,9 @@ protected:
         App().m_nCom = int(kSimPort);
         App().m_nTimeout = 20;
         App().SerialSettings(FALSE);
-        auto unit = std::make_unique<CMeasuringUnitDevice>(nullptr);
+        CMeasuringUnitDevice::Options options;
+        options.eraseMs = 5; // the unit's erase takes its time on the unit's clock, not on the program's
+        auto unit = std::make_unique<CMeasuringUnitDevice>(nullptr, options);
         m_device = unit.get();
         m_line = std::make_unique<SimLine>(std::move(unit));
         doc = NewTest();
@@ -42,6 +44,9 @@ protected:
                 m_device->StoreRecord(int(i), {}, std::uint8_t(states[i]));
     }
 
+    // The pauses between the unit's commands and the read time-outs pass at once; the unit answers
+    // in real time.
+    VirtualClock m_clock{0, true};
     CMeasuringUnitDevice* m_device = nullptr;
     std::unique_ptr<SimLine> m_line;
     CVamberDoc* doc = nullptr;
@@ -81,7 +86,6 @@ TEST_F(DeviceMemoryTest, NoFreeRecordAndASilentUnit)
 {
     Store(std::vector<int>(10, 85));
     EXPECT_EQ(-1, doc->FindFreeRecord());
-    VirtualClock clock(0, true);
     m_line->Sim().InjectFault(SimFault::Silence(1000));
     EXPECT_EQ(-2, doc->FindFreeRecord());
 }

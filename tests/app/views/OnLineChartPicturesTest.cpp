@@ -6,6 +6,7 @@
 
 #include "views/ViewChartCO.h"
 
+#include "../../resources/Vamber/resource.h"
 #include "support/UiPump.h"
 #include "ui/UiHooks.h"
 
@@ -13,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace {
 
@@ -23,6 +25,21 @@ int CountColour(const QImage& image, const CRect& area, COLORREF colour)
         for (int x = std::max(0, int(area.left)); x < std::min(image.width(), int(area.right)); ++x)
             hits += image.pixel(x, y) == Rgb(colour);
     return hits;
+}
+
+// A finished test of five minutes' breathing, flow and volume shown 20 s a window in the test
+// window at 1400 x 900, painted.
+void ShowFinishedTestIn(CViewChartOnLine* chart, CVamberDoc* doc, CWnd* main, CChartOnLineData& data)
+{
+    theApp().m_nState = VS_TEST_OPEN | VS_RESULTS;
+    AddBreathing(data, 0.0, 300.0);
+    chart->SetChannelString("1100");
+    chart->m_dTimeWindow = 20.0;
+    main->MoveWindow(0, 0, 1400, 900);
+    doc->ArrangeViews();
+    chart->Invalidate();
+    UiPump::Pump();
+    chart->UpdateWindow();
 }
 
 } // namespace
@@ -41,15 +58,7 @@ TEST_F(OnLineChartTest, TheLiveWindowShowsEveryChannel)
 
 TEST_F(OnLineChartTest, AFinishedTestPagesThroughItsSamplesWithTheScrollBar)
 {
-    App().m_nState = VS_TEST_OPEN | VS_RESULTS;
-    AddBreathing(Data(), 0.0, 300.0);
-    m_chart->SetChannelString("1100");
-    m_chart->m_dTimeWindow = 20.0;
-    m_main->MoveWindow(0, 0, 1400, 900);
-    m_doc->ArrangeViews();
-    m_chart->Invalidate();
-    UiPump::Pump();
-    m_chart->UpdateWindow();
+    ShowFinishedTestIn(m_chart, m_doc, m_main, Data());
     ASSERT_TRUE(m_chart->m_bScrollMode);
     m_chart->OnHScrollChart(SB_THUMBTRACK, CViewChartOnLine::ScrollLimit / 3, nullptr);
     m_chart->UpdateWindow();
@@ -62,6 +71,49 @@ TEST_F(OnLineChartTest, AFinishedTestPagesThroughItsSamplesWithTheScrollBar)
     m_chart->GetClientRect(&client);
     EXPECT_GT(CountColour(m_chart->BackingImage(), client, m_chart->CurveColour(0)), 100);
     EXPECT_GT(CountColour(m_chart->BackingImage(), client, m_chart->CurveColour(1)), 100);
+}
+
+// The x of every pixel that differs between two images of one size.
+static std::set<int> ChangedColumns(const QImage& a, const QImage& b, int& changed)
+{
+    std::set<int> columns;
+    changed = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                columns.insert(x);
+                ++changed;
+            }
+    return columns;
+}
+
+// The indicator over the history view is a column one pixel wide, inverted over the plot's height
+// at the mouse; moving on puts the column it leaves back; switched off, the chart is as it was.
+TEST_F(OnLineChartTest, TheIndicatorIsAOnePixelColumnThatFollowsTheMouse)
+{
+    ShowFinishedTestIn(m_chart, m_doc, m_main, Data());
+    ASSERT_TRUE(m_chart->m_bScrollMode);
+    const QImage plain = m_chart->BackingImage().copy();
+    m_chart->SendMessage(WM_COMMAND, ID_CHART_INDICATOR, 0);
+    ASSERT_TRUE(m_chart->m_bIndicatorMode);
+
+    const int y = m_chart->m_rcPlotD.CenterPoint().y;
+    for (int x : {m_chart->SampleAreaOrigin().x + 100, m_chart->SampleAreaOrigin().x + 300}) {
+        SCOPED_TRACE(x);
+        m_chart->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        int changed = 0;
+        const std::set<int> columns = ChangedColumns(plain, m_chart->BackingImage(), changed);
+        ASSERT_EQ(columns.size(), 1u);
+        EXPECT_NEAR(*columns.begin(), x - 1, 1);
+        EXPECT_EQ(changed, m_chart->m_rcPlotD.Height());
+    }
+    m_chart->BackingImage().save(QString::fromStdString(PictureFile("online-indicator.png")));
+
+    m_chart->SendMessage(WM_COMMAND, ID_CHART_INDICATOR, 0);
+    UiPump::Pump();
+    m_chart->UpdateWindow();
+    int changed = 0;
+    EXPECT_TRUE(ChangedColumns(plain, m_chart->BackingImage(), changed).empty());
 }
 
 class CardiacOutputChartTest : public ChartTest {

@@ -113,6 +113,23 @@ TEST(EchoChecksumDevice, SplitFaultSendsTheFrameInTwoWrites)
     EXPECT_EQ(program.Receive(5), (Bytes{0x01, 0x02, 0xFF, 0x02, 0x39}));
 }
 
+// In real time the test may move the device on: the rest of a frame split by a minute's gap goes at
+// once, and the device's clock shows the minute.
+TEST(EchoChecksumDevice, RealTimeMovedOnSendsWhatWasDueAtOnce)
+{
+    CSimHost sim(MeasuringUnit());
+    sim.Start();
+    Client program(sim.SlavePath());
+    sim.InjectFault(SimFault::Split(2, 60000));
+    program.Send({0x39});
+    ASSERT_TRUE(sim.Log().WaitSent(2, kBound));
+    const std::int64_t before = sim.NowMs();
+    sim.Advance(60000);
+    EXPECT_EQ(sim.Log().SentTotal(), 5u);
+    EXPECT_GE(sim.NowMs() - before, 60000);
+    EXPECT_EQ(program.Receive(5), (Bytes{0x01, 0x02, 0xFF, 0x02, 0x39}));
+}
+
 TEST(EchoChecksumDevice, LastingSilenceUntilCountRunsOut)
 {
     CSimHost sim(MeasuringUnit(), SimTime::Virtual);
