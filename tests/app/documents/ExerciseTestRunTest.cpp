@@ -65,10 +65,13 @@ TEST_F(ExerciseTestRunTest, ALaboratoryTestFromStartToItsSavedFile)
     m_main->m_commands.clear();
     doc->OnCmdMsg(ID_TEST_START, CN_COMMAND, nullptr);
     {
-        std::string dbg;
-        for (auto c : static_cast<CMeasuringUnitDevice&>(line.Sim().Device()).Commands()) dbg += std::to_string(c) + " ";
-        for (auto& b : m_answers->Boxes()) dbg += std::string("\nBOX: ") + b.text.GetString();
-        ASSERT_TRUE(doc->m_bRunning) << dbg;
+        // A start that fails says what the unit was sent and what the program said.
+        std::string why = "unit commands:";
+        for (auto command : static_cast<CMeasuringUnitDevice&>(line.Sim().Device()).Commands())
+            why += " " + std::to_string(command);
+        for (auto& box : m_answers->Boxes())
+            why += std::string("\nmessage: ") + box.text.GetString();
+        ASSERT_TRUE(doc->m_bRunning) << why;
     }
     EXPECT_EQ(App().m_nState & (VS_ACQUISITION | VS_CONTROL_PHASE), VS_ACQUISITION | VS_CONTROL_PHASE);
     EXPECT_NE(std::find(m_main->m_commands.begin(), m_main->m_commands.end(), UINT(ID_MAIN_ACQUISITION_STARTED)),
