@@ -199,6 +199,23 @@ protected:
             pages.pop_back();
         return pages;
     }
+    // The words of a text, whatever the blanks between them.
+    static std::vector<std::string> Words(const std::string& text)
+    {
+        std::istringstream in(text);
+        std::vector<std::string> words;
+        for (std::string word; in >> word;)
+            words.push_back(word);
+        return words;
+    }
+    // The text of the results table's cell in 'row' under the heading 'column', empty without one.
+    static std::string Cell(LabUser& user, long row, const char* column)
+    {
+        for (long c = 0; c < 40; ++c)
+            if (user.Cell(0, c) == column)
+                return user.Cell(row, c).Trim().GetString();
+        return {};
+    }
     template <class View>
     View* Pane(CVamberDoc& doc)
     {

@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int kSpeedUp = 40;
+// The time of the results table's first row, on the first table page.
+const std::string kFirstRow = "00:00:15";
 
 TEST_F(EvaluationDay, ABicycleTestIsEvaluatedPrintedAndReopened)
 {
@@ -108,7 +110,7 @@ TEST_F(EvaluationDay, ABicycleTestIsEvaluatedPrintedAndReopened)
         EXPECT_NE(pages[p].find("Page " + std::to_string(p + 1) + " / " + std::to_string(pages.size())), std::string::npos);
     }
     // Each part on its page(s), in the configuration's order.
-    const std::vector<std::string> parts = {"Time",  "00:00:15", "Resting phase mean values", "EVENTS:",
+    const std::vector<std::string> parts = {"Time",  kFirstRow, "Resting phase mean values", "EVENTS:",
                                             "Comment:", "Ergospirometry test report", "Report AT - 9 plot view",
                                             "Determine AT views"};
     size_t from = 0;
@@ -123,8 +125,25 @@ TEST_F(EvaluationDay, ABicycleTestIsEvaluatedPrintedAndReopened)
     EXPECT_NE(text.find("Dizziness"), std::string::npos);
     EXPECT_NE(text.find("Anareobic treshold values:"), std::string::npos);
     EXPECT_EQ(text.find("Didn't calculated"), std::string::npos) << "every threshold and the oxygen debt reported";
+    {
+        // The summary's AT line shows the table's AT row (the averaged row holding the AT) as the
+        // results table shows it; the CPET table's AT column the AT's own O2 uptake.
+        const long row = user.Table()->m_nAtRow + CTableView::HeaderRows;
+        ASSERT_GE(row, CTableView::HeaderRows);
+        const std::string time = Cell(user, row, "Time");
+        ASSERT_FALSE(time.empty());
+        CString vo2;
+        vo2.Format("%.2f", map.GetATRecord().GetParamValue(CVamberDoc::P_VO2));
+        const size_t summary = text.find("Anareobic treshold values:");
+        ASSERT_NE(summary, std::string::npos);
+        EXPECT_NE(text.find(time, summary), std::string::npos) << time;
+        const std::regex cpetVO2(R"(VO2 \(l/min\) +([0-9.]+) +([0-9.]+))");
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(text, m, cpetVO2)) << "the CPET table's VO2 line";
+        EXPECT_EQ(m[2].str(), vo2.GetString()) << "the CPET table's AT column";
+    }
     for (int p = 1; p <= int(pages.size()); ++p)
-        PdfPagePicture(live, p, m_dir.file("report-" + std::to_string(p) + ".png"));
+        PdfPagePicture(live, p, std::string(VAMBER_TEST_OUTPUT_DIR) + "/lab-day-report-" + std::to_string(p) + ".png");
 
     // The print preview: as many pages as the PDF, paged through to the last one by its Next Page
     // button, each page pictured; then closed.
@@ -137,7 +156,7 @@ TEST_F(EvaluationDay, ABicycleTestIsEvaluatedPrintedAndReopened)
         EXPECT_EQ(preview->GetCurrentPage(), page);
         UiPump::Pump();
         preview->GetWidget()->grab().toImage().save(
-            QString::fromStdString(m_dir.file("preview-" + std::to_string(page) + ".png")));
+            QString::fromStdString(std::string(VAMBER_TEST_OUTPUT_DIR) + "/lab-day-preview-" + std::to_string(page) + ".png"));
         preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT, 0);
     }
     EXPECT_EQ(preview->GetCurrentPage(), preview->GetPageCount()) << "no page after the last";
@@ -177,10 +196,30 @@ TEST_F(EvaluationDay, ABicycleTestIsEvaluatedPrintedAndReopened)
         EXPECT_EQ(reopened.GetATRecord().GetParamValue(p), atRecord.GetParamValue(p)) << p;
         EXPECT_EQ(reopened.GetRCPRecord().GetParamValue(p), rcpRecord.GetParamValue(p)) << p;
     }
+    // The report of the reopened test, printed once its table shows every row as the user sees
+    // it. What must be the same: the pages, each part on the same page, every page's header, the
+    // events and the comment; the values computed from the averaged rows (the results table, the
+    // summary, the CPET table, the charts' scales) follow the reopened test's rows (see above).
+    // The reopened test's table pages print no rows (their header only): not checked here.
+    ASSERT_TRUE(UiPump::RunUntil([&] { return user.TableRows() == Rows(*again) + CTableView::HeaderRows; }));
     const std::string second = PdfText(PrintToPdf("C:\\reports\\reopened.pdf"));
     std::ofstream(m_dir.file("reopened.txt")) << second;
-    EXPECT_NE(second.find("Anna Nowak"), std::string::npos);
-    EXPECT_EQ(second.find("Didn't calculated"), std::string::npos) << "every threshold and the oxygen debt reported";
+    const std::vector<std::string> reprinted = Pages(second);
+    ASSERT_EQ(reprinted.size(), pages.size()) << second;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE(testing::Message() << "page " << p + 1);
+        const std::vector<std::string> words = Words(pages[p]), again = Words(reprinted[p]);
+        const auto header = [](const std::vector<std::string>& w) {
+            const auto end = std::find(w.begin(), w.end(), "date:");
+            return std::vector<std::string>(w.begin(), end == w.end() ? end : std::min(end + 6, w.end()));
+        };
+        EXPECT_EQ(header(again), header(words));
+        for (const std::string& part : parts)
+            if (part != kFirstRow)
+                EXPECT_EQ(reprinted[p].find(part) != std::string::npos, pages[p].find(part) != std::string::npos) << part;
+        if (pages[p].find("EVENTS:") != std::string::npos || pages[p].find("Comment:") != std::string::npos)
+            EXPECT_EQ(again, words);
+    }
 }
 
 } // namespace
