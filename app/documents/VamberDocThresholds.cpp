@@ -266,8 +266,8 @@ void CVamberDoc::MarkBreathThreshold(BreathThreshold (CVamberDoc::*locate)(const
         EndThresholdOperation();
         return;
     }
-    SetMark(flag, index, record, row);
     perBreath.Unlock();
+    SetMark(flag, index, record, row);
     EndThresholdOperation();
 }
 
@@ -371,8 +371,17 @@ void CVamberDoc::FindAeT()
 
 void CVamberDoc::SetMark(DWORD& flag, LONG& index, CRecord& record, int r)
 {
-    index = r;
-    record.Assign(*m_pFullBreathMap->GetRecord(r));
+    // A threshold is a per-breath row, kept by its number (the threshold-row refresh after every
+    // load and store reads the per-breath row at it): a row of averaged rows is marked by the last
+    // breath it holds.
+    CFullBreathMap& map = *m_pFullBreathMap;
+    const double t = map.GetParamValue(r, P_TIME);
+    CBreathByBreathRows perBreath(map, CBreathByBreathRows::OnlyWhenAveraged);
+    int breath = 0;
+    while (breath + 1 < map.GetSize() && map.GetParamValue(breath + 1, P_TIME) <= t)
+        ++breath;
+    index = breath;
+    record.Assign(*map.GetRecord(breath));
     flag = 1;
     // The marks now come from the search; a mark set by hand from a chart clears this again.
     m_nAutoThresholdSearch = 1;

@@ -339,21 +339,56 @@ TEST_F(ThresholdDocTest, ATRCPAndAeTLieNearTheGeneratorsThresholds)
     EXPECT_EQ(doc->m_pFullBreathMap->GetSize(), doc->m_nTableRowsShown) << "the table refilled every row";
 }
 
-TEST_F(ThresholdDocTest, RCPOnAveragedRowsIsMatchedByTime)
+TEST_F(ThresholdDocTest, RCPOnAveragedRowsIsMatchedByTimeAndMarkedByTheRowsLastBreath)
 {
     LoadGenerated(ThresholdProtocol(), ThresholdSubject(), 0.01, 1);
     doc->FindRCP();
     ASSERT_TRUE(doc->m_pFullBreathMap->m_dwRCP);
     const double perBreath = MarkTime(doc->m_pFullBreathMap->m_nRCPIndex);
+    std::vector<double> breathTimes;
+    for (int r = 0; r < doc->m_pFullBreathMap->GetSize(); ++r)
+        breathTimes.push_back(MarkTime(r));
     doc->m_pFullBreathMap->SetInterval(30);
     const size_t boxes = m_answers->Boxes().size();
     doc->FindRCP();
     EXPECT_EQ(boxes, m_answers->Boxes().size()) << m_answers->LastText().GetString();
     EXPECT_EQ(30, doc->m_pFullBreathMap->GetInterval());
-    const LONG row = doc->m_pFullBreathMap->m_nRCPIndex;
-    // The averaged row that ends the interval holding the per-breath RCP.
-    EXPECT_GE(MarkTime(row), perBreath);
-    EXPECT_LT(MarkTime(row) - 30, perBreath);
+    // The averaged row that ends the interval holding the per-breath RCP, kept as the last breath
+    // of that row: its number among the per-breath rows, its values.
+    const LONG breath = doc->m_pFullBreathMap->m_nRCPIndex;
+    ASSERT_GE(breath, 0);
+    ASSERT_LT(size_t(breath), breathTimes.size());
+    const double marked = breathTimes[size_t(breath)];
+    EXPECT_EQ(marked, doc->m_pFullBreathMap->GetRCPRecord().GetParamValue(CVamberDoc::P_TIME));
+    EXPECT_GE(marked, perBreath);
+    EXPECT_LT(marked - 30, perBreath);
+}
+
+TEST_F(ThresholdDocTest, ThresholdsMarkedOnAveragedRowsAreTheSameInTheSavedAndReopenedTest)
+{
+    LoadGenerated(ThresholdProtocol(), ThresholdSubject(), 0.01, 1);
+    CFullBreathMap& map = *doc->m_pFullBreathMap;
+    map.SetInterval(15);
+    doc->FindAT();
+    doc->FindRCP();
+    doc->FindAeT();
+    ASSERT_TRUE(map.m_dwAT && map.m_dwRCP && map.m_dwAeT) << m_answers->LastText().GetString();
+    const auto marks = [](CFullBreathMap& m) {
+        std::vector<double> values;
+        for (CRecord* mark : {&m.GetATRecord(), &m.GetRCPRecord(), &m.GetAeTRecord()})
+            for (int p : {int(CVamberDoc::P_TIME), int(CVamberDoc::P_VO2), int(CVamberDoc::P_HR)})
+                values.push_back(mark->GetParamValue(p));
+        return values;
+    };
+    const std::vector<double> found = marks(map);
+    std::filesystem::create_directories(Host("tests"));
+    ASSERT_TRUE(doc->OnSaveDocument("C:\\tests\\averaged.vmr"));
+    EXPECT_EQ(marks(map), found) << "the store's refresh of the threshold rows";
+    doc->SetModifiedFlag(FALSE);
+    doc->OnCloseDocument();
+    auto* opened = dynamic_cast<CDocOnlineTest*>(Open(TEST_KIND_ONLINE, "C:\\tests\\averaged.vmr"));
+    ASSERT_TRUE(opened) << m_answers->LastText().GetString();
+    EXPECT_EQ(marks(*opened->m_pFullBreathMap), found);
 }
 
 TEST_F(ThresholdDocTest, SearchesThatFindNothingSayWhyAndLeaveTheMarks)

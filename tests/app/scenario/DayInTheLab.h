@@ -109,6 +109,8 @@ protected:
             DialogDriver ergometer(device.m_ergometer);
             ergometer.SetCheck(IDC_ERGO_KELM_CONTROL, true);
             ergometer.Select(IDC_ERGO_DRIVEN_LIST, CPpErgometer::IndexOfType(driverType));
+            // A bicycle's load is its watts; a treadmill's comes from its grade and speed.
+            ergometer.Click(driverType > 50 ? IDC_ERGO_LOAD_BICYCLE : IDC_ERGO_LOAD_RUN);
             ASSERT_TRUE(device.SetActivePage(1));
             DialogDriver communication(device.m_communication);
             communication.SetText(IDC_COMM_UNIT_PORT, std::to_string(kUnitCom).c_str());
@@ -119,6 +121,7 @@ protected:
         EXPECT_TRUE(sheet.Done());
         EXPECT_EQ(App().m_nErgometrCooperationMode, 2);
         EXPECT_EQ(App().m_nErgometerTypeDriver, driverType);
+        EXPECT_EQ(App().m_nLoadType, driverType > 50 ? 1 : 0);
         EXPECT_EQ(App().m_nCom, kUnitCom);
         EXPECT_EQ(App().m_nErgometrDevCom, kErgometerCom);
     }
@@ -170,9 +173,10 @@ protected:
         EXPECT_TRUE(patient.Done()) << BoxTexts().GetString();
         EXPECT_NE(User().Title().Find("Nowak"), -1) << User().Title().GetString();
     }
-    // Test > Laboratory Test, then Test > Start, which asks for the programme first; the test
-    // running, null when it did not start.
-    CVamberDoc* StartTest(const std::vector<ProgrammePhase>& programme)
+    // Test > Laboratory Test, then Test > Start, which asks for the programme first (or, when the
+    // program drives no ergometer, Test > Test Phases before it); the test running, null when it did
+    // not start.
+    CVamberDoc* StartTest(const std::vector<ProgrammePhase>& programme, bool askedAtStart = true)
     {
         if (!User().Choose({"Test", "Laboratory Test"})) {
             ADD_FAILURE() << User().Why();
@@ -184,24 +188,17 @@ protected:
             return nullptr;
         }
         ModalScript phases;
-        phases.Then([&](CDialog& dialog, DialogDriver& driver) {
-            for (const ProgrammePhase& phase : programme) {
-                CPhase length;
-                length.SetSeconds(phase.seconds);
-                dynamic_cast<CDateTimeCtrl&>(*dialog.GetDlgItem(IDC_PHASES_TIME)).SetTime(length.m_duration);
-                if (driver.IsEnabled(IDC_PHASES_LOAD)) {
-                    driver.SetText(IDC_PHASES_LOAD, Number(phase.load));
-                    driver.SetText(IDC_PHASES_MAX_LOAD, Number(phase.maxLoad));
-                } else {
-                    driver.SetText(IDC_PHASES_SPEED, Number(phase.speed));
-                    driver.SetText(IDC_PHASES_MAX_SPEED, Number(phase.maxSpeed));
-                    driver.SetText(IDC_PHASES_GRADE, Number(phase.grade));
-                    driver.SetText(IDC_PHASES_MAX_GRADE, Number(phase.maxGrade));
-                }
-                driver.Click(IDC_PHASES_ADD);
+        if (!askedAtStart) {
+            ModalScript typed;
+            typed.Then(TypeProgramme(programme));
+            if (!User().Choose({"Test", "Test Phases..."})) {
+                ADD_FAILURE() << User().Why();
+                return nullptr;
             }
-            driver.PressOk();
-        });
+            EXPECT_TRUE(typed.Done());
+        } else {
+            phases.Then(TypeProgramme(programme));
+        }
         // The energy analysis asks for its least reference phase: the shortest it takes.
         phases.Then([](CDialog& dialog, DialogDriver& driver) {
             EXPECT_EQ(dialog.GetTemplateId(), UINT(IDD_METABOLISM_ANALYSE));
@@ -221,6 +218,28 @@ protected:
         }
         return doc;
     }
+    // The step of the "Test phases" window: the programme typed in, phase by phase.
+    static ModalScript::Step TypeProgramme(const std::vector<ProgrammePhase>& programme)
+    {
+        return [programme](CDialog& dialog, DialogDriver& driver) {
+            for (const ProgrammePhase& phase : programme) {
+                CPhase length;
+                length.SetSeconds(phase.seconds);
+                dynamic_cast<CDateTimeCtrl&>(*dialog.GetDlgItem(IDC_PHASES_TIME)).SetTime(length.m_duration);
+                if (driver.IsEnabled(IDC_PHASES_LOAD)) {
+                    driver.SetText(IDC_PHASES_LOAD, Number(phase.load));
+                    driver.SetText(IDC_PHASES_MAX_LOAD, Number(phase.maxLoad));
+                } else {
+                    driver.SetText(IDC_PHASES_SPEED, Number(phase.speed));
+                    driver.SetText(IDC_PHASES_MAX_SPEED, Number(phase.maxSpeed));
+                    driver.SetText(IDC_PHASES_GRADE, Number(phase.grade));
+                    driver.SetText(IDC_PHASES_MAX_GRADE, Number(phase.maxGrade));
+                }
+                driver.Click(IDC_PHASES_ADD);
+            }
+            driver.PressOk();
+        };
+    }
     // The step of a window that runs for 'ms' by itself (ventilation, zeroing): the technician
     // waits it out. The time passes on a virtual clock that takes over from the real one for the
     // wait, starting where it stands.
@@ -238,15 +257,31 @@ protected:
     static int RunVamber(std::vector<std::string> args)
     {
         args.insert(args.begin(), VAMBER_PROGRAM);
+        return Run(std::move(args));
+    }
+    // The program args[0] run with the rest of 'args'; its exit status, -1 when it did not end.
+    static int Run(std::vector<std::string> args)
+    {
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
         pid_t child = 0;
-        if (posix_spawn(&child, VAMBER_PROGRAM, nullptr, nullptr, argv.data(), environ) != 0)
+        if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
             return -1;
         int status = 0;
         return waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // The loads the bicycle was set to, in order.
+    static std::vector<double> BicycleLoads(CSimHost& bicycle)
+    {
+        const std::vector<std::uint8_t> bytes = bicycle.Log().Received();
+        std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+        std::vector<double> set;
+        for (std::string line; std::getline(lines, line);)
+            if (double watts = 0; std::sscanf(line.c_str(), "power %lf", &watts) == 1)
+                set.push_back(watts);
+        return set;
     }
     // File > Open, the file chosen in the file window.
     void OpenFile(const CString& path)

@@ -80,16 +80,7 @@ TEST_F(FullDayInTheLab, ABicycleTestFromTheSetUpToItsReopenedFile)
     }
     ASSERT_TRUE(UiPump::RunUntil([&] { return LastRowTime(*doc) >= 30; }));
     ASSERT_TRUE(user.Choose({"Test", "Test Start"})) << user.Why();
-    // The loads the bicycle was set to, in order.
-    auto loads = [&] {
-        const std::vector<std::uint8_t> bytes = bicycle.Log().Received();
-        std::istringstream lines(std::string(bytes.begin(), bytes.end()));
-        std::vector<double> set;
-        for (std::string line; std::getline(lines, line);)
-            if (double watts = 0; std::sscanf(line.c_str(), "power %lf", &watts) == 1)
-                set.push_back(watts);
-        return set;
-    };
+    const auto loads = [&] { return BicycleLoads(bicycle); };
     auto recoveryReached = [&] {
         const std::vector<double> set = loads();
         const auto top = std::max_element(set.begin(), set.end());
