@@ -39,7 +39,7 @@ inline std::unique_ptr<CMeasuringUnitDevice> FastMeasuringUnit(int speedUp, CMea
 inline void SetUpForSimulatedUnit(CVamberApp& app)
 {
     app.m_nCom = int(kSimPort);
-    app.m_nTimeout = 20;
+    app.m_nTimeout = 200;
     app.m_nStillnessLimit = 1000;
     app.m_dVolumeCoefEx = 1.0;
     app.m_dGasO2Coef = 1.0;

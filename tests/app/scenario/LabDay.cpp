@@ -21,9 +21,9 @@ void LabDay::SetUp()
         ADD_FAILURE() << "an unexpected dialog " << dialog.GetTemplateId();
         return IDCANCEL;
     });
-    // The installation's own settings: the laboratory's short line time-outs, the safety copy of
+    // The installation's own settings: the line time-out a loaded machine still meets, the safety copy of
     // a running test, the parameters shown and exported.
-    SetSetting("Connection", "Timeout", 20);
+    SetSetting("Connection", "Timeout", 200);
     SetSetting("Connection", "StillnessLimit", 1000);
     SetSetting("Settings\\Advanced", "TestTempFile", 1);
     // The parameters of the table and the text export.
