@@ -69,6 +69,10 @@ END_MESSAGE_MAP()
 
 namespace {
 
+// The "SourceHr" values of the heart rate taken from an outside program.
+constexpr int kHeartRateFromVentra = 4;
+constexpr int kHeartRateFromTombel = 5;
+
 constexpr double HalfSecondInDays = 1.0 / 172800.0;
 constexpr double CoefficientMin = 0.8;
 constexpr double CoefficientMax = 1.2;
@@ -328,6 +332,11 @@ void CDocTorviTest::SaveTestResult()
     RowsByTheTestsPhases();
     if (app.m_nShowFinishTestReason)
         OnFinishTestReason();
+    if (m_bBridgeLinkStarted) {
+        if (frame)
+            frame->StopBridgeLinks();
+        m_bBridgeLinkStarted = 0;
+    }
     CMainFrame::CloseQuenor();
     m_pTestData->m_dwIndirectCalorimetry = DWORD(app.m_nIndirectCalorymetry);
     m_pTestData->m_dwValveSystem = DWORD(app.m_nValveSystem);
@@ -487,10 +496,30 @@ void CDocTorviTest::OnStart()
         app.m_pOximetryServer = new CServerApp;
         app.m_pOximetryServer->OpenServer(OximetryProgram, m_hMainWnd, OximetryParams, ShowMinimised);
     }
+    StartBridgeLink();
     m_pFullBreathMap->GetWindow().SetLength(1);
     if (app.m_nTestTempFile)
         OpenCrashFile();
     StartAcquisition();
+}
+
+void CDocTorviTest::StartBridgeLink()
+{
+    CVamberApp& app = theApp();
+    CMainFrame* frame = app.GetMainFrame();
+    if (!frame || app.m_nReadVentraInternal)
+        return;
+    // The heart rate comes from the Tombel bridge, which is told the ECG leads once it listens, or
+    // from the heart-rate receiver program; both are told at the end that the test ended.
+    if (app.m_nSourceHr == kHeartRateFromTombel) {
+        if (frame->StartTombelLink()) {
+            Sleep(300);
+            frame->SendTombelLeadSelection();
+            m_bBridgeLinkStarted = 1;
+        }
+    } else if (app.m_nSourceHr == kHeartRateFromVentra && frame->StartVentraLink()) {
+        m_bBridgeLinkStarted = 1;
+    }
 }
 
 BOOL CDocTorviTest::AskRemoveRecords()

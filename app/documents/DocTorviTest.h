@@ -115,7 +115,7 @@ public:
     COleDateTime m_testStart;          // when the measurement started
     int m_nControlPhaseWarningStep = 5; // minutes between two reminders
     int m_nNextControlPhaseWarning = 5; // minutes since the start of the next one
-    int m_bBridgeLinkStarted = 0;
+    int m_bBridgeLinkStarted = 0; // a heart-rate link this test started and ends
     int m_bLongFrames = 0;
     HANDLE m_hBloodPressureThread = nullptr;
     CBloodManometer* m_pBloodManometer = nullptr; // owned
@@ -127,6 +127,10 @@ public:
     int FindFreeDeviceRecord();
     // Set by StopBloodPressure: the blood-pressure thread ends after its pass, running or not.
     std::atomic<bool> m_bStopBloodPressure{false};
+
+    // At the start, unless the unit's own heart rate is read: the link to the Tombel bridge
+    // ("SourceHr" 5) or to the heart-rate receiver program (4); remembered for the end.
+    void StartBridgeLink();
 
 protected:
     explicit CDocTorviTest(const char* testKindKey);

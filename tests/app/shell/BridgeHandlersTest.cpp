@@ -375,6 +375,34 @@ TEST_F(BridgeHandlersTest, VentraLinkPresentAbsentOrNotStartable)
     PostMessage(ventra, WM_CLOSE, 0, 0);
 }
 
+// A test whose heart rate comes from the receiver program links to it when it starts and tells it
+// at its end; with the unit's own heart rate it links to nothing.
+TEST_F(BridgeHandlersTest, ATestLinksToTheHeartRateProgramOnlyWhenItIsTheSource)
+{
+    VirtualClock clock(kClockStart);
+    PeerWaitStepper stepper(clock, BridgeMessages::VentraClass);
+    InstallPeer("Ventra.exe");
+    App().m_nSourceHr = 4;
+    App().m_nReadVentraInternal = 1;
+    m_doc->StartBridgeLink();
+    EXPECT_EQ(FindWindow(BridgeMessages::VentraClass, nullptr), nullptr);
+    EXPECT_FALSE(m_doc->m_bBridgeLinkStarted);
+
+    App().m_nReadVentraInternal = 0;
+    m_doc->StartBridgeLink();
+    EXPECT_TRUE(m_doc->m_bBridgeLinkStarted);
+    HWND ventra = FindWindow(BridgeMessages::VentraClass, nullptr);
+    ASSERT_NE(ventra, nullptr);
+    m_doc->SaveTestResult();
+    EXPECT_FALSE(m_doc->m_bBridgeLinkStarted);
+    Relay(ventra, 4, 0); // the peer writes its log
+    const long frame = long(BridgeMessages::HandleLow16(Frame()->GetSafeHwnd()));
+    std::ostringstream expected;
+    expected << "1 " << frame << "\n5 " << frame << '\n';
+    EXPECT_EQ(Log("Ventra.exe"), expected.str());
+    PostMessage(ventra, WM_CLOSE, 0, 0);
+}
+
 TEST_F(BridgeHandlersTest, OximetryValuesAreBoundedAndFollowTheSettings)
 {
     const auto packed = [](int hr, int spo2) { return WPARAM((hr << 16) | spo2); };
