@@ -32,6 +32,7 @@
 #include <memory>
 #include <fstream>
 #include <iterator>
+#include <regex>
 
 namespace {
 
@@ -728,4 +729,50 @@ TEST_F(ReportTableTest, ATableTooWideForThePageIsReplacedByItsMessage)
     // Every catalogue column: far wider than the page. The message stands under the institution.
     EXPECT_EQ(page.TextAt(Str(Text(IDS_REPORT_TABLE_TOO_WIDE))), CPoint(30, 160));
     EXPECT_TRUE(page.Texts("DrawText").empty());
+}
+
+// A test saved and opened again from its file prints the same report: the table pages carry the
+// rows the reopened table shows, and every page names the one page count of the whole report.
+TEST_F(FullReportTest, AReopenedTestPrintsItsTableRowsAndOnePageCount)
+{
+    const int rows = m_doc->m_pFullBreathMap->GetSize();
+    ASSERT_GT(rows, 10);
+    std::filesystem::create_directories(Host("tests"));
+    ASSERT_TRUE(m_doc->OnSaveDocument("C:\\tests\\reopened.vmr"));
+    m_doc->SetModifiedFlag(FALSE);
+    m_doc->OnCloseDocument();
+    m_doc = dynamic_cast<CDocOnlineTest*>(Open(TEST_KIND_ONLINE, "C:\\tests\\reopened.vmr"));
+    ASSERT_TRUE(m_doc) << m_answers->LastText().GetString();
+    m_table = nullptr;
+    for (CView* view : m_doc->GetViews())
+        if (dynamic_cast<CTableView*>(view))
+            m_table = view;
+    ASSERT_TRUE(m_table);
+    const int shown = m_doc->m_pFullBreathMap->GetSize();
+    ASSERT_GT(shown, 10);
+
+    const std::string path = m_dir.file("reopened.pdf");
+    const int pages = PrintToPdf(path, QPageLayout::Portrait);
+    ASSERT_GT(pages, 3);
+    const std::string text = PdfText(path);
+    if (text.empty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const std::regex number(R"(Page (\d+) / (\d+))");
+    std::vector<int> seen;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), number); it != std::sregex_iterator(); ++it) {
+        seen.push_back(std::stoi((*it)[1]));
+        EXPECT_EQ(std::stoi((*it)[2]), pages) << (*it)[0];
+    }
+    EXPECT_EQ(int(seen.size()), pages);
+    // Every row of the table printed, as the reopened test holds it: the first and the last row's
+    // time (hh:mm:ss) and the serial number of the last.
+    const auto clock = [&](int row) {
+        const int t = int(m_doc->m_pFullBreathMap->GetParamValue(row, CVamberDoc::P_TIME));
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", t / 3600, t / 60 % 60, t % 60);
+        return std::string(text);
+    };
+    const std::regex lastRow(" " + std::to_string(shown) + " +" + clock(shown - 1) + " ");
+    EXPECT_NE(text.find(clock(0)), std::string::npos) << "the first row";
+    EXPECT_TRUE(std::regex_search(text, lastRow)) << "the last row, " << shown << " at " << clock(shown - 1);
 }

@@ -103,6 +103,7 @@ TEST_F(EvaluationDay, ABicycleTestIsEvaluatedPrintedAndReopened)
     const std::string text = PdfText(live);
     const std::vector<std::string> pages = Pages(text);
     std::ofstream(m_dir.file("live.txt")) << text;
+    std::ofstream(std::string(VAMBER_TEST_OUTPUT_DIR) + "/lab-day-live.txt") << text;
     ASSERT_GE(pages.size(), 8u) << text;
     for (size_t p = 0; p < pages.size(); ++p) {
         SCOPED_TRACE(testing::Message() << "page " << p + 1);
@@ -167,14 +168,10 @@ TEST_F(EvaluationDay, ABicycleTestIsEvaluatedPrintedAndReopened)
     // 7. Saved, closed, opened again from its file.
     const int rows = Rows(*doc);
     const int breaths = map.GetBreathCount();
-    std::vector<double> times, vo2;
-    for (int r = 0; r < rows; ++r) {
+    std::vector<double> times;
+    for (int r = 0; r < rows; ++r)
         times.push_back(map.GetParamValue(r, CVamberDoc::P_TIME));
-        vo2.push_back(map.GetParamValue(r, CVamberDoc::P_VO2));
-    }
     const CRecord atRecord = map.GetATRecord(), rcpRecord = map.GetRCPRecord();
-    const int restEnd = doc->m_pPhaseData->GetRealPhases().front().GetSeconds();
-    const int interval = map.GetInterval();
     const CString path = doc->GetPathName();
     ASSERT_TRUE(user.Choose({"File", "Save"})) << user.Why();
     ASSERT_TRUE(user.Choose({"File", "Close"})) << user.Why();
@@ -184,12 +181,10 @@ TEST_F(EvaluationDay, ABicycleTestIsEvaluatedPrintedAndReopened)
     ASSERT_NE(again, nullptr) << BoxTexts().GetString();
     CFullBreathMap& reopened = *again->m_pFullBreathMap;
     EXPECT_EQ(reopened.GetBreathCount(), breaths);
-    // The reopened test averages its rows afresh, each real phase from its start (rows at other
-    // times than the live ones, and more of them): the documents' averaging of a file, which is
-    // being mended apart from this test. The rows whose interval lies wholly in the rest are the
-    // same.
-    ASSERT_GE(Rows(*again), rows);
-    for (int r = 0; r < rows && times[size_t(r)] + interval <= restEnd; ++r)
+    // The reopened test averages its rows as the live test did at its end, each real phase from
+    // its start: the same rows at the same times.
+    ASSERT_EQ(Rows(*again), rows);
+    for (int r = 0; r < rows; ++r)
         EXPECT_EQ(reopened.GetParamValue(r, CVamberDoc::P_TIME), times[size_t(r)]) << "row " << r;
     ASSERT_TRUE(reopened.m_dwAT && reopened.m_dwRCP);
     for (int p : {int(CVamberDoc::P_TIME), int(CVamberDoc::P_VO2), int(CVamberDoc::P_VCO2), int(CVamberDoc::P_HR)}) {
@@ -197,29 +192,21 @@ TEST_F(EvaluationDay, ABicycleTestIsEvaluatedPrintedAndReopened)
         EXPECT_EQ(reopened.GetRCPRecord().GetParamValue(p), rcpRecord.GetParamValue(p)) << p;
     }
     // The report of the reopened test, printed once its table shows every row as the user sees
-    // it. What must be the same: the pages, each part on the same page, every page's header, the
-    // events and the comment; the values computed from the averaged rows (the results table, the
-    // summary, the CPET table, the charts' scales) follow the reopened test's rows (see above).
-    // The reopened test's table pages print no rows (their header only): not checked here.
+    // it, is the first report word for word: the same rows, thresholds, events, comment and test
+    // date, and the header's page count one number for the whole report. Nothing on the pages
+    // tells when they were printed or from which file, so nothing may differ.
     ASSERT_TRUE(UiPump::RunUntil([&] { return user.TableRows() == Rows(*again) + CTableView::HeaderRows; }));
     const std::string second = PdfText(PrintToPdf("C:\\reports\\reopened.pdf"));
     std::ofstream(m_dir.file("reopened.txt")) << second;
+    std::ofstream(std::string(VAMBER_TEST_OUTPUT_DIR) + "/lab-day-reopened.txt") << second;
     const std::vector<std::string> reprinted = Pages(second);
     ASSERT_EQ(reprinted.size(), pages.size()) << second;
     for (size_t p = 0; p < pages.size(); ++p) {
         SCOPED_TRACE(testing::Message() << "page " << p + 1);
-        const std::vector<std::string> words = Words(pages[p]), again = Words(reprinted[p]);
-        const auto header = [](const std::vector<std::string>& w) {
-            const auto end = std::find(w.begin(), w.end(), "date:");
-            return std::vector<std::string>(w.begin(), end == w.end() ? end : std::min(end + 6, w.end()));
-        };
-        EXPECT_EQ(header(again), header(words));
-        for (const std::string& part : parts)
-            if (part != kFirstRow)
-                EXPECT_EQ(reprinted[p].find(part) != std::string::npos, pages[p].find(part) != std::string::npos) << part;
-        if (pages[p].find("EVENTS:") != std::string::npos || pages[p].find("Comment:") != std::string::npos)
-            EXPECT_EQ(again, words);
+        EXPECT_NE(reprinted[p].find("Page " + std::to_string(p + 1) + " / " + std::to_string(pages.size())), std::string::npos);
+        EXPECT_EQ(Words(reprinted[p]), Words(pages[p]));
     }
+    EXPECT_NE(second.find(kFirstRow), std::string::npos) << "the reopened table's rows printed";
 }
 
 } // namespace
