@@ -119,15 +119,16 @@ BOOL CDC::AttachDevice(QPaintDevice* device, bool printing)
     return device != nullptr;
 }
 
-BOOL CDC::AttachPages(std::vector<QImage>* pages, CSize pagePixels, int dpi)
+BOOL CDC::AttachPages(std::vector<QImage>* pages, CSize pagePixels, int dpi, int imageDpi)
 {
     EndPainter();
     m_image = nullptr;
     m_device = nullptr;
     m_pages = pages;
     m_printing = true;
-    // Before the first page the device answers from these.
+    // The device answers from these on every page: the printer's, not the image's.
     SetVirtualDevice(pagePixels, dpi);
+    m_pageImageDpi = imageDpi > 0 ? imageDpi : m_virtualDpi;
     return pages != nullptr;
 }
 
@@ -161,6 +162,8 @@ void CDC::SetVirtualDevice(CSize pixels, int dpi)
 
 void CDC::Flush() { EndPainter(); }
 
+double CDC::PageImageScale() const { return m_pages ? double(m_pageImageDpi) / m_virtualDpi : 1.0; }
+
 int CDC::StartDoc(LPCTSTR)
 {
     EndPainter();
@@ -172,9 +175,11 @@ int CDC::StartDoc(LPCTSTR)
 int CDC::StartPage()
 {
     if (m_pages && !m_inPage) {
-        QImage page(m_virtualSize.cx, m_virtualSize.cy, QImage::Format_RGB32);
+        const double scale = PageImageScale();
+        QImage page(int(std::lround(m_virtualSize.cx * scale)), int(std::lround(m_virtualSize.cy * scale)),
+                    QImage::Format_RGB32);
         page.fill(Qt::white);
-        const int dotsPerMeter = int(std::lround(m_virtualDpi / 0.0254));
+        const int dotsPerMeter = int(std::lround(m_pageImageDpi / 0.0254));
         page.setDotsPerMeterX(dotsPerMeter);
         page.setDotsPerMeterY(dotsPerMeter);
         m_pages->push_back(page);
@@ -251,6 +256,9 @@ QPainter* CDC::Painter() const
         }
         m_painter->setRenderHint(QPainter::Antialiasing, false);
         m_painter->setRenderHint(QPainter::TextAntialiasing, true);
+        // A preview page: the printer's device units onto the smaller image.
+        if (const double scale = PageImageScale(); scale != 1.0)
+            m_painter->scale(scale, scale);
     }
     m_painter->save();
     ApplyClip(m_painter.get());
@@ -936,6 +944,8 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color)
 COLORREF CDC::GetPixel(int x, int y) const
 {
     QPoint d = ToDevice(x, y);
+    if (const double scale = PageImageScale(); scale != 1.0)
+        d = QPoint(int(d.x() * scale), int(d.y() * scale));
     if (!m_image || !m_image->valid(d))
         return CLR_INVALID;
     EndPainter(); // reading needs the painter's work to be in the image
@@ -1210,7 +1220,8 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, in
 int CDC::GetDeviceCaps(int index) const
 {
     int w = m_virtualSize.cx, h = m_virtualSize.cy, dpiX = m_virtualDpi, dpiY = m_virtualDpi;
-    if (m_device) {
+    // A preview page is the printer's page, whatever the size of its image.
+    if (m_device && !m_pages) {
         w = m_device->width();
         h = m_device->height();
         dpiX = m_device->logicalDpiX();

@@ -55,10 +55,11 @@ public:
     // paints on a printer or PDF page; without a target only the recorder, if any, sees the calls.
     BOOL AttachImage(QImage* image);
     BOOL AttachDevice(QPaintDevice* device, bool printing);
-    // The print-preview target: every page of a print job becomes a white image of 'pagePixels'
-    // at 'dpi', appended to 'pages' by StartPage. It reports that page size and resolution and
-    // prints (IsPrinting), so a view lays out its pages as on paper.
-    BOOL AttachPages(std::vector<QImage>* pages, CSize pagePixels, int dpi);
+    // The print-preview target: every page of a print job becomes a white image, appended to
+    // 'pages' by StartPage. It reports the printer's page, 'pagePixels' at 'dpi', and prints
+    // (IsPrinting), so a view lays out its pages as on paper; the images hold those pages scaled
+    // to 'imageDpi' (0: the same), so text, pens and boxes keep their share of the page.
+    BOOL AttachPages(std::vector<QImage>* pages, CSize pagePixels, int dpi, int imageDpi = 0);
     // Memory device context: paints into the bitmap selected into it.
     BOOL CreateCompatibleDC(CDC* dc);
     BOOL DeleteDC();
@@ -206,6 +207,8 @@ private:
     void FillDeviceRect(const QRect& r, const QBrush& brush, QPainter::CompositionMode mode);
     bool IsotropicAdjust();
     void ResetMappingExtents();
+    // Image pixels per device unit: below 1 on a preview page drawn at the printer's resolution.
+    double PageImageScale() const;
 
     QImage* m_image = nullptr;
     QPaintDevice* m_device = nullptr;
@@ -218,6 +221,7 @@ private:
     bool m_inPage = false;
     CSize m_virtualSize{1024, 768};
     int m_virtualDpi = 96;
+    int m_pageImageDpi = 96; // the preview's images, drawn at m_virtualDpi and scaled to this
 
     CPen* m_penPtr = nullptr;
     CBrush* m_brushPtr = nullptr;

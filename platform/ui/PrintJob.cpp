@@ -101,7 +101,7 @@ int PrintPreparedJob(CView& view, CPrintInfo& info, LPCTSTR docName)
 {
     const CPrintDialog& dialog = *info.m_pPD;
     if (dialog.PrintToFile())
-        return dialog.m_outputFile.IsEmpty() ? -1 : WritePdf(view, dialog.m_outputFile, info, 600, docName);
+        return dialog.m_outputFile.IsEmpty() ? -1 : WritePdf(view, dialog.m_outputFile, info, kPrintDpi, docName);
     QPrinter printer(QPrinter::HighResolution);
     if (!dialog.m_printerName.IsEmpty())
         printer.setPrinterName(QString::fromStdString(dialog.m_printerName.ToUtf8()));
@@ -120,11 +120,14 @@ int PrintPreparedJob(CView& view, CPrintInfo& info, LPCTSTR docName)
 int RenderPreviewPages(CView& view, CPrintInfo& info, int dpi, std::vector<QImage>& pages)
 {
     pages.clear();
-    // The sheet in whole pixels, rounded (A4 at 96 dpi: 794 x 1123).
+    // The view draws the sheet as for the printer (the PDF's resolution; A4: 4961 x 7016) and
+    // the pages come out scaled to 'dpi' (A4 at 96 dpi: 794 x 1123): a view that sizes text or
+    // pens in device units shows them in the preview as they print.
     const QRectF sheet = PageLayoutOf(*info.m_pPD).fullRect(QPageLayout::Millimeter);
-    const auto pixels = [dpi](double mm) { return int(std::lround(mm * dpi / 25.4)); };
+    const auto pixels = [](double mm, int at) { return int(std::lround(mm * at / 25.4)); };
     CDC dc;
-    dc.AttachPages(&pages, CSize(pixels(sheet.width()), pixels(sheet.height())), dpi);
+    dc.AttachPages(&pages, CSize(pixels(sheet.width(), kPrintDpi), pixels(sheet.height(), kPrintDpi)), kPrintDpi,
+                   dpi);
     const int printed = RunPageLoop(view, dc, info, "");
     if (printed <= 0)
         pages.clear();

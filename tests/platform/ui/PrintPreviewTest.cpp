@@ -14,9 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -61,6 +64,42 @@ public:
     BOOL preview = FALSE;
     int pagesAtBegin = -1;
 };
+
+// A page of text whose font is sized in the printer's device units, as a report written for the
+// printer sizes it: one line, 100 device units tall, an inch from the top left corner.
+class PrinterUnitsView : public CView {
+public:
+    void OnDraw(CDC*) override {}
+    BOOL OnPreparePrinting(CPrintInfo* info) override
+    {
+        info->SetMaxPage(1);
+        return DoPreparePrinting(info);
+    }
+    void OnPrint(CDC* dc, CPrintInfo*) override
+    {
+        CFont font;
+        font.CreateFont(-100, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
+        CFont* old = dc->SelectObject(&font);
+        const int inch = dc->GetDeviceCaps(LOGPIXELSY);
+        dc->TextOut(inch, inch, "HHHH");
+        dc->SelectObject(old);
+    }
+};
+
+// The height of the ink (dark pixels) on a page, as a share of the page's height.
+double InkHeightShare(const QImage& page)
+{
+    int top = page.height(), bottom = -1;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 128) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                break;
+            }
+    return bottom < top ? 0.0 : double(bottom - top + 1) / page.height();
+}
 
 // The width and height in points of the first page box of a PDF file.
 std::pair<int, int> MediaBox(const std::string& path)
@@ -245,6 +284,37 @@ TEST_F(PrintCommandTest, AJobWithoutPagesPrintsNothingAndSaysSo)
     EXPECT_TRUE(view.pages.empty());
     EXPECT_FALSE(std::ifstream(pdf).good());
     EXPECT_EQ(boxes.LastText(), "There is nothing to print.");
+    view.DestroyWindow();
+}
+
+TEST(PrintPreviewPageTest, TextSizedInPrinterUnitsTakesTheSameShareOfThePageAsOnPaper)
+{
+    EnsureQtApplication();
+    TempDir dir;
+    auto& view = *new PrinterUnitsView; // a view window deletes itself
+    ASSERT_TRUE(view.CreateEx(0, "View", "Report", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), nullptr, 0));
+    const std::string pdf = dir.file("page.pdf");
+    CPrintInfo printed;
+    printed.m_bDirect = TRUE;
+    ASSERT_EQ(PrintViewToPdf(view, Paths::FromHost(pdf), printed), 1);
+    // The paper as the PDF shows it, at the preview's resolution.
+    const std::string prefix = dir.file("paper");
+    ASSERT_EQ(QProcess::execute("/usr/bin/pdftoppm", {"-png", "-r", "96", "-singlefile", QString::fromStdString(pdf),
+                                                      QString::fromStdString(prefix)}),
+              0);
+    const QImage paper(QString::fromStdString(prefix + ".png"));
+    ASSERT_FALSE(paper.isNull());
+
+    CPrintInfo previewed;
+    previewed.m_bPreview = TRUE;
+    ASSERT_TRUE(view.OnPreparePrinting(&previewed));
+    std::vector<QImage> pages;
+    ASSERT_EQ(RenderPreviewPages(view, previewed, 96, pages), 1);
+    ASSERT_EQ(pages[0].size(), paper.size());
+
+    const double onPaper = InkHeightShare(paper), inPreview = InkHeightShare(pages[0]);
+    ASSERT_GT(onPaper, 0.005);
+    EXPECT_NEAR(inPreview / onPaper, 1.0, 0.15) << "paper " << onPaper << ", preview " << inPreview;
     view.DestroyWindow();
 }
 
