@@ -13,6 +13,9 @@
 #include "MeasuringUnitDevice.h"
 #include "ui/UiHooks.h"
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 class DeviceMemoryTest : public ExerciseDocTest {
@@ -77,6 +80,17 @@ TEST_F(DeviceMemoryTest, RepliesLeftOnTheLineAreNotTheDirectorys)
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(unit.SendCommand(UNIT_CMD_STOP, nullptr, nullptr, 0, FALSE));
     ASSERT_TRUE(m_line->Sim().Log().WaitSent(sent + 3 * 14, std::chrono::seconds(5)));
+    // Sent is not yet received: the terminal hands the bytes on to the program's side a moment
+    // later, and only bytes received are left on the line.
+    auto received = [&] {
+        COMSTAT stat = {};
+        DWORD errors = 0;
+        return ClearCommError(unit.GetPort()->IsOpen(), &errors, &stat) && stat.cbInQue >= 3 * 14;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!received() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_TRUE(received());
     int states[CVamberDoc::MemoryRecords] = {};
     ASSERT_TRUE(doc->ReadMemoryDirectory(states));
     EXPECT_EQ((std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}), std::vector<int>(std::begin(states), std::end(states)));
