@@ -204,19 +204,26 @@ protected:
             EXPECT_EQ(dialog.GetTemplateId(), UINT(IDD_METABOLISM_ANALYSE));
             driver.PressOk();
         });
-        // The unit ventilates the system, then zeroes it: the technician waits both out.
-        phases.Then(WaitOut(IDD_VENTILATION, 30000));
-        phases.Then(WaitOut(IDD_ZEROING, App().m_nZeroGasTime));
-        if (!User().Choose({"Test", "Start"})) {
-            ADD_FAILURE() << User().Why();
+        if (!ChooseStart(phases))
             return nullptr;
-        }
-        EXPECT_TRUE(phases.Done()) << BoxTexts().GetString();
         if (!doc->m_bRunning) {
             ADD_FAILURE() << "the test did not start: " << BoxTexts().GetString();
             return nullptr;
         }
         return doc;
+    }
+    // Test > Start, 'start' answering the windows it opens first; the unit then ventilates the
+    // system and zeroes it, and the technician waits both out. False when Start was not offered.
+    bool ChooseStart(ModalScript& start)
+    {
+        start.Then(WaitOut(IDD_VENTILATION, 30000));
+        start.Then(WaitOut(IDD_ZEROING, App().m_nZeroGasTime));
+        if (!User().Choose({"Test", "Start"})) {
+            ADD_FAILURE() << User().Why();
+            return false;
+        }
+        EXPECT_TRUE(start.Done()) << BoxTexts().GetString();
+        return true;
     }
     // The step of the "Test phases" window: the programme typed in, phase by phase.
     static ModalScript::Step TypeProgramme(const std::vector<ProgrammePhase>& programme)

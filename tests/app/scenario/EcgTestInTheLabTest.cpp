@@ -80,10 +80,7 @@ TEST_F(EcgTestInTheLab, ATestWithTheEcgProgramStartedFromTheMenu)
             EXPECT_EQ(dialog.GetTemplateId(), UINT(IDD_METABOLISM_ANALYSE));
             driver.PressOk();
         });
-        start.Then(WaitOut(IDD_VENTILATION, 30000));
-        start.Then(WaitOut(IDD_ZEROING, App().m_nZeroGasTime));
-        ASSERT_TRUE(user.Choose({"Test", "Start"})) << user.Why();
-        EXPECT_TRUE(start.Done()) << BoxTexts().GetString();
+        ASSERT_TRUE(ChooseStart(start));
     }
     ASSERT_TRUE(doc->m_bRunning) << BoxTexts().GetString();
     const size_t boxes = m_boxes.Boxes().size(); // the ventilation's and the zeroing's notices

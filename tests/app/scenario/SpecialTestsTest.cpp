@@ -62,10 +62,7 @@ TEST_F(SpecialTestsInTheLab, ACardiacOutputTestFromItsStartToItsReport)
             driver.SetText(IDC_HB, "14.2");
             driver.PressOk();
         });
-        start.Then(WaitOut(IDD_VENTILATION, 30000));
-        start.Then(WaitOut(IDD_ZEROING, App().m_nZeroGasTime));
-        ASSERT_TRUE(user.Choose({"Test", "Start"})) << user.Why();
-        EXPECT_TRUE(start.Done()) << BoxTexts().GetString();
+        ASSERT_TRUE(ChooseStart(start));
     }
     ASSERT_TRUE(doc->m_bRunning) << BoxTexts().GetString();
     ASSERT_TRUE(UiPump::RunUntil([&] { return Rows(*doc) >= 3; }));
@@ -186,10 +183,7 @@ TEST_F(SpecialTestsInTheLab, AnAirStabilisedTestFromItsPreparationToItsReport)
         });
         start.Then(WaitOut(IDD_TIMED_PROGRESS, 3000));
         start.Then(WaitOut(IDD_TIMED_PROGRESS, 6000));
-        start.Then(WaitOut(IDD_VENTILATION, 30000));
-        start.Then(WaitOut(IDD_ZEROING, App().m_nZeroGasTime));
-        ASSERT_TRUE(user.Choose({"Test", "Start"})) << user.Why();
-        EXPECT_TRUE(start.Done()) << BoxTexts().GetString();
+        ASSERT_TRUE(ChooseStart(start));
     }
     ASSERT_TRUE(doc->m_bRunning) << BoxTexts().GetString();
     // The dose ends on the program's clock, which the waits above ran ahead of the real one.
