@@ -158,7 +158,7 @@ TEST_F(ExerciseTestRunTest, ABigErgometerTestDrivesTheBicycleThroughTheProgramme
     doc->OnCmdMsg(ID_TEST_START, CN_COMMAND, nullptr);
     ASSERT_TRUE(doc->m_bRunning) << m_answers->LastText().GetString();
     EXPECT_TRUE(App().m_nState & VS_BIG_ACQUISITION);
-    ASSERT_TRUE(UiPump::RunUntil([&] { return LastRowTime(*doc) >= 10; }));
+    ASSERT_TRUE(BreatheUntil(unit, [&] { return LastRowTime(*doc) >= 10; })) << LastRowTime(*doc);
     doc->OnCmdMsg(ID_TEST_TEST_START, CN_COMMAND, nullptr);
 
     // The bicycle is set to each phase's load in turn.
@@ -176,7 +176,7 @@ TEST_F(ExerciseTestRunTest, ABigErgometerTestDrivesTheBicycleThroughTheProgramme
     EXPECT_LT(at100, at150);
     // A few more breaths carry the last load, then the user stops.
     const double last = LastRowTime(*doc);
-    ASSERT_TRUE(UiPump::RunUntil([&] { return LastRowTime(*doc) >= last + 30; }));
+    ASSERT_TRUE(UiPump::RunUntil([&] { return LastRowTime(*doc) >= last + 30; })) << LastRowTime(*doc);
     doc->OnCmdMsg(ID_TEST_STOP, CN_COMMAND, nullptr);
     ASSERT_TRUE(UiPump::RunUntil([&] { return !doc->IsAcquisitionThreadRunning() && !doc->m_pErgospirometer; }));
     EXPECT_FALSE(App().m_nState & VS_BIG_ACQUISITION);
@@ -185,7 +185,7 @@ TEST_F(ExerciseTestRunTest, ABigErgometerTestDrivesTheBicycleThroughTheProgramme
     std::set<int> loads;
     for (int i = 0; i < doc->m_pFullBreathMap->GetBreathCount(); ++i)
         loads.insert(doc->m_pFullBreathMap->GetLoad(i));
-    EXPECT_TRUE(loads.count(150)) << "the last phase's load is in the breaths";
+    EXPECT_TRUE(loads.count(150)) << "the last phase's load is in the breaths: " << ::testing::PrintToString(loads);
     EXPECT_GE(doc->m_pPhaseData->GetRealCount(), 1);
     CommPorts::SetTable(nullptr);
     bicycle.Stop();

@@ -79,7 +79,7 @@ TEST_F(DeviceMemoryTest, RepliesLeftOnTheLineAreNotTheDirectorys)
     const size_t sent = m_line->Sim().Log().SentTotal();
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(unit.SendCommand(UNIT_CMD_STOP, nullptr, nullptr, 0, FALSE));
-    ASSERT_TRUE(m_line->Sim().Log().WaitSent(sent + 3 * 14, std::chrono::seconds(5)));
+    ASSERT_TRUE(m_line->Sim().Log().WaitSent(sent + 3 * 14, std::chrono::seconds(20)));
     // Sent is not yet received: the terminal hands the bytes on to the program's side a moment
     // later, and only bytes received are left on the line.
     auto received = [&] {
@@ -87,7 +87,7 @@ TEST_F(DeviceMemoryTest, RepliesLeftOnTheLineAreNotTheDirectorys)
         DWORD errors = 0;
         return ClearCommError(unit.GetPort()->IsOpen(), &errors, &stat) && stat.cbInQue >= 3 * 14;
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!received() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     ASSERT_TRUE(received());

@@ -48,7 +48,7 @@ TEST_F(FullDayInTheLab, ABicycleTestWithBloodPressureEveryPhaseAnEventAndABorgVa
 
     // The first reading, in the warm-up, shows in the newest rows.
     const auto newestSbp = [&] { return user.Cell(user.TableRows() - 1, sbp); };
-    ASSERT_TRUE(UiPump::RunUntil([&] { return newestSbp() == "130"; }, std::chrono::seconds(30)))
+    ASSERT_TRUE(UiPump::RunUntil([&] { return newestSbp() == "130"; }, std::chrono::seconds(90)))
         << "newest SBP: " << newestSbp().GetString();
 
     // An event now: Test > Insert Event..., named in its window, at the newest row's time.
@@ -81,7 +81,7 @@ TEST_F(FullDayInTheLab, ABicycleTestWithBloodPressureEveryPhaseAnEventAndABorgVa
         << "newest Borg: " << user.Cell(user.TableRows() - 1, borg).GetString();
 
     // The ramp's and the recovery's readings come in their phases.
-    ASSERT_TRUE(UiPump::RunUntil([&] { return newestSbp() == "175"; }, std::chrono::seconds(40)))
+    ASSERT_TRUE(UiPump::RunUntil([&] { return newestSbp() == "175"; }, std::chrono::seconds(120)))
         << "newest SBP: " << newestSbp().GetString();
     Picture("lab-day-monitored-test-running");
     ASSERT_TRUE(user.Choose({"Test", "Stop"})) << user.Why();

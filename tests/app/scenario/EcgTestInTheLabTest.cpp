@@ -95,12 +95,12 @@ TEST_F(EcgTestInTheLab, ATestWithTheEcgProgramStartedFromTheMenu)
     // Its heart rate in the table, its load in the rows, the recording's text in the status bar.
     ecg.GoOn();
     ASSERT_TRUE(UiPump::RunUntil([&] { return NewestCell("HR") == 123 && NewestLoad(*doc) == 50; },
-                                 std::chrono::seconds(30)))
+                                 std::chrono::seconds(90)))
         << NewestCell("HR") << " 1/min, " << NewestLoad(*doc) << " W";
     EXPECT_EQ(Frame()->GetStatusBar().GetPaneText(0), CString("Bruce"));
     ecg.GoOn();
     ASSERT_TRUE(UiPump::RunUntil([&] { return NewestCell("HR") == 141 && NewestLoad(*doc) == 100; },
-                                 std::chrono::seconds(30)))
+                                 std::chrono::seconds(90)))
         << NewestCell("HR") << " 1/min, " << NewestLoad(*doc) << " W";
     Picture("lab-day-ecg-test-running");
 

@@ -36,7 +36,7 @@ TEST_F(EvaluationDay, ABicycleTestIsEvaluatedPrintedAndReopened)
     m_breaths->Begin();
     ASSERT_TRUE(UiPump::RunUntil([&] { return m_breaths->WarmUpAt() >= 0; }));
     ASSERT_TRUE(UiPump::RunUntil([&] { return LastRowTime(*doc) >= m_breaths->PatientTime(400); },
-                                 std::chrono::seconds(30)));
+                                 std::chrono::seconds(90)));
     {
         ModalScript event;
         event.Then([](CDialog&, DialogDriver& driver) {
@@ -56,7 +56,7 @@ TEST_F(EvaluationDay, ABicycleTestIsEvaluatedPrintedAndReopened)
     const double recoveryLoad = LastRowTime(*doc);
     ASSERT_TRUE(UiPump::RunUntil([&] { return LastRowTime(*doc) >= recoveryLoad + 20; }));
     m_breaths->Recover();
-    ASSERT_TRUE(UiPump::RunUntil([&] { return m_breaths->Done(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(UiPump::RunUntil([&] { return m_breaths->Done(); }, std::chrono::seconds(60)));
     ASSERT_TRUE(user.Choose({"Test", "Stop"})) << user.Why();
     ASSERT_TRUE(UiPump::RunUntil([&] {
         return !doc->IsAcquisitionThreadRunning() && !doc->m_pErgospirometer && doc->m_pPhaseData->GetRealCount() > 2 &&

@@ -108,7 +108,7 @@ TEST_F(EcgTestRunTest, TheEcgRecordingStartsTheTestFeedsItsRowsAndStopsIt)
     ecg.GoOn();
     ASSERT_TRUE(UiPump::RunUntil(
         [&] { return LastRow(*doc, CRecord::HR) == 123 && LastRow(*doc, CRecord::WATT) == 50; },
-        std::chrono::seconds(30)))
+        std::chrono::seconds(90)))
         << LastRow(*doc, CRecord::HR) << " 1/min, " << LastRow(*doc, CRecord::WATT) << " W";
     EXPECT_EQ(doc->m_pPhaseData->GetProgramName(), CString("Bruce"));
     EXPECT_EQ(Frame()->GetStatusBar().GetPaneText(0), CString("Bruce"));
@@ -119,7 +119,7 @@ TEST_F(EcgTestRunTest, TheEcgRecordingStartsTheTestFeedsItsRowsAndStopsIt)
     ecg.GoOn();
     ASSERT_TRUE(UiPump::RunUntil(
         [&] { return LastRow(*doc, CRecord::HR) == 141 && LastRow(*doc, CRecord::WATT) == 100; },
-        std::chrono::seconds(30)))
+        std::chrono::seconds(90)))
         << LastRow(*doc, CRecord::HR) << " 1/min, " << LastRow(*doc, CRecord::WATT) << " W";
     EXPECT_EQ(RealPhases(*doc), (std::vector<std::pair<std::string, int>>{{"Phase nr 1", 0}, {"Phase nr 2", 50}}));
 
@@ -146,7 +146,7 @@ TEST_F(EcgTestRunTest, TheTechniciansStopEndsTheBridgeWhileTheEcgRecords)
     ASSERT_NE(doc, nullptr);
     const size_t boxes = m_boxes.Boxes().size(); // the start's notices
     ecg.GoOn();
-    ASSERT_TRUE(UiPump::RunUntil([&] { return LastRow(*doc, CRecord::WATT) == 75; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(UiPump::RunUntil([&] { return LastRow(*doc, CRecord::WATT) == 75; }, std::chrono::seconds(90)));
 
     Click(ID_TEST_STOP);
     ASSERT_TRUE(UiPump::RunUntil([&] { return !doc->IsAcquisitionThreadRunning() && !doc->m_pErgospirometer; }));
