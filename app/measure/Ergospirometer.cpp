@@ -442,18 +442,24 @@ BOOL CErgospirometer::ZeroForTest(BOOL withPrompt, BOOL gas, BYTE startCommand, 
         StopMeasurement(0);
         return FALSE;
     }
-    if (!SendCommandRetry(UNIT_CMD_STOP, 2))
+    // The technician has waited the zeroing out and expects the test: a unit that stops answering
+    // now is said so, not left as a start that silently did not happen.
+    const auto noAnswer = [] {
+        AskUser(IDS_DEVICE_COMM_FAILED, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
+    };
+    if (!SendCommandRetry(UNIT_CMD_STOP, 2))
+        return noAnswer();
     Purge();
     if (!SendCommandRetry(UNIT_CMD_ZERO_CHECK, 2))
-        return FALSE;
+        return noAnswer();
     if (!CheckZeroPoints()) {
         // A unit that stops sending while its zero points are checked is not fit for a test.
         StopMeasurement(0);
-        return FALSE;
+        return noAnswer();
     }
     if (!SendCommandRetry(UNIT_CMD_STOP, 2))
-        return FALSE;
+        return noAnswer();
     Sleep(30);
     Purge();
     return CheckCommunication(startCommand);

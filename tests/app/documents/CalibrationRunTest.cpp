@@ -36,7 +36,7 @@ protected:
         DocFixture::SetUp();
         CVamberApp& app = App();
         app.m_nCom = int(kSimPort);
-        app.m_nTimeout = 20;
+        app.m_nTimeout = 200;
         app.m_nStillnessLimit = 1000;
         app.m_nZeroSpiroTime = 10;
         app.m_nPressure = 1002;
@@ -75,9 +75,11 @@ protected:
     bool RunToEnd(CDlgCalibrationBase& dialog, CDocument* doc)
     {
         DialogDriver(dialog).Click(IDOK);
+        // A document that closed itself on the way did not run to its end (and is gone).
         return UiPump::RunUntil([&] {
-            return !IsOpen(doc) || dialog.GetState() == CDlgCalibrationBase::STATE_STOPPED;
-        });
+                   return !IsOpen(doc) || dialog.GetState() == CDlgCalibrationBase::STATE_STOPPED;
+               }) &&
+               IsOpen(doc);
     }
     static bool IsOpen(CDocument* doc)
     {

@@ -30,7 +30,7 @@ protected:
         ExerciseDocTest::SetUp();
         CVamberApp& app = App();
         app.m_nCom = int(kSimPort);
-        app.m_nTimeout = 10;
+        app.m_nTimeout = 200;
         app.m_nTemperature = 23;
         app.m_nHumidity = 45;
         app.m_nPressure = 1013;

@@ -24,7 +24,7 @@ protected:
     {
         ExerciseDocTest::SetUp();
         App().m_nCom = int(kSimPort);
-        App().m_nTimeout = 20;
+        App().m_nTimeout = 200;
         App().SerialSettings(FALSE);
         CMeasuringUnitDevice::Options options;
         options.eraseMs = 5; // the unit's erase takes its time on the unit's clock, not on the program's

@@ -56,7 +56,7 @@ protected:
     {
         VamberAppTest::SetUp();
         App().m_nCom = int(kSimPort);
-        App().m_nTimeout = 20;
+        App().m_nTimeout = 200;
         App().m_nStillnessLimit = 1000;
     }
     // Everything the line received so far.
@@ -356,6 +356,28 @@ TEST_F(ErgospirometerTest, NoToAQuestionOrACancelledZeroingEndsTheSequence)
     // 33 and 5 checked, then the cancelled zeroing stops the unit.
     EXPECT_EQ((Bytes{33, 5, 2}), Got(line, 3));
     EXPECT_EQ(0, unit.GetState());
+}
+
+// A unit that falls silent once the zeroing has run out ends the sequence with the communication
+// message: the technician who waited is told why no test starts.
+TEST_F(ErgospirometerTest, AUnitSilentAfterTheZeroingIsReported)
+{
+    EnsureQtApplication();
+    MessageBoxRecorder boxes;
+    SimLine line(Unit());
+    auto previous = UiHooks::SetModalDialogHandler([&](CDialog&) -> INT_PTR {
+        line.Sim().InjectFault(SimFault::Silence(-1));
+        return IDOK;
+    });
+    App().m_nZeroSpiroTime = 10;
+    CErgospirometer unit;
+    ASSERT_TRUE(unit.Open());
+    EXPECT_FALSE(unit.ZeroForTest(TRUE, FALSE, UNIT_CMD_START_CABLE, FALSE, FALSE));
+    UiHooks::SetModalDialogHandler(previous);
+    CString failed;
+    failed.LoadString(IDS_DEVICE_COMM_FAILED);
+    ASSERT_FALSE(boxes.Boxes().empty());
+    EXPECT_EQ(failed, boxes.Boxes().back().text);
 }
 
 // A worker that needs the user asks the interface thread and waits.

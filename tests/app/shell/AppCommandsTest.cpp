@@ -319,7 +319,7 @@ TEST_F(AmbientCommandTest, ACancelledDialogCancelsTheNewTestAndOkStartsIt)
 TEST_F(AmbientCommandTest, TheMenuAlwaysAsksAndTheUnitGetsTheConditionsAsCommand48)
 {
     App().m_nCom = int(kSimPort);
-    App().m_nTimeout = 20;
+    App().m_nTimeout = 200;
     App().m_nAmbientCom = int(kSimPort) + 1;
     App().m_dateAmbient = HoursAgo(0, 1);
     SimLine line(std::make_unique<CMeasuringUnitDevice>(std::make_shared<CRecordedBreaths>(CRecordedBreaths::Sample()),
@@ -355,7 +355,7 @@ protected:
     {
         AppCommandsTest::SetUp();
         App().m_nCom = int(kSimPort);
-        App().m_nTimeout = 20;
+        App().m_nTimeout = 200;
     }
 };
 

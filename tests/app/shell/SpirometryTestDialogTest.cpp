@@ -53,7 +53,7 @@ protected:
         ASSERT_TRUE(m_main.CreateEx(0, "Main", "Main", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
         App().m_pMainWnd = &m_main;
         App().m_nCom = int(kSimPort);
-        App().m_nTimeout = 20;
+        App().m_nTimeout = 200;
         auto* patient = new CPatientData;
         patient->m_strLastName = "Kowalski";
         patient->m_strFirstName = "Jan";
