@@ -323,15 +323,16 @@ TEST_F(BrevanLinkTest, AnotherProgramClaimingToBeBrevanIsIgnored)
 
 TEST_F(BrevanLinkTest, ABrevanThatNeverBecomesReadyIsStoppedAndTheRunFails)
 {
-    // The 10 s for becoming ready pass on the platform clock: once the stand-in runs (its first log
-    // line), this thread moves the clock on until the run has ended.
+    // The 10 s for becoming ready pass on the platform clock: once the stand-in has reported its
+    // start and logged that it will not become ready, this thread moves the clock on until the run
+    // has ended.
     VirtualClock clock;
     Scenario("never-idle");
     std::atomic<bool> ended{false};
     std::thread timeKeeper([&] {
         const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!ended && std::chrono::steady_clock::now() < bound) {
-            if (!LogLines().empty())
+            if (Logged("not ready"))
                 clock.Advance(1000);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }

@@ -10,7 +10,7 @@
 //   wait         waits (for the link's close, or to save on request)
 //   register-only  registers and waits without fetching the data
 //   silent       becomes ready but never registers
-//   never-idle   never becomes ready for input
+//   never-idle   never becomes ready for input (logs "not ready" once its start is reported)
 // Saves (WM_COMMAND 1031) fetch the data again and return a CTestInfo with the test id as its
 // kind, the patient's test date and the patient's last name as its text. WM_COMMAND 1029 and
 // WM_CLOSE end it. A fake whose registration is refused (it is not the program the link started)
@@ -190,6 +190,8 @@ int main(int argc, char** argv)
     const bool ready = scenario != "never-idle";
     if (ready)
         PeerLoop::Ready();
+    else
+        Log("not ready"); // after the start was reported: a test may let the link give up now
     bool refused = false;
     if (command && ready && scenario != "silent") {
         int registered = link.SetHwnd(linkWindow, self, command);
