@@ -225,8 +225,9 @@ protected:
         return nullptr;
     }
     // The threshold chart over the whole test: the mouse moved to the row at time 't', then
-    // "Insert AT" chosen from the chart's context menu (false when the menu did not offer it).
-    bool InsertATByHand(CVamberDoc& doc, double t)
+    // 'command' ("Insert AT", "Insert RCP") chosen from the chart's context menu (false when the
+    // menu did not offer it).
+    bool InsertByHand(CVamberDoc& doc, double t, UINT command)
     {
         auto* chart = Pane<CViewChartAT1>(doc);
         if (!chart || chart->m_nW <= 0)
@@ -253,9 +254,9 @@ protected:
         chart->ClientToScreen(&screen);
         bool offered = false;
         CMenu::SetTrackHook([&](CMenu& menu) -> UINT {
-            offered = menu.GetMenuState(ID_CHART_INSERT_AT, MF_BYCOMMAND) != UINT(-1) &&
-                      !(menu.GetMenuState(ID_CHART_INSERT_AT, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
-            return offered ? ID_CHART_INSERT_AT : 0;
+            offered = menu.GetMenuState(command, MF_BYCOMMAND) != UINT(-1) &&
+                      !(menu.GetMenuState(command, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
+            return offered ? command : 0;
         });
         chart->SendMessage(WM_CONTEXTMENU, WPARAM(chart->GetSafeHwnd()), MAKELPARAM(screen.x, screen.y));
         CMenu::SetTrackHook(nullptr);
