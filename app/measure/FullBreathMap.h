@@ -192,7 +192,7 @@ private:
 
     // Totals.
     double m_dCumulativeVolume = 0.0;
-    LONG m_nBreathCounter = 0;  // AddSample calls since construction
+    LONG m_nBreathCounter = 0;  // AddSample calls since construction (not the breathing reserve's k)
     double m_dRefVentilation = 0.0; // breathing-reserve reference: a sum, then its mean
     LONG m_nRefRows = 0;
     bool m_bRefFormed = false;

@@ -243,7 +243,11 @@ void CFullBreathMap::CloseRecord()
     }
 
     // Breathing reserve against the ventilation of the first minute or so of breathing at rest.
-    const LONG k = m_nBreathCounter;
+    // k is the number of breaths the map held when this row closed while the test was recorded:
+    // the row's breaths, those before them and the next one, whose start closed the row. Counted
+    // from the breaths kept, a rebuild of the rows (another interval, an edit, an opened file)
+    // takes the same reference from the same rows as the recording did.
+    const LONG k = m_nNextBreath + m_nRowBreaths + 1;
     if (k > FirstReferenceBreath && k < LastReferenceBreath && ve != NO_VALUE) {
         m_dRefVentilation += ve;
         ++m_nRefRows;
@@ -320,6 +324,10 @@ void CFullBreathMap::ResetRows()
     m_nWindowStart = 0;
     m_nRowBreaths = m_nGasBreaths = m_nBorgBreaths = 0;
     m_dCumulativeVolume = 0;
+    // The breathing-reserve reference is formed again from the rows rebuilt.
+    m_dRefVentilation = 0;
+    m_nRefRows = 0;
+    m_bRefFormed = false;
 }
 
 void CFullBreathMap::Recalculate()

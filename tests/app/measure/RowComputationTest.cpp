@@ -289,6 +289,81 @@ TEST_F(RowComputationTest, BreathingReserveAndHeightlessMetabolicRate)
     EXPECT_EQ(referenceRows, 19);
 }
 
+namespace {
+
+// The breathing reserve of a row and the number of breaths the map held when the row closed.
+struct ReserveRow {
+    int breaths;
+    double br;
+};
+
+} // namespace
+
+// The rows rebuilt from the kept breaths (another interval and back, an edit, an opened file) show
+// the breathing reserve that the recording showed, row by row: 0 until more than 30 breaths, then
+// the ventilation against the mean of the rows closed after 11 to 29 breaths. A second rebuild
+// starts its reference afresh. Breaths taken before the map was emptied (the control phase before
+// "Test Start") have no part in it.
+TEST_F(RowComputationTest, RebuiltRowsShowTheBreathingReserveOfTheRecording)
+{
+    const std::vector<SimBreath> breaths = SyntheticTest();
+    ASSERT_GE(breaths.size(), 200u);
+    struct Case {
+        const char* name;
+        int interval;
+        size_t dropped; // breaths taken before the map is emptied
+    };
+    const Case cases[] = {
+        {"every breath", 0, 0},
+        {"15-s rows", 15, 0},
+        {"30-s rows", 30, 0},
+        {"15-s rows after a dropped control phase", 15, 45},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFullBreathMap map;
+        Prepare(map);
+        // The unit's clock starts again with the test proper.
+        for (size_t i = 0; i < c.dropped; ++i) {
+            CSample s = ToSample(breaths[i]);
+            map.AddSample(s);
+        }
+        map.DeleteAll();
+        map.SetInterval(c.interval);
+        std::vector<ReserveRow> live;
+        for (size_t i = 0; i < 200; ++i) {
+            CSample s = ToSample(breaths[i]);
+            const int before = map.GetSize();
+            map.AddSample(s);
+            for (int r = before; r < map.GetSize(); ++r)
+                live.push_back({map.GetBreathCount(), (*map.GetRecord(r))[CRecord::BR]});
+        }
+        ASSERT_EQ(int(live.size()), map.GetSize());
+        ASSERT_GT(live.back().breaths, 100);
+        for (const ReserveRow& row : live) {
+            if (row.breaths <= 30)
+                EXPECT_EQ(row.br, 0) << row.breaths;
+            else
+                EXPECT_NE(row.br, 0) << row.breaths;
+        }
+
+        // A rebuild closes one more, shorter window with the breaths after the last recorded row.
+        const auto same = [&](const char* after) {
+            SCOPED_TRACE(after);
+            ASSERT_GE(map.GetSize(), int(live.size()));
+            for (size_t r = 0; r < live.size(); ++r)
+                EXPECT_EQ((*map.GetRecord(int(r)))[CRecord::BR], live[r].br) << "row " << r;
+        };
+        map.Recalculate();
+        same("a rebuild");
+        map.Recalculate();
+        same("a second rebuild");
+        map.SetInterval(c.interval == 30 ? 15 : 30);
+        map.SetInterval(c.interval);
+        same("another interval and back");
+    }
+}
+
 TEST_F(RowComputationTest, ErgometerAndManualValuesGoIntoEachBreath)
 {
     const std::vector<SimBreath> breaths = SyntheticTest(0);
