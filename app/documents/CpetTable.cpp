@@ -19,27 +19,15 @@ constexpr std::array<int, CCpetTable::Rows> RowParams = {
 };
 // The heart-rate reserve that the report names as the lower limit of normal, in 1/min.
 constexpr int NormalHeartRateReserve = 15;
-const CString Dashes = "----";
-
-const auto Format = &CReportFonts::Number;
+const CString Dashes = CReportFonts::Missing;
 
 // A value of a rest, AT, peak or max cell: not there or not positive is "----".
-CString Shown(double v, const char* format) { return v > 0 ? Format(format, v) : Dashes; }
-
-// A parameter row's percentage of its predicted value: 0 for a negative result (a missing value
-// gives one), "----" for a predicted value of 0.
-CString PercentOfPredicted(double v, double predicted)
-{
-    if (predicted == 0)
-        return Dashes;
-    const double percent = 100.0 * v / predicted;
-    return Format("%.2f", percent < 0 ? 0.0 : percent);
-}
+CString Shown(double v, const char* format) { return CReportFonts::Positive(format, v); }
 
 // 100 a / b when both are positive, else 'otherwise'.
 CString Ratio(double a, double b, const CString& otherwise)
 {
-    return a > 0 && b > 0 ? Format("%.2f", 100.0 * a / b) : otherwise;
+    return a > 0 && b > 0 ? CReportFonts::Percent("%.2f", a, b) : otherwise;
 }
 
 // v / divisor, the no-value marker when either is not there or the divisor is 0.
@@ -82,12 +70,14 @@ void CCpetTable::FillParamRow(int row, int p)
     const double v = Predicted(ShortName(p));
     if (v == NO_VALUE)
         return;
-    At(row, PRED) = Format(format, v < 0 ? 0.0 : v);
-    At(row, MAX_PRED) = PercentOfPredicted(m, v);
-    At(row, PEAK_PRED) = PercentOfPredicted(pk, v);
-    At(row, REST_PRED) = PercentOfPredicted(r, v);
+    // A share of a value that was not measured, or of a predicted value that is not positive, is
+    // no 0 %: it prints "----" like the value itself.
+    At(row, PRED) = Shown(v, format);
+    At(row, MAX_PRED) = Ratio(m, v, Dashes);
+    At(row, PEAK_PRED) = Ratio(pk, v, Dashes);
+    At(row, REST_PRED) = Ratio(r, v, Dashes);
     if (m_in.atSet)
-        At(row, AT_PRED) = PercentOfPredicted(t, v);
+        At(row, AT_PRED) = Ratio(t, v, Dashes);
 }
 
 void CCpetTable::FillHeartRateReserve()
@@ -100,7 +90,7 @@ void CCpetTable::FillHeartRateReserve()
     // rate that was not measured leaves no reserve.
     const auto reserve = [h](double hr) {
         CString text = Dashes;
-        if (hr > 0)
+        if (hr > 0 && h > 0 && std::isfinite(h - hr))
             text.Format("%d", int(std::trunc(h - hr)));
         return text;
     };
@@ -117,7 +107,7 @@ void CCpetTable::FillBreathingReserve()
         return; // the spirometry program left neither MVV nor FEV1
     // Negative when the peak ventilation exceeded the MVV: the physician must see it.
     const double reserve = CVamberDoc::BreathingReserve(m_in.mvv, m_in.peak[P_VE]);
-    At(BREATHING_RESERVE, PEAK) = reserve == NO_VALUE ? Dashes : Format("%.2f", reserve);
+    At(BREATHING_RESERVE, PEAK) = CReportFonts::Value("%.2f", reserve);
 }
 
 void CCpetTable::FillCardiacRows()
@@ -163,7 +153,7 @@ void CCpetTable::FillCardiacRows()
     for (const PredictedRow& p : {PredictedRow{CO, "CO"}, {SV, "SV"}, {SVI, "SVI"}, {CI, "CI"}}) {
         const double v = Predicted(p.name);
         const double* row = values[p.row - AV_DIFFERENCE];
-        At(p.row, PRED) = v == NO_VALUE ? Dashes : Format("%.2f", v);
+        At(p.row, PRED) = Shown(v, "%.2f");
         At(p.row, PEAK_PRED) = Ratio(row[PEAK], v, Dashes);
         At(p.row, REST_PRED) = Ratio(row[REST], v, Dashes);
         At(p.row, AT_PRED) = Ratio(row[AT], v, Dashes);

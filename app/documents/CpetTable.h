@@ -2,7 +2,8 @@
 // in ten columns (rest, AT, peak, max, predicted and five percentages), most of them one online
 // parameter as the evaluation reduces it, and four derived rows: the heart-rate reserve, the
 // breathing reserve and the cardiac values estimated from the O2 uptake. A value that is not there
-// or not positive prints "----"; so does every quotient whose divisor is 0.
+// or not positive prints "----"; so does every share of such a value and every quotient whose
+// divisor is 0: a cell never shows a number that was not computed.
 #pragma once
 
 #include "measure/NoValue.h"

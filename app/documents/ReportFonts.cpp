@@ -1,7 +1,9 @@
 #include "documents/ReportFonts.h"
 
+#include "measure/NoValue.h"
 #include "ui/DC.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -50,6 +52,23 @@ CString CReportFonts::Number(const char* format, double value)
     CString text;
     text.Format(format, value);
     return text;
+}
+
+bool CReportFonts::IsKnown(double value) { return value != NO_VALUE && std::isfinite(value); }
+
+CString CReportFonts::Value(const char* format, double value)
+{
+    return IsKnown(value) ? Number(format, value) : CString(Missing);
+}
+
+CString CReportFonts::Positive(const char* format, double value)
+{
+    return value > 0 ? Value(format, value) : CString(Missing);
+}
+
+CString CReportFonts::Percent(const char* format, double value, double of)
+{
+    return value > 0 && of > 0 ? Positive(format, 100.0 * value / of) : CString(Missing);
 }
 
 void CReportFonts::Rule(CDC* pDC, int x0, int x1, int y)

@@ -23,6 +23,17 @@ public:
     static CString ListItem(UINT listId, int n);
     // A number as printf formats it.
     static CString Number(const char* format, double value);
+    // What a printed cell shows for a value that was never measured or cannot be computed.
+    static constexpr const char* Missing = "----";
+    // Neither the no-value marker nor a result that is not a finite number.
+    static bool IsKnown(double value);
+    // A value, or the missing mark for one that is not known.
+    static CString Value(const char* format, double value);
+    // A quantity that only exists when positive (an O2 uptake, a heart rate, a duration): the
+    // missing mark for anything else.
+    static CString Positive(const char* format, double value);
+    // 100 value / of when both are positive: a share of a missing or zero reference is no number.
+    static CString Percent(const char* format, double value, double of);
     // A solid black rule one unit wide from (x0, y) to (x1, y).
     static void Rule(CDC* pDC, int x0, int x1, int y);
 

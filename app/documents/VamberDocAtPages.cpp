@@ -18,8 +18,6 @@
 
 namespace {
 
-const auto Number = &CReportFonts::Number;
-
 constexpr int Margin = 30;
 constexpr int TitleHeight = 25;
 
@@ -40,8 +38,8 @@ void PrintTitle(CDC* pDC, CRect& body, const CString& title)
     pDC->SelectObject(previous);
 }
 
-// 100 v / of with 'format'; "----" when there is nothing to relate to.
-CString Percent(const char* format, double v, double of) { return of == 0 ? CString("----") : Number(format, 100.0 * v / of); }
+// 100 v / of with 'format'; "----" when either was not measured or there is nothing to relate to.
+const auto Percent = &CReportFonts::Percent;
 
 } // namespace
 
@@ -207,7 +205,7 @@ void CVamberDoc::PrintAtValues(CDC* pDC, CFont& bold20, CFont& bold15, int y1)
         const double v = at.GetParamValue(line.param);
         pDC->TextOut(450, y1 + line.dy, param.GetName());
         pDC->TextOut(530, y1 + line.dy, param.GetUnit());
-        pDC->TextOut(650, y1 + line.dy, v == NO_VALUE ? CString("----") : Number("%.1f", v));
+        pDC->TextOut(650, y1 + line.dy, CReportFonts::Value("%.1f", v));
     }
     const int yy19 = y1 + 500;
     pDC->TextOut(450, yy19, CReportFonts::Text(IDS_AT_TABLE_HR_MAX));

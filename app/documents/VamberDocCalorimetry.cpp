@@ -40,14 +40,7 @@ constexpr EnergySection kExercise{IDS_REPORT_EXERCISE_CALORIMETRY, IDS_REPORT_EX
                                   IDS_ENERGY_EXERCISE_KCAL_UNITS, IDS_ENERGY_EXERCISE_KJ_UNITS,
                                   IDS_ENERGY_EXERCISE_NOT_COMPUTED, IDS_ENERGY_EXERCISE_REASONS, false};
 
-CString Number(double value, const char* format)
-{
-    if (value == NO_VALUE)
-        return "----";
-    CString text;
-    text.Format(format, value);
-    return text;
-}
+CString Number(double value, const char* format) { return CReportFonts::Value(format, value); }
 
 // One section at y; the y below it.
 int PrintEnergySection(CVamberDoc& doc, CDC* pDC, CReportFonts& fonts, const CRect& rect, int y,

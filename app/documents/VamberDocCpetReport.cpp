@@ -94,16 +94,20 @@ int PrintSpirometryTable(CDC* pDC, const CVamberDoc& doc, const Fonts& f, int y,
             const int ry = r0 + (i + 1) * L;
             const char* name = CVamberDoc::SpiroParamName(rows[i].testId, rows[i].index);
             const CSingleParam* measured = name ? values.GetBVParam(name) : nullptr;
-            if (!measured) {
+            // A parameter handed over without a value is as good as none.
+            const double v = measured ? measured->GetParamValue() : NO_VALUE;
+            if (!CReportFonts::IsKnown(v)) {
                 pDC->TextOut(x3, ry, CReportFonts::Text(IDS_NO_PARAMETER));
                 continue;
             }
-            pDC->TextOut(x3, ry, Number("%.2f", measured->GetParamValue()));
+            pDC->TextOut(x3, ry, Number("%.2f", v));
             if (!predicted.Has(rows[i].testId, rows[i].index))
                 continue;
             const double p = predicted.GetAt(rows[i].testId, rows[i].index);
+            if (!CReportFonts::IsKnown(p))
+                continue;
             pDC->TextOut(x2, ry, Number("%.2f", p));
-            pDC->TextOut(x4, ry, p == 0 ? CString("----") : Number("%.2f", 100.0 * measured->GetParamValue() / p));
+            pDC->TextOut(x4, ry, CReportFonts::Percent("%.2f", v, p));
         }
     }
     CReportFonts::Rule(pDC, Margin, right - Margin, r5 - 5);

@@ -90,7 +90,8 @@ double CVamberDoc::GetMVV() const
 
 double CVamberDoc::BreathingReserve(double mvv, double vePeak)
 {
-    if (mvv == NO_VALUE || mvv == 0 || vePeak == NO_VALUE)
+    // Without exercise rows the peak ventilation is 0: that leaves no reserve of 100 %.
+    if (!(mvv > 0) || !(vePeak > 0))
         return NO_VALUE;
     return 100.0 * (mvv - vePeak) / mvv;
 }

@@ -7,6 +7,7 @@
 #include "measure/FullBreathMap.h"
 #include "measure/OnLineParam.h"
 #include "measure/PhaseData.h"
+#include "measure/Record.h"
 #include "views/GridPrinter.h"
 #include "views/TableView.h"
 
@@ -15,10 +16,9 @@
 #include "ui/PrintInfo.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
-
-const auto Number = &CReportFonts::Number;
 
 constexpr int L = 20;
 constexpr int Margin = 30;
@@ -79,7 +79,7 @@ int PrintEquation(CDC* pDC, const Fonts& f, int y, UINT names, UINT signs, int s
     pDC->SelectObject(&f.body);
     int i = 0;
     for (double v : values)
-        pDC->TextOut(x[2 * i++], y + d, Number("%.2f", v));
+        pDC->TextOut(x[2 * i++], y + d, CReportFonts::Value("%.2f", v));
     pDC->SelectObject(&f.label);
     return x[6];
 }
@@ -116,32 +116,44 @@ void CVamberDoc::PrintSummaryTables(CDC* pDC, CPrintInfo* pInfo, int part)
     if (part & 1) {
         CGridPrinter rest(GetTableGrid());
         CGridPrinter rows(GetTableGrid());
+        // Without rest rows the means are not zeros: each cell prints as not measured.
         double means[ONLINE_PARAM_COUNT] = {};
-        GetRestMeans(means, ONLINE_PARAM_COUNT);
+        if (GetRestMeans(means, ONLINE_PARAM_COUNT) == 0)
+            std::fill(std::begin(means), std::end(means), NO_VALUE);
         y = PrintExcerpt(pDC, f, rect, y, IDS_SUMMARY_REST, IDS_SUMMARY_TOO_WIDE, 0, rest, [&](int at) {
             rest.PrintValuesRow(pDC, means, Margin, at);
             return true;
         });
+        // A moment whose row the table does not hold (a test without exercise rows has no highest
+        // uptake) prints its row of values, or of "----" under the table's headings.
+        const auto row = [&](int gridRow, const CRecord* record, int at) {
+            if (rows.PrintGridRow(pDC, gridRow, Margin, at))
+                return;
+            double values[ONLINE_PARAM_COUNT];
+            for (int p = 0; p < ONLINE_PARAM_COUNT; ++p)
+                values[p] = record ? record->GetParamValue(p) : NO_VALUE;
+            rows.PrintValuesRow(pDC, values, Margin, at);
+        };
         // Grid rows 0 and 1 are the table's headings: result row r is grid row r + 2.
         const int maxRow = FindExerciseMaxRow(P_VO2);
         y = PrintExcerpt(pDC, f, rect, y + L, IDS_SUMMARY_VO2MAX, IDS_SUMMARY_TOO_WIDE, 0, rows, [&](int at) {
-            rows.PrintGridRow(pDC, maxRow + 2, Margin, at);
+            row(maxRow < 0 ? -1 : maxRow + 2, maxRow < 0 ? nullptr : map.GetRecord(maxRow), at);
             return true;
         });
         int atRow = -1, rcpRow = -1;
         GetTableThresholdRows(atRow, rcpRow);
-        const auto threshold = [&](DWORD set, int row) {
-            return [&, set, row](int at) {
+        const auto threshold = [&](DWORD set, int tableRow, const CRecord* mark) {
+            return [&, set, tableRow, mark](int at) {
                 if (!set)
                     return false;
-                rows.PrintGridRow(pDC, row + 2, Margin, at);
+                row(tableRow < 0 ? -1 : tableRow + 2, mark, at);
                 return true;
             };
         };
         y = PrintExcerpt(pDC, f, rect, y + L, IDS_SUMMARY_AT, IDS_SUMMARY_AT_TOO_WIDE, IDS_SUMMARY_NO_AT, rows,
-                         threshold(map.m_dwAT, atRow));
+                         threshold(map.m_dwAT, atRow, &map.GetATRecord()));
         y = PrintExcerpt(pDC, f, rect, y + L, IDS_SUMMARY_RCP, IDS_SUMMARY_RCP_TOO_WIDE, IDS_SUMMARY_NO_RCP, rows,
-                         threshold(map.m_dwRCP, rcpRow));
+                         threshold(map.m_dwRCP, rcpRow, &map.GetRCPRecord()));
     }
 
     if (part & 2) {
@@ -191,12 +203,12 @@ void CVamberDoc::PrintSummaryTables(CDC* pDC, CPrintInfo* pInfo, int part)
             pDC->SelectObject(&f.label);
             pDC->SetBkMode(previousMode);
             pDC->SelectObject(&f.body);
-            pDC->TextOut(xv, y1, m_dLastStageVO2 > 0 ? Number("%.2f", m_dLastStageVO2 / 2) : CString("----"));
-            CString seconds = "----";
+            pDC->TextOut(xv, y1, CReportFonts::Positive("%.2f", m_dLastStageVO2 / 2));
+            CString seconds = CReportFonts::Missing;
             if (m_nVO2HalfTime > 0)
                 seconds.Format("%d", m_nVO2HalfTime);
             pDC->TextOut(xv, y1 + L, seconds);
-            seconds = "----";
+            seconds = CReportFonts::Missing;
             if (m_nVO2TimeConstant >= 0)
                 seconds.Format("%d", m_nVO2TimeConstant);
             pDC->TextOut(xv, y1 + 2 * L, seconds);

@@ -11,6 +11,7 @@
 #include "utilities/StringList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -22,6 +23,14 @@ enum Font { Normal, Bold, BoldItalic, Heavy, HeavyItalic };
 // The face of printed grids and charts in the face list.
 constexpr int PrintedGridFace = 1;
 constexpr BYTE EmDash = 0x97;
+constexpr int HeartRate = 4, FeO2 = 20, FeCO2 = 21, Borg = 45;
+
+// A value that the row does not hold prints "----", as the results table shows it: the no-value
+// marker, what is not a finite number, and a heart rate or Borg rating of 0 (none was taken).
+bool IsMissing(double v, int p)
+{
+    return v == NO_VALUE || !std::isfinite(v) || ((p == HeartRate || p == Borg) && v <= 0);
+}
 
 } // namespace
 
@@ -433,7 +442,7 @@ int CGridPrinter::PrintValues(CDC* pDC, const double* values, int x, int y, bool
         const double v = values[p];
         const int d = set.GetParam(p)->GetDecimals();
         CString text;
-        if (v == NO_VALUE || (!withTimes && (p <= 2 || (p == 21 && values[20] == NO_VALUE)))) {
+        if (IsMissing(v, p) || (!withTimes && (p <= 2 || (p == FeCO2 && values[FeO2] == NO_VALUE)))) {
             text = "----";
         } else if (p == 1) {
             const int t = int(v);

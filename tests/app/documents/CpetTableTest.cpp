@@ -148,7 +148,7 @@ TEST_F(CpetTableTest, CardiacBlockPerSquareMetreOfBodySurface)
     const double peakCo = 100 * 3.0 / 16.22, maxCo = 100 * 2.8 / (5.72 + 0.105 * 100 * 2.8 / 3.0);
     EXPECT_EQ(F2(100 * peakCo / maxCo), table.Cell(C::CO, C::PEAK_MAX));
     EXPECT_EQ(CString("20.00"), table.Cell(C::CO, C::PRED));
-    EXPECT_EQ(CString("0.00"), table.Cell(C::CI, C::PRED));
+    EXPECT_EQ(CString("----"), table.Cell(C::CI, C::PRED)) << "a predicted value of 0 is none";
     EXPECT_EQ(CString("----"), table.Cell(C::CI, C::PEAK_PRED));
     // C(a-v)O2 and HI have no predicted value.
     for (int row : {C::AV_DIFFERENCE, C::HI})
@@ -175,6 +175,19 @@ TEST_F(CpetTableTest, ZeroDivisorsPrintDashes)
         {"predicted VO2 0: % rest", [](C::Inputs&, CPredictTorviParams& p) { p.CObArray::Add(new CPredictTorviParam(Name(VO2), 0, 0, 0)); }, 2, C::REST_PRED},
         {"predicted VO2 0: % AT", [](C::Inputs&, CPredictTorviParams& p) { p.CObArray::Add(new CPredictTorviParam(Name(VO2), 0, 0, 0)); }, 2, C::AT_PRED},
         {"predicted SV 0", [](C::Inputs&, CPredictTorviParams& p) { p.CObArray::Add(new CPredictTorviParam("SV", 0, 0, 0)); }, C::SV, C::PEAK_PRED},
+        {"rest VO2 not measured: % rest",
+         [](C::Inputs& in, CPredictTorviParams& p) {
+             in.rest[VO2] = NO_VALUE;
+             p.CObArray::Add(new CPredictTorviParam(Name(VO2), 2.5, 2.5, 2.5));
+         },
+         2, C::REST_PRED},
+        {"no exercise rows: % max", [](C::Inputs& in, CPredictTorviParams& p) {
+             in.max[VO2] = 0;
+             p.CObArray::Add(new CPredictTorviParam(Name(VO2), 2.5, 2.5, 2.5));
+         },
+         2, C::MAX_PRED},
+        {"predicted VO2 negative", [](C::Inputs&, CPredictTorviParams& p) { p.CObArray::Add(new CPredictTorviParam(Name(VO2), -1, -1, -1)); }, 2, C::PRED},
+        {"no peak ventilation: breathing reserve", [](C::Inputs& in, CPredictTorviParams&) { in.peak[VE] = 0; }, C::BREATHING_RESERVE, C::PEAK},
     };
     for (const Case& c : cases) {
         CPredictTorviParams fresh;

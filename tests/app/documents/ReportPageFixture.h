@@ -106,18 +106,25 @@ protected:
             columns.SetAt(p, '1');
         App().m_strViewableParams = columns;
         App().m_strParamsConfig = "";
+        NewReportTest();
+    }
+    // A new test of the patient, with its conditions, date and finish reason; not yet measured.
+    void NewReportTest()
+    {
         doc = NewTest();
         ASSERT_TRUE(doc);
         doc->m_pPatient->m_dateOfBirth = COleDateTime(1970, 3, 4, 0, 0, 0);
         doc->m_pFullBreathMap->SetConditions(1013, 22, 75, 178);
         doc->m_pTestData->SetTestDate(COleDateTime(2026, 12, 17, 9, 5, 0));
         doc->m_pTestData->m_strFinishReason = "Leg fatigue";
+        table = nullptr;
         for (CView* view : doc->GetViews())
             if (auto* t = dynamic_cast<CTableView*>(view))
                 table = t;
     }
-    // The generated test; with 'thresholds' its AT and RCP are searched as the threshold mode does.
-    void Generate(bool thresholds = true)
+    // The generated test; with 'thresholds' its AT and RCP are searched as the threshold mode does,
+    // with 'predicted' its predicted values computed.
+    void Generate(bool thresholds = true, bool predicted = true)
     {
         SimSubject subject;
         subject.restingRER = 0.97; // RER passes 1.0 just above the VT, as the AT criteria expect
@@ -139,7 +146,8 @@ protected:
         doc->m_nTableRowsShown = 0;
         doc->UpdateAllViews(nullptr, HINT_CHANGED);
         doc->ComputeOxygenDebt();
-        doc->ComputePredictedValues();
+        if (predicted)
+            doc->ComputePredictedValues();
     }
     // A value the spirometry program handed over: parameter 'index' of test 'testId'.
     void SetSpiroValue(const char* testId, int index, double value)

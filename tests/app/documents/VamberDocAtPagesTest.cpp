@@ -6,6 +6,8 @@
 
 #include "../../resources/Vamber/resource.h"
 
+#include <cmath>
+
 using Box = CVamberDoc::ReportBox;
 
 // A box as the failure messages show it.
@@ -127,6 +129,26 @@ TEST_F(AtPagesTest, ViewsPageWithoutAnATPrintsNoValues)
     EXPECT_EQ(Text(IDS_AT_DUAL_CRITERIA_CAPTION), At(texts, 430, 170 + hc + 25));
     EXPECT_FALSE(Has(texts, "PARAMETERS"));
     EXPECT_FALSE(Has(texts, "40 - 60 %"));
+}
+
+TEST_F(AtPagesTest, AnATValueNotMeasuredPrintsTheMissingMarkAndNoShareOfIt)
+{
+    Generate();
+    ASSERT_TRUE(doc->m_pFullBreathMap->m_dwAT);
+    CRecord& at = doc->m_pFullBreathMap->GetATRecord();
+    at[CVamberDoc::P_VO2] = NO_VALUE;
+    at[CVamberDoc::P_HR] = 0; // no heart rate taken
+    at[15] = std::nan("");
+    const std::vector<PrintedText> texts = Record([&](CDC& dc, CPrintInfo& info) { doc->PrintAtViews(&dc, &info); });
+    const int y1 = 170;
+    EXPECT_EQ(CString("----"), At(texts, 580, y1 + 30)) << "% Max VO2";
+    EXPECT_EQ(CString("----"), At(texts, 580, y1 + 60)) << "% Predicted VO2";
+    EXPECT_EQ(CString("----"), At(texts, 650, y1 + 170)) << "VO2";
+    EXPECT_EQ(CString("----"), At(texts, 650, y1 + 190)) << "VCO2";
+    EXPECT_EQ(CString("----"), At(texts, 650, y1 + 500)) << "HR % Max";
+    CString text;
+    text.Format("%.1f", at.GetParamValue(6));
+    EXPECT_EQ(text, At(texts, 650, y1 + 260)) << "VE was measured";
 }
 
 TEST_F(AtPagesTest, ViewsPagePdfReadsBack)

@@ -11,6 +11,10 @@
 #include "predict/Predict.h"
 #include "predict/PredictParamBV.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
 namespace {
 
 class CpetReportTest : public ReportPageFixture {
@@ -34,6 +38,7 @@ TEST_F(CpetReportTest, MvvFromTheSpirometryProgramElseFromTheFev1)
     EXPECT_DOUBLE_EQ(20.0, CVamberDoc::BreathingReserve(150, 120));
     EXPECT_DOUBLE_EQ(-20.0, CVamberDoc::BreathingReserve(100, 120));
     EXPECT_EQ(NO_VALUE, CVamberDoc::BreathingReserve(0, 120));
+    EXPECT_EQ(NO_VALUE, CVamberDoc::BreathingReserve(150, 0)) << "no exercise rows leave no reserve of 100 %";
 }
 
 TEST_F(CpetReportTest, PortraitPageHoldsTitleFinishReasonSpirometryAndTable)
@@ -215,4 +220,96 @@ TEST_F(CpetReportTest, TheFullReportPrintsTheSummaryCpetAndThresholdPages)
             EXPECT_TRUE(Has(PrintedTexts(log), title)) << (o.portrait ? "portrait page " : "landscape page ") << i + 1;
         }
     }
+}
+
+namespace {
+
+// A printed cell that is a number: finite and consumed whole by the conversion.
+bool IsNumber(const CString& text, double& value)
+{
+    char* end = nullptr;
+    value = std::strtod(text.GetString(), &end);
+    return !text.IsEmpty() && end && *end == '\0' && std::isfinite(value);
+}
+
+} // namespace
+
+TEST_F(CpetReportTest, ValuesNeverComputedPrintTheMissingMarkAndComputedOnesTheirNumbers)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        int numbersAtLeast; // cells that print a number
+    };
+    const Case cases[] = {
+        {"no rows, and predicted values of a patient without height and weight",
+         [this] {
+             doc->m_pPatient->m_nHeight = 0;
+             doc->m_pPatient->m_dWeight = 0;
+             doc->ComputePredictedValues();
+         },
+         0},
+        {"no rows and no predicted values", [] {}, 0},
+        {"rows without an AT and without predicted values", [this] { Generate(false, false); }, 40},
+        {"rows, AT and predicted values", [this] { Generate(); }, 130},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewReportTest();
+        c.make();
+        const std::vector<PrintedText> texts = Print(2);
+        // The table's values are the texts in the body font: each is "----", the heart-rate
+        // reserve's normal limit or a positive number (a share, a value, a reserve left).
+        // A heart-rate reserve is negative when the patient passed the predicted maximum.
+        const int t0 = Find(texts, "Params CPET").y, hrReserve = t0 + 20 * CCpetTable::HR_RESERVE;
+        const int predX = Find(texts, "Pred").x;
+        int numbers = 0;
+        for (const PrintedText& t : texts) {
+            if (t.font.Find("Font 15 400 ") != 0 || t.text == "----" || t.text == "< 15")
+                continue;
+            double v = 0;
+            EXPECT_TRUE(IsNumber(t.text, v)) << t.text.GetString() << " at " << t.x << "," << t.y;
+            if (t.y != hrReserve)
+                EXPECT_GT(v, 0) << t.text.GetString() << " at " << t.x << "," << t.y;
+            else
+                EXPECT_NE(t.text, "0") << "a reserve of no heart rate at " << t.x;
+            // The age alone predicts the heart rate, CI and SVI; nothing else stands without rows.
+            if (c.numbersAtLeast == 0 && t.x != predX)
+                ADD_FAILURE() << "a number where nothing was measured: " << t.text.GetString() << " at " << t.x << ","
+                              << t.y - t0;
+            ++numbers;
+        }
+        EXPECT_GE(numbers, c.numbersAtLeast);
+        // Without an AT its column holds nothing but the cardiac block's marks.
+        const int atX = Find(texts, "AT").x;
+        if (!doc->m_pFullBreathMap->m_dwAT)
+            for (int row = 1; row <= CCpetTable::Rows; ++row) {
+                const bool cardiac = row >= CCpetTable::AV_DIFFERENCE && row <= CCpetTable::CI;
+                EXPECT_EQ(cardiac ? CString("----") : CString(), At(texts, atX, t0 + 20 * row)) << row;
+            }
+    }
+}
+
+TEST_F(CpetReportTest, PdfOfATestWithoutRowsShowsNoNumberThatWasNotComputed)
+{
+    doc->m_pPatient->m_nHeight = 0;
+    doc->m_pPatient->m_dWeight = 0;
+    doc->ComputePredictedValues();
+    SetSpiroValue(TID_MVV, 1, 150); // an MVV, but no peak ventilation to take from it
+    ASSERT_TRUE(Pdf("cpet-nothing-measured.pdf", [&](CDC& dc, CPrintInfo& info) { doc->PrintCpetReport(&dc, &info, 3); }));
+    const std::optional<std::vector<PdfWord>> words = PdfWords(path);
+    if (!words)
+        GTEST_SKIP() << "pdftotext is not installed";
+    int marks = 0;
+    for (const PdfWord& w : *words) {
+        const CString text = w.text.c_str();
+        EXPECT_EQ(-1, text.Find("inf")) << w.text;
+        EXPECT_EQ(-1, text.Find("nan")) << w.text;
+        double v = 1;
+        if (IsNumber(text, v) && v <= 0)
+            ADD_FAILURE() << w.text << " at " << w.xMin << "," << w.yMin;
+        marks += w.text == "----";
+    }
+    // Rest, peak and max of the 26 parameter rows and the cardiac block at least.
+    EXPECT_GE(marks, 26 * 3);
 }

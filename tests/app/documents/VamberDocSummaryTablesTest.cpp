@@ -9,6 +9,9 @@
 #include "../../resources/Vamber/resource.h"
 #include "ui/MSFlexGrid.h"
 
+#include <cmath>
+#include <cstdlib>
+
 namespace {
 
 class SummaryTablesTest : public ReportPageFixture {
@@ -172,4 +175,48 @@ TEST_F(SummaryTablesTest, PdfHoldsTauAndDelta)
     // The captions at x = 30, each printed table 60 below its caption's 2L and a line.
     EXPECT_NEAR(rest.xMin, oxygen.xMin, 1);
     EXPECT_NEAR(40 + 60 + 20, vo2max.yMin - rest.yMin, 0.5);
+}
+
+TEST_F(SummaryTablesTest, NothingMeasuredPrintsTheMissingMarkNeverAZero)
+{
+    // A test without rows: no rest means, no highest uptake, no thresholds, no oxygen debt.
+    ASSERT_TRUE(Pdf("summary-nothing-measured.pdf", [&](CDC& dc, CPrintInfo& info) { doc->PrintSummaryTables(&dc, &info, 1); }));
+    const std::vector<PrintedText> texts = Print(1);
+    const int rest = Find(texts, Text(IDS_SUMMARY_REST)).y, vo2max = Find(texts, Text(IDS_SUMMARY_VO2MAX)).y,
+              at = Find(texts, Text(IDS_SUMMARY_AT)).y;
+    // Under each of the two captions the columns' names and units, and one row of marks.
+    int restMarks = 0, maxMarks = 0;
+    for (const PrintedText& t : texts) {
+        if (t.y <= rest || t.y >= at)
+            continue;
+        char* end = nullptr;
+        std::strtod(t.text.GetString(), &end);
+        EXPECT_FALSE(!t.text.IsEmpty() && *end == '\0') << "a number where nothing was measured: " << t.text.GetString();
+        (t.y < vo2max ? restMarks : maxMarks) += t.text == "----";
+    }
+    EXPECT_GT(restMarks, 0);
+    EXPECT_EQ(restMarks, maxMarks) << "the highest uptake's row under the same headings";
+    EXPECT_EQ(Text(IDS_SUMMARY_NO_AT), At(texts, 30, at + 40));
+
+    const std::optional<std::vector<PdfWord>> words = PdfWords(path);
+    if (!words)
+        GTEST_SKIP() << "pdftotext is not installed";
+    for (const PdfWord& w : *words)
+        for (const char* wrong : {"0", "0.00", "-0.00", "inf", "nan"})
+            EXPECT_NE(w.text, wrong);
+}
+
+TEST_F(SummaryTablesTest, AnOxygenDebtSumNotComputedPrintsTheMissingMark)
+{
+    Generate();
+    doc->m_oxygenDebt.vo2T = NO_VALUE;
+    doc->m_oxygenDebt.veB = std::nan("");
+    const std::vector<PrintedText> texts = Print(2);
+    const PrintedText vo2T = Find(texts, "VO2.T.SUM[L]"), veB = Find(texts, "VE.B.SUM[L]");
+    ASSERT_NE(-1, vo2T.x);
+    EXPECT_EQ(CString("----"), At(texts, vo2T.x, vo2T.y + 16));
+    EXPECT_EQ(CString("----"), At(texts, veB.x, veB.y + 16));
+    CString sum;
+    sum.Format("%.2f", doc->m_oxygenDebt.vo2B);
+    EXPECT_EQ(sum, At(texts, Find(texts, "VO2.B.SUM[L]").x, vo2T.y + 16)) << "the computed ones print";
 }

@@ -2,6 +2,9 @@
 // call with its coordinates, fonts, pens and text colours), a rendered image and a PDF file.
 #include "views/GridPrinter.h"
 
+#include "measure/NoValue.h"
+#include "measure/OnLineParam.h"
+
 #include "../measure/MeasureApp.h"
 #include "PdfPage.h"
 
@@ -14,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -223,6 +229,46 @@ TEST_F(GridPrinterTest, OneRowOfValuesUnderTheSettingsHeader)
     EXPECT_EQ(Count(log, "\"----\""), 3);
     EXPECT_EQ(FontOf(log, "L/min"), "Font 13 400 0 0 Arial");
     EXPECT_EQ(FontOf(log, "VO2"), "Font 13 700 0 0 Arial");
+}
+
+TEST_F(GridPrinterTest, AValueNotMeasuredPrintsTheMissingMarkAsTheTableShowsIt)
+{
+    // The heart rate and the O2 uptake.
+    app.app.m_strViewableParams = CString('0', 4) + "1" + CString('0', 9) + "1";
+    app.app.m_strParamsConfig = COnLineParam(4).GetName() + "\n1\n" + COnLineParam(14).GetName() + "\n1";
+    struct Case {
+        const char* what;
+        double hr, vo2;
+        const char* shown[2];
+    };
+    const Case cases[] = {
+        {"measured", 72, 1.5, {"72", "1.50"}},
+        {"no heart rate taken, the O2 uptake not a number", 0, std::nan(""), {"----", "----"}},
+        {"the no-value marker, an infinite uptake", NO_VALUE, INFINITY, {"----", "----"}},
+        {"a negative heart rate, an uptake of 0", -3, 0, {"----", "0.00"}},
+    };
+    for (const Case& c : cases) {
+        double values[CGridPrinter::ValueCount];
+        std::fill(std::begin(values), std::end(values), NO_VALUE);
+        values[4] = c.hr;
+        values[14] = c.vo2;
+        for (bool withTimes : {false, true}) {
+            const std::vector<CString> log = Record([&](CDC& dc) {
+                if (withTimes)
+                    printer.PrintValuesRowWithTimes(&dc, values, 10, 20);
+                else
+                    printer.PrintValuesRow(&dc, values, 10, 20);
+            });
+            // The names and units of the two columns, then the two values.
+            std::vector<CString> cells;
+            for (const CString& line : log)
+                if (line.Left(9) == "DrawText ")
+                    cells.push_back(line.Mid(line.Find('"')));
+            ASSERT_EQ(cells.size(), 6U) << c.what;
+            EXPECT_EQ(cells[4], "\"" + CString(c.shown[0]) + "\"") << c.what;
+            EXPECT_EQ(cells[5], "\"" + CString(c.shown[1]) + "\"") << c.what;
+        }
+    }
 }
 
 TEST_F(GridPrinterTest, PrintingLeavesTheGridAsItWas)
