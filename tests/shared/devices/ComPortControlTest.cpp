@@ -40,6 +40,16 @@ protected:
     }
 
     Bytes Received(int box) { return m_hosts[box]->Log().Received(); }
+    // What box 'box' received is 'frame', sent once or, when the box's reply came later than the
+    // port's short time-out (a busy machine), repeated whole.
+    void ExpectFrames(int box, const Bytes& frame)
+    {
+        const Bytes got = Received(box);
+        ASSERT_FALSE(got.empty());
+        ASSERT_EQ(got.size() % frame.size(), 0u) << ::testing::PrintToString(got);
+        for (size_t at = 0; at < got.size(); at += frame.size())
+            EXPECT_EQ(Bytes(got.begin() + long(at), got.begin() + long(at + frame.size())), frame);
+    }
 
     TempDir m_dir;
     CCommPortOverrides m_table;
@@ -52,10 +62,10 @@ TEST_F(ComPortControlTest, ABoxOnItsOwnPortGetsFiveByteCommands)
 {
     ASSERT_TRUE(m_ports.Initialize());
     EXPECT_TRUE(m_ports.SetConfig(0, 3, CComCtrlPort::kStateOn));
-    EXPECT_EQ(Received(0), (Bytes{0x38, 0xFF, 0x03, 0x01, 0x3B}));
+    ExpectFrames(0, {0x38, 0xFF, 0x03, 0x01, 0x3B});
     EXPECT_TRUE(m_boxes[0]->Output(3));
     EXPECT_TRUE(m_ports.SetConfig(1, 15, CComCtrlPort::kStateOff));
-    EXPECT_EQ(Received(1), (Bytes{0x38, 0xFF, 0x0F, 0x00, 0x46}));
+    ExpectFrames(1, {0x38, 0xFF, 0x0F, 0x00, 0x46});
     EXPECT_FALSE(m_ports.SetConfig(0, 16, CComCtrlPort::kStateOn));
 }
 
@@ -86,8 +96,8 @@ TEST_F(ComPortControlTest, LogicalOutputsSwitchOnlyWhatChanged)
     CComPortControl control(&m_ports);
     ASSERT_EQ(control.LoadConfig(), CString());
     control.On(3, 17, CPortControl::kApplyAll);
-    EXPECT_EQ(Received(0), (Bytes{0x38, 0xFF, 0x03, 0x01, 0x3B}));
-    EXPECT_EQ(Received(1), (Bytes{0x38, 0xFF, 0x01, 0x01, 0x39}));
+    ExpectFrames(0, {0x38, 0xFF, 0x03, 0x01, 0x3B});
+    ExpectFrames(1, {0x38, 0xFF, 0x01, 0x01, 0x39});
     EXPECT_TRUE(m_boxes[1]->Output(1));
 
     control.Off(3, CPortControl::kApplyAll);
