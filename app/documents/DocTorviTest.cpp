@@ -350,7 +350,8 @@ void CDocTorviTest::RowsByTheTestsPhases()
     // Live rows are cut by the interval alone: the phases as run are known only now. Cut at their
     // ends, the rows are those that the saved test shows when it is opened again.
     ApplyPhaseAveraging();
-    AverageRows(m_pFullBreathMap->GetInterval());
+    // The views repaint once, at the new row that the end of the test posts.
+    MakeRows(m_pFullBreathMap->GetInterval());
 }
 
 void CDocTorviTest::ComputeTestResults()
@@ -404,16 +405,19 @@ int CDocTorviTest::SetAveraging(int interval)
 
 void CDocTorviTest::AverageRows(int interval)
 {
-    {
-        // The worker may add rows meanwhile: the recalculation holds the shared lock.
-        CSingleLock lock(&theApp().m_csShared, TRUE);
-        m_pFullBreathMap->SetCumulativeVolume(0.0);
-        m_pFullBreathMap->SetInterval(interval);
-        ResetChartData();
-        UpdateChartData();
-    }
-    m_nTableRowsShown = 0;
+    MakeRows(interval);
     UpdateAllViews(nullptr, HINT_AVERAGING);
+}
+
+void CDocTorviTest::MakeRows(int interval)
+{
+    // The worker may add rows meanwhile: the recalculation holds the shared lock.
+    CSingleLock lock(&theApp().m_csShared, TRUE);
+    m_pFullBreathMap->SetCumulativeVolume(0.0);
+    m_pFullBreathMap->SetInterval(interval);
+    ResetChartData();
+    UpdateChartData();
+    m_nTableRowsShown = 0;
 }
 
 // ------------------------------------------------------------------------------------------ views

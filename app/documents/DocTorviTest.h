@@ -52,6 +52,9 @@ public:
     void RowsByTheTestsPhases();
     // The rows made afresh at 'interval' (s, 0 every breath), the charts and tables refilled.
     void AverageRows(int interval);
+    // The same without telling the views: the chart data rebuilt, the tables to refill from the
+    // first row at their next update.
+    void MakeRows(int interval);
     // The oxygen debt and the energy expenditure: when a test ends and when a file opens.
     void ComputeTestResults() override;
     // Stops the unit (command 2 twice) and empties its input.

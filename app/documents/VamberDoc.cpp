@@ -264,9 +264,9 @@ BOOL CVamberDoc::OnOpenDocument(LPCTSTR lpszPathName)
         return FALSE;
     m_bPatientEntered = m_pPatient && m_pPatient->Valid();
     theApp().m_nState |= VS_TEST_OPEN | VS_RESULTS;
-    // The map made its rows while it was read, before the document gave it the phases: the rows of
-    // a finished test are cut at the phase ends and close their last window at the newest breath.
-    m_pFullBreathMap->Recalculate();
+    // The map is read without rows: they are made once, now that it has the phases, cut at the phase
+    // ends and, the test being finished, closing their last window at the newest breath.
+    m_pFullBreathMap->RebuildAllRows();
     m_strPatient = m_pPatient ? m_pPatient->m_strLastName + m_pPatient->m_strFirstName : CString();
     ComputePredictedValues();
     ComputeTestResults();

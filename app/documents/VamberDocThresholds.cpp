@@ -377,11 +377,8 @@ void CVamberDoc::SetMark(DWORD& flag, LONG& index, CRecord& record, int r)
     CFullBreathMap& map = *m_pFullBreathMap;
     const double t = map.GetParamValue(r, P_TIME);
     CBreathByBreathRows perBreath(map, CBreathByBreathRows::OnlyWhenAveraged);
-    int breath = 0;
-    while (breath + 1 < map.GetSize() && map.GetParamValue(breath + 1, P_TIME) <= t)
-        ++breath;
-    index = breath;
-    record.Assign(*map.GetRecord(breath));
+    index = map.LastRowAtOrBefore(t);
+    record.Assign(*map.GetRecord(index));
     flag = 1;
     // The marks now come from the search; a mark set by hand from a chart clears this again.
     m_nAutoThresholdSearch = 1;

@@ -6,7 +6,9 @@
 #include "measure/TimeBase.h"
 #include "shell/VamberApp.h"
 
+#include <algorithm>
 #include <cmath>
+#include <ranges>
 
 IMPLEMENT_SERIAL(CFullBreathMap, CObArray, VERSIONABLE_SCHEMA | CFullBreathMap::SchemaCurrent)
 
@@ -49,6 +51,16 @@ CFullBreathMap::~CFullBreathMap()
 void CFullBreathMap::DeleteRows()
 {
     DeleteOwnedObjects(*this);
+}
+
+// ---------------------------------------------------------------------------------------- rows
+
+int CFullBreathMap::LastRowAtOrBefore(double seconds) const
+{
+    const auto rows = std::views::iota(1, std::max(int(GetSize()), 1));
+    const auto later = std::ranges::partition_point(
+        rows, [&](int r) { return GetSecondsOfDay(GetRecord(r)->m_time) <= seconds; });
+    return int(later - rows.begin()); // rows 1.. before 'later', so the last of them
 }
 
 // ---------------------------------------------------------------------------------------- values
@@ -222,9 +234,14 @@ void CFullBreathMap::DeleteAll()
 
 void CFullBreathMap::RefreshThresholdRows()
 {
-    if (!m_dwAT && !m_dwRCP && !m_dwAeT)
+    if (!HasThresholds())
         return;
     CBreathByBreathRows perBreath(*this);
+    TakeThresholdRows();
+}
+
+void CFullBreathMap::TakeThresholdRows()
+{
     // An index beyond the per-breath rows leaves its threshold row as it was.
     const auto take = [this](DWORD set, LONG index, CRecord& row) {
         if (set && index >= 0 && index < GetSize())
@@ -233,6 +250,18 @@ void CFullBreathMap::RefreshThresholdRows()
     take(m_dwAT, m_nATIndex, *m_pAT);
     take(m_dwRCP, m_nRCPIndex, *m_pRCP);
     take(m_dwAeT, m_nAeTIndex, *m_pAeT);
+}
+
+void CFullBreathMap::RebuildAllRows()
+{
+    // Per-breath rows serve the threshold rows as they are; averaged ones need the per-breath pass
+    // of the threshold rows, which ends by building them.
+    if (m_nInterval == 0 || !HasThresholds()) {
+        Recalculate();
+        TakeThresholdRows();
+    } else {
+        RefreshThresholdRows();
+    }
 }
 
 // ---------------------------------------------------------------------------------------- ECG selection
@@ -339,6 +368,5 @@ void CFullBreathMap::AfterLoad()
     for (int k = 0; k < m_dwRemovedBreaths.GetSize(); ++k)
         InterpolateBreath(int(m_dwRemovedBreaths[k]) - 1);
     m_dwComplete = 1;
-    Recalculate();
-    RefreshThresholdRows();
+    // No rows yet: they are cut at the test's phases, which the file holds after the map.
 }

@@ -37,6 +37,9 @@ public:
     // ---- Rows ---------------------------------------------------------------------------------
     CRecord* GetRecord(int r) const { return static_cast<CRecord*>(GetAt(r)); }
     double GetParamValue(int r, int index) const { return GetRecord(r)->GetParamValue(index); }
+    // The last row whose time is at or before 'seconds'; 0 when the first row is later already.
+    // Rows follow their breaths, whose start times only rise.
+    int LastRowAtOrBefore(double seconds) const;
 
     // ---- Conditions, ergometer and manual values ------------------------------------------------
     // Pressure in hPa, kept in mmHg (truncated); temperature in degrees C; weight kg; height cm.
@@ -96,6 +99,9 @@ public:
     void ResetRows();
     // Rebuilds every row: each edit of breaths, loads or interval ends with it.
     void Recalculate();
+    // Builds the rows and the threshold rows of a map read from a file, which holds neither: its
+    // reader calls it once it has given the map the test's phases.
+    void RebuildAllRows();
     void SetInterval(int seconds);
     int GetInterval() const { return m_nInterval; }
     // Phase durations in s, cut to the measured time up to the start of the newest breath.
@@ -144,6 +150,9 @@ public:
 private:
     void Load(CArchive& ar, UINT schema);
     void AfterLoad();
+    // Each set threshold row becomes a copy of the row at its index; the rows must be per-breath.
+    void TakeThresholdRows();
+    bool HasThresholds() const { return m_dwAT || m_dwRCP || m_dwAeT; }
     void DeleteRows();
     // Whole seconds from the start of the measurement as the row's time of day.
     static void SetRowTime(CRecord& row, LONG seconds);

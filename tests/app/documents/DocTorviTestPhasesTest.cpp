@@ -9,6 +9,9 @@
 #include "shell/VamberApp.h"
 
 #include "core/Paths.h"
+#include "measure/TimeBase.h"
+#include "support/UiPump.h"
+#include "ui/View.h"
 
 #include "../../resources/Vamber/resource.h"
 #include "../measure/MeasureBytes.h"
@@ -49,6 +52,30 @@ std::vector<Seen> RealPhases(const CPhaseData& phases)
     return seen;
 }
 
+// A row as a whole: its time and every value.
+std::vector<double> Whole(const CRecord& row)
+{
+    std::vector<double> all{double(GetSecondsOfDay(row.m_time))};
+    for (int v = 1; v <= CRecord::ValueCount; ++v)
+        all.push_back(row[v]);
+    return all;
+}
+
+std::vector<std::vector<double>> AllRows(const CFullBreathMap& map)
+{
+    std::vector<std::vector<double>> rows;
+    for (int r = 0; r < map.GetSize(); ++r)
+        rows.push_back(Whole(*map.GetRecord(r)));
+    return rows;
+}
+
+// A view that keeps the hints it gets.
+class HintView : public CView {
+public:
+    std::vector<LPARAM> hints;
+    void OnDraw(CDC*) override {}
+    void OnUpdate(CView*, LPARAM hint, CObject*) override { hints.push_back(hint); }
+};
 
 class ExercisePhasesTest : public ExerciseDocTest {
 protected:
@@ -71,6 +98,24 @@ protected:
         }
     }
     void Programme(std::vector<CPhase> phases) { doc->m_pPhaseData->SetProjectedPhases(std::move(phases)); }
+    // A generated exercise test recorded live in 15-s rows, then stopped as the document stops it
+    // (the control thread ended with real phases, to average over) and ended, into the results
+    // folder.
+    void RecordAndEnd(unsigned seed)
+    {
+        CVamberApp& app = App();
+        app.m_strPathName = CString(Paths::FromHost(Host("results"))) + "\\";
+        doc->m_pPatient->m_dateOfBirth = COleDateTime(1970, 3, 4, 0, 0, 0);
+        const SimExerciseProtocol protocol;
+        CBreathGenerator generator(protocol, SimSubject{}, SimAmbient{}, CGeneratedBreaths::kDefaultNoise, seed);
+        CFullBreathMap& live = *doc->m_pFullBreathMap;
+        live.SetInterval(15);
+        app.m_nState = (app.m_nState | VS_ACQUISITION) & ~VS_RESULTS;
+        AddGeneratedBreaths(live, generator.Generate());
+        doc->m_pPhaseData->SetAverageReal(TRUE);
+        app.m_nState = (app.m_nState & ~(VS_ACQUISITION | VS_CONTROL_PHASE)) | VS_RESULTS;
+        doc->SaveTestResult();
+    }
 
     CDocOnlineTest* doc = nullptr;
 };
@@ -264,20 +309,18 @@ TEST_F(ExercisePhasesTest, ABridgesPhaseIsALoadOnABicycleAndSpeedAndGradeOnATrea
 // closing at the newest breath.
 TEST_F(ExercisePhasesTest, AnEndedTestShowsTheRowsItsFileOpensWith)
 {
-    CVamberApp& app = App();
-    app.m_strPathName = CString(Paths::FromHost(Host("results"))) + "\\";
-    doc->m_pPatient->m_dateOfBirth = COleDateTime(1970, 3, 4, 0, 0, 0);
-    const SimExerciseProtocol protocol;
-    CBreathGenerator generator(protocol, SimSubject{}, SimAmbient{}, CGeneratedBreaths::kDefaultNoise, 7);
     CFullBreathMap& live = *doc->m_pFullBreathMap;
-    live.SetInterval(15);
-    app.m_nState = (app.m_nState | VS_ACQUISITION) & ~VS_RESULTS;
-    AddGeneratedBreaths(live, generator.Generate());
-    // The stop as the document makes it (the control thread ended with real phases, to average
-    // over), then the end of the test.
-    doc->m_pPhaseData->SetAverageReal(TRUE);
-    app.m_nState = (app.m_nState & ~(VS_ACQUISITION | VS_CONTROL_PHASE)) | VS_RESULTS;
-    doc->SaveTestResult();
+    HintView view;
+    doc->AddView(&view);
+    // The end of the test: the views repaint once, at the new row that it posts.
+    RecordAndEnd(7);
+    EXPECT_TRUE(view.hints.empty());
+    EXPECT_TRUE(UiPump::RunUntil([&] { return !view.hints.empty(); }));
+    UiPump::Pump();
+    EXPECT_EQ(view.hints, std::vector<LPARAM>{HINT_NEW_ROW});
+    EXPECT_EQ(HINT_NEW_ROW & HINT_AVERAGING, HINT_AVERAGING) << "the table refills, the charts redraw";
+    EXPECT_EQ(doc->m_nTableRowsShown, live.GetSize()) << "the table refilled";
+    doc->RemoveView(&view);
     ASSERT_GE(doc->m_pPhaseData->GetRealCount(), 4);
 
     struct Row {
@@ -308,4 +351,48 @@ TEST_F(ExercisePhasesTest, AnEndedTestShowsTheRowsItsFileOpensWith)
         EXPECT_EQ(ended[r].time, opened[r].time) << "row " << r;
         EXPECT_DOUBLE_EQ(ended[r].vo2, opened[r].vo2) << "row " << r;
     }
+}
+
+// A test saved averaged over its real phases, with thresholds marked, opens with the rows and the
+// threshold rows that a rebuild of the opened test makes: the file's breaths, its phases, finished.
+TEST_F(ExercisePhasesTest, AnOpenedTestHasTheRowsThatItsPhasesGiveTheBreaths)
+{
+    CFullBreathMap& live = *doc->m_pFullBreathMap;
+    RecordAndEnd(11);
+    ASSERT_GE(doc->m_pPhaseData->GetRealCount(), 4);
+    const int rowsOf15s = live.GetSize();
+    ASSERT_GT(doc->SetAveraging(AVERAGE_EVERY_PHASE), 15);
+    const LONG atBreath = live.GetBreathCount() / 2;
+    const LONG rcpBreath = live.GetBreathCount() * 3 / 4;
+    live.m_dwAT = 1;
+    live.m_nATIndex = atBreath;
+    live.m_dwRCP = 1;
+    live.m_nRCPIndex = rcpBreath;
+    const CString path = doc->GetPathName();
+    ASSERT_FALSE(path.IsEmpty());
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    doc->OnCloseDocument();
+    UiPump::Pump();
+
+    CVamberDoc* again = Open(0, path);
+    ASSERT_TRUE(again) << m_answers->LastText().GetString();
+    CFullBreathMap& map = *again->m_pFullBreathMap;
+    ASSERT_GE(map.GetPhaseTimes().GetSize(), 4);
+    const std::vector<std::vector<double>> opened = AllRows(map);
+    ASSERT_GT(opened.size(), 4u);
+    ASSERT_LT(int(opened.size()), rowsOf15s);
+    const std::vector<double> at = Whole(map.GetATRecord());
+    const std::vector<double> rcp = Whole(map.GetRCPRecord());
+    ASSERT_GT(map.GetATRecord()[CRecord::VO2], 0);
+
+    map.Recalculate();
+    EXPECT_EQ(AllRows(map), opened);
+    map.RefreshThresholdRows();
+    EXPECT_EQ(Whole(map.GetATRecord()), at);
+    EXPECT_EQ(Whole(map.GetRCPRecord()), rcp);
+    EXPECT_EQ(AllRows(map), opened);
+    map.SetInterval(0);
+    ASSERT_GT(map.GetSize(), rcpBreath);
+    EXPECT_EQ(Whole(*map.GetRecord(atBreath)), at);
+    EXPECT_EQ(Whole(*map.GetRecord(rcpBreath)), rcp);
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -102,6 +103,54 @@ TEST_F(FullBreathMapTest, KBreathsAtIntervalZeroGiveKMinusTwoRows)
     map.SetInterval(30);
     map.SetInterval(0);
     EXPECT_EQ(map.GetSize(), 67);
+}
+
+TEST_F(FullBreathMapTest, TheLastRowAtOrBeforeATimeInALongTest)
+{
+    // Two hours of breaths every 2 s; every 50th starts in the same second as the one before.
+    CFullBreathMap map;
+    for (int k = 0, t = 0; k < 3600; ++k) {
+        CSample s = Breath(t);
+        map.AddSample(s);
+        if (k % 50 != 49)
+            t += 2;
+    }
+    const std::vector<int> times = RowTimes(map);
+    ASSERT_GT(times.size(), 3000u);
+    const int last = int(times.size()) - 1;
+    const int pair = int(std::adjacent_find(times.begin(), times.end()) - times.begin());
+    ASSERT_GT(pair, 1);
+    ASSERT_LT(pair, 100);
+    ASSERT_NE(times[1000], times[1001]);
+    struct Case {
+        const char* name;
+        double t;
+        int row;
+    };
+    const Case cases[] = {
+        {"before the first row", times[0] - 5.0, 0},
+        {"at the first row", double(times[0]), 0},
+        {"between the first two rows", times[0] + 1.0, 0},
+        {"at the second row", double(times[1]), 1},
+        {"at a row in the middle", double(times[1000]), 1000},
+        {"a fraction after it", times[1000] + 0.5, 1000},
+        {"a fraction before the next", times[1001] - 0.5, 1000},
+        {"at two rows of one second: the later", double(times[size_t(pair)]), pair + 1},
+        {"just before them", times[size_t(pair)] - 0.5, pair - 1},
+        {"before the last row", times[size_t(last)] - 0.5, last - 1},
+        {"at the last row", double(times[size_t(last)]), last},
+        {"after the last row", times[size_t(last)] + 100.0, last},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(map.LastRowAtOrBefore(c.t), c.row) << c.name;
+
+    // Every half second of the test: the row found lies at or before it and the next one after it.
+    for (double t = times[0]; t <= times[size_t(last)] + 1; t += 0.5) {
+        const int row = map.LastRowAtOrBefore(t);
+        ASSERT_LE(times[size_t(row)], t) << t;
+        if (row < last)
+            ASSERT_GT(times[size_t(row) + 1], t) << t;
+    }
 }
 
 TEST_F(FullBreathMapTest, PhaseTimesCoverTheMeasuredTime)
@@ -268,6 +317,12 @@ TEST_F(FullBreathMapTest, LoadsSchema10AndStoresItBack)
     EXPECT_EQ(map->m_rebreathingPhases[0].last, 9);
     EXPECT_EQ(map->GetLoad(5), 50);
 
+    // Read without rows (its phases come later in the file) until its reader builds them.
+    EXPECT_EQ(map->GetSize(), 0);
+    EXPECT_EQ(map->GetATRecord()[CRecord::WATT], 0);
+    map->RebuildAllRows();
+    ASSERT_GT(map->GetSize(), 0);
+
     // Breath 5 (index 4) is interpolated again from breaths 4 and 6 as stored.
     const CSample& removed = *map->GetWorkingMap().GetSample(4);
     EXPECT_EQ(removed.GetField(CSample::HeartRate), (103 + 105) / 2.0);
@@ -322,6 +377,7 @@ TEST_F(FullBreathMapTest, LoadsSchema1WithTheDefaultsOfItsTime)
     EXPECT_EQ(m_app.app.m_baEcgSelected.GetSize(), 0);
     EXPECT_EQ(map->GetGasCorrection()[0], 0.5);
     EXPECT_EQ(map->GetGasCorrection()[7], 1.5);
+    map->RebuildAllRows();
     EXPECT_EQ(map->GetSize(), 1) << "three breaths at interval 0";
     EXPECT_EQ(map->GetOriginalMap().GetSize(), 3);
 }
