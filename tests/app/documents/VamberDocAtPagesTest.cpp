@@ -284,3 +284,17 @@ TEST_F(AtPagesTest, ChartTextKeepsItsSizeOnPaperAtAnyResolution)
     EXPECT_GE(at300, 8);
     EXPECT_NEAR(at300, at600 / 2.0, 1.0) << "pixels at 300 dpi against half the pixels at 600 dpi";
 }
+
+TEST_F(AtPagesTest, LoadChartKeepsItsPhaseBandBelowItsBox)
+{
+    Generate();
+    const PageBox box{100, 100, 400, 150};
+    const QImage page = PrintedPage(
+        CSize(600, 400), [&](CDC& dc) { doc->PrintLoadChart(&dc, box.x, box.y, box.w, box.h); }, "load-chart-box.png", 200);
+    ASSERT_FALSE(page.isNull());
+    // The band stands under the box, a fifth of the plot high: clipped to itself, not to the box.
+    const PageBox band{box.x, box.y + box.h + 4, box.w, box.h / 5};
+    EXPECT_GT(InkInside(page, band, 200), 200);
+    const PageBox boxAndBand{box.x, box.y, box.w, box.h + 4 + box.h / 5};
+    EXPECT_EQ((std::pair{-1, -1}), InkOutside(page, boxAndBand, 200));
+}
