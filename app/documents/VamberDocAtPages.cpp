@@ -20,6 +20,8 @@ namespace {
 
 constexpr int Margin = 30;
 constexpr int TitleHeight = 25;
+// The pitch of the lines of the table of values at the AT.
+constexpr int AtTableLine = 20;
 
 bool Chosen(const CString& selection, int i) { return i < selection.GetLength() && selection[i] == '1'; }
 
@@ -165,7 +167,10 @@ void CVamberDoc::PrintAtValues(CDC* pDC, CFont& bold20, CFont& bold15, int y1)
     GetExerciseMaxima(peak, ONLINE_PARAM_COUNT);
     const double vo2 = at.GetParamValue(P_VO2);
 
-    // The O2 uptake at the AT against the exercise's highest and the predicted one.
+    // The O2 uptake at the AT against the exercise's highest and the predicted one. The second
+    // line follows the first at the table's line pitch, so that it stands as far above the table's
+    // heading as the table's lines stand apart.
+    const int maxLine = y1 + 30, predictedLine = maxLine + AtTableLine;
     const auto column = [](int i) { return CReportFonts::ListItem(IDS_AT_VIEWS_COLUMNS, i); };
     pDC->SelectObject(&bold20);
     pDC->SetTextAlign(TA_LEFT | TA_BOTTOM);
@@ -173,16 +178,16 @@ void CVamberDoc::PrintAtValues(CDC* pDC, CFont& bold20, CFont& bold15, int y1)
     pDC->SelectObject(&bold15);
     pDC->SetTextAlign(TA_LEFT | TA_TOP);
     pDC->TextOut(630, y1, column(1));
-    pDC->TextOut(450, y1 + 30, column(2));
-    pDC->TextOut(450, y1 + 60, column(3));
-    pDC->TextOut(580, y1 + 30, Percent("%.2f", vo2, peak[P_VO2]));
+    pDC->TextOut(450, maxLine, column(2));
+    pDC->TextOut(450, predictedLine, column(3));
+    pDC->TextOut(580, maxLine, Percent("%.2f", vo2, peak[P_VO2]));
     const double predicted = m_predictParams.FindValue(COnLineParam(P_VO2).GetName());
     if (predicted != NO_VALUE)
-        pDC->TextOut(580, y1 + 60, Percent("%.2f", vo2, predicted));
+        pDC->TextOut(580, predictedLine, Percent("%.2f", vo2, predicted));
     CString range;
     range.Format("%d - %d %%", 40, 60);
-    pDC->TextOut(645, y1 + 30, range);
-    pDC->TextOut(645, y1 + 60, range);
+    pDC->TextOut(645, maxLine, range);
+    pDC->TextOut(645, predictedLine, range);
 
     // The table of the values at the AT, in four groups.
     struct Line {

@@ -195,24 +195,22 @@ void CVamberDoc::DrawViewInBox(CDC* pDC, CViewChart* view, int x, int y, int w, 
     CSize logical = view->GetTotalSize();
     if (logical.cx <= 0 || logical.cy <= 0)
         logical = CSize(CViewChart::LogicalWidth, CViewChart::LogicalHeight);
-    // Setting a mapping mode resets the extents: the report's mapping is read first.
-    const CSize windowExt = pDC->GetWindowExt(), viewportExt = pDC->GetViewportExt();
-    const CPoint windowOrg = pDC->GetWindowOrg(), viewportOrg = pDC->GetViewportOrg();
-    const int mapMode = pDC->SetMapMode(MM_ANISOTROPIC);
+    // The report's mapping comes back with the saved state. The box is the chart's window on
+    // paper: nothing that the chart draws leaves it, as nothing leaves its window on the screen.
+    const CPoint windowOrg = pDC->GetWindowOrg();
+    const int saved = pDC->SaveDC();
+    pDC->IntersectClipRect(x, y, x + w, y + h);
+    pDC->SetMapMode(MM_ANISOTROPIC);
     pDC->SetWindowExt(logical);
     pDC->SetViewportExt(box);
     pDC->SetWindowOrg(0, 0);
     pDC->SetViewportOrg(at);
     pDC->DPtoLP(&pen);
     const int previousPen = view->SetPenWidth(pen.cx);
-    view->SetPrintFontScale(box.cx, box.cy);
+    view->SetPrintFontScale(box.cx, box.cy, pDC->GetDeviceCaps(LOGPIXELSY));
     view->OnDraw(pDC);
     view->SetPenWidth(previousPen);
-    pDC->SetMapMode(mapMode);
-    pDC->SetWindowExt(windowExt);
-    pDC->SetViewportExt(viewportExt);
-    pDC->SetWindowOrg(windowOrg);
-    pDC->SetViewportOrg(viewportOrg);
+    pDC->RestoreDC(saved);
 
     // A thin frame and a 2-unit shadow at the right and the bottom, with (0, 0) at the box's corner.
     CBrush blackBrush;

@@ -4,6 +4,7 @@
 
 #include "ui/DC.h"
 #include "ui/Gdi.h"
+#include "ui/PrintJob.h"
 
 // Palette entries after the eight curve colours (CViewChart::m_colours).
 enum ChartPaletteEntry { XName = 8, PredictedX = 9, Frame = 10, Events = 11, ATLine = 12, RCPLine = 14, AetLine = 15 };
@@ -20,6 +21,10 @@ inline CSize ToLogical(CDC* pDC, int cx, int cy)
     pDC->DPtoLP(&size);
     return size;
 }
+
+// Sizes on paper are chosen in dots of a page of kPrintDpi dots per inch (the print preview's):
+// 'dots' such dots in dots of pDC's page, so that they keep their size on paper at any resolution.
+inline int PaperDots(CDC* pDC, int dots) { return MulDiv(dots, pDC->GetDeviceCaps(LOGPIXELSY), kPrintDpi); }
 
 inline BOOL CreateChartFont(CFont& font, int height, int escapement, int weight, const char* face)
 {

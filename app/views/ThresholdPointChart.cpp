@@ -11,8 +11,8 @@
 IMPLEMENT_DYNCREATE(CThresholdPointChart, CViewChart)
 
 namespace {
-// Marker sizes in device units: on the screen and on paper; the triangle's half width in logical
-// units likewise.
+// Marker sizes in device units: on the screen, and on paper in dots of a kPrintDpi page; the
+// triangle's half width in logical units likewise.
 constexpr int ScreenMarker = 6;
 constexpr int PrintMarker = 17;
 constexpr int ScreenTriangle = 15;
@@ -122,7 +122,7 @@ void CThresholdPointChart::DrawPointCurve(CDC* pDC, int p, int j)
 void CThresholdPointChart::DrawPointMarker(CDC* pDC, int x, int y, int j)
 {
     const bool printing = pDC->IsPrinting();
-    const int pixels = printing ? PrintMarker : ScreenMarker;
+    const int pixels = printing ? PaperDots(pDC, PrintMarker) : ScreenMarker;
     const CSize s = ToLogical(pDC, pixels, pixels);
     const CRect box(x - s.cx / 2, y - s.cy / 2, x - s.cx / 2 + s.cx, y - s.cy / 2 + s.cy);
     CPen pen(PS_SOLID, 1, CurveColour(j));

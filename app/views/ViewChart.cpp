@@ -13,6 +13,7 @@
 #include "ui/Menu.h"
 #include "ui/MessageLoop.h"
 #include "ui/PrintInfo.h"
+#include "ui/PrintJob.h"
 #include "ui/ScrollBar.h"
 #include "ui/WmMacros.h"
 #include "utilities/Profile.h"
@@ -298,11 +299,12 @@ int CViewChart::SetPenWidth(int width)
     return previous;
 }
 
-void CViewChart::SetPrintFontScale(int, int cy)
+void CViewChart::SetPrintFontScale(int, int cy, int dpi)
 {
-    // About 49 device units of the chart's 2048 logical units, on any page.
-    if (cy > 0)
-        m_nPrintFontHeight = int(100000.0 / cy);
+    // About 49 dots of a kPrintDpi page (0.08 inch) of the chart's 2048 logical units, whatever
+    // the box's size.
+    if (cy > 0 && dpi > 0)
+        m_nPrintFontHeight = int(100000.0 / cy * dpi / kPrintDpi);
 }
 
 void CViewChart::SetYZoom(double f)

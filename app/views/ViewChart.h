@@ -86,8 +86,10 @@ public:
     COnLineParamSet* KeepOnlyCurve(int n);
     // Width of the curve and threshold pens (at least 1); the previous width.
     int SetPenWidth(int width);
-    // The print font's height from the size of the print area in device units: 100000 / cy.
-    void SetPrintFontScale(int cx, int cy);
+    // The print font's height from the size of the print area in device units and the page's
+    // resolution: 100000 / cy on a page of kPrintDpi dots per inch, scaled by dpi / kPrintDpi on any
+    // other, so that the text has the same size on paper at any printer resolution.
+    void SetPrintFontScale(int cx, int cy, int dpi);
     // Loads (TRUE) or stores (FALSE) the settings in the class's section.
     virtual void SerializeSettings(BOOL bLoad);
     // The key under which the class's section lies ("Settings\Views\"; the online charts differ).

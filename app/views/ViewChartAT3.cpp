@@ -22,7 +22,7 @@ IMPLEMENT_DYNCREATE(CViewChartAT3, CThresholdPointChart)
 namespace {
 constexpr int TestTimeParam = 1;
 constexpr int LoadParamIndex = 19;
-// The phase band starts this many device units below the chart.
+// The phase band starts this many dots of a kPrintDpi page below the chart.
 constexpr int PhaseBandGap = 20;
 } // namespace
 
@@ -126,16 +126,31 @@ void CViewChartAT3::DrawBackground(CDC* pDC)
 
 void CViewChartAT3::DrawPhaseBand(CDC* pDC)
 {
+    // Below the chart's drawing area, as wide as the chart's frame, a fifth of the plot high.
+    const int top = m_rcWholeD.bottom + PaperDots(pDC, PhaseBandGap);
+    CRect band(m_rcPlotD.left - std::max(GetParamCount() - 1, 0) * m_nAxisColumnD, top, m_rcPlotD.right,
+               top + m_rcPlotD.Height() / 5);
+    // The report clips the chart to its box; the band lies outside it by design and is clipped to
+    // itself instead (and its outline).
+    CRgn clip;
+    CRect outline = band;
+    outline.InflateRect(1, 1);
+    if (!clip.CreateRectRgnIndirect(&outline))
+        return;
+    const int saved = pDC->SaveDC();
+    pDC->SelectClipRgn(&clip);
+    DrawPhaseBandCells(pDC, band);
+    pDC->RestoreDC(saved);
+}
+
+void CViewChartAT3::DrawPhaseBandCells(CDC* pDC, CRect band)
+{
     CPen pen(PS_SOLID, 1, m_colours[Frame]);
     CBrush hollow;
     hollow.CreateStockObject(HOLLOW_BRUSH);
     CSelected<CPen> selectPen(pDC, &pen);
     CSelected<CBrush> selectBrush(pDC, &hollow);
     COriginAt origin(pDC, PlotOrigin());
-    // Below the chart's drawing area, as wide as the chart's frame, a fifth of the plot high.
-    const int top = m_rcWholeD.bottom + PhaseBandGap;
-    CRect band(m_rcPlotD.left - std::max(GetParamCount() - 1, 0) * m_nAxisColumnD, top, m_rcPlotD.right,
-               top + m_rcPlotD.Height() / 5);
     pDC->DPtoLP(&band);
     pDC->Rectangle(&band);
 

@@ -47,6 +47,8 @@ public:
 protected:
     // "Reference", "Load" and "Resting" under the rest, the exercise rows and what follows them.
     void DrawPhaseBand(CDC* pDC);
+    // The band's outline and cells in 'band' (device units).
+    void DrawPhaseBandCells(CDC* pDC, CRect band);
     // The chart's X parameter and style kept for the report's one drawing; the selection copied.
     COnLineParamSet* BeginBorrowing();
 };

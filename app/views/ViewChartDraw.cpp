@@ -132,7 +132,7 @@ BOOL CViewChart::CalcLayout(CDC* pDC)
     m_aspect = ToLogical(pDC, 12, 12);
     m_nAxisColumnL = ToLogical(pDC, m_nAxisColumnD, 0).cx;
     CalcLabelCapacity(pDC);
-    const int legendDevice = pDC->IsPrinting() ? m_rcWholeL.Width() * 2 / 200 : ScreenLegendPixels;
+    const int legendDevice = pDC->IsPrinting() ? PaperDots(pDC, m_rcWholeL.Width() * 2 / 200) : ScreenLegendPixels;
     m_nLegendHeight = ToLogical(pDC, 0, legendDevice).cy;
     m_tick = ToLogical(pDC, m_charD.cx, m_charD.cy / 3);
     return TRUE;
@@ -582,7 +582,7 @@ void CViewChart::DrawPointCurve(CDC* pDC, int p, int j)
 
 void CViewChart::DrawPointMarker(CDC* pDC, int x, int y, int j)
 {
-    const int pixels = pDC->IsPrinting() ? 12 : 4;
+    const int pixels = pDC->IsPrinting() ? PaperDots(pDC, 12) : 4;
     const CSize s = ToLogical(pDC, pixels, pixels);
     CBrush brush(CurveColour(j));
     CSelected<CBrush> selectBrush(pDC, &brush);

@@ -1,5 +1,6 @@
-// One report page printed at 100 dots per inch (a dot a report unit) into an image, kept beside the
-// build under a name for looking at; and the same page's texts through the recording target.
+// One report page printed into an image, at 100 dots per inch (a dot a report unit) or at another
+// resolution with the report's mapping of 100 units per inch, kept beside the build under a name
+// for looking at; and the same page's texts through the recording target.
 #pragma once
 
 #include "ui/DC.h"
@@ -10,15 +11,21 @@
 #include <string>
 #include <vector>
 
-// The page, empty when it could not be printed; saved as 'name' when one is given.
-inline QImage PrintedPage(CSize pixels, const std::function<void(CDC&)>& print, const char* name = nullptr)
+// The page of 'units' report units, empty when it could not be printed; saved as 'name' when one
+// is given.
+inline QImage PrintedPage(CSize units, const std::function<void(CDC&)>& print, const char* name = nullptr, int dpi = 100)
 {
     std::vector<QImage> pages;
     CDC dc;
-    if (!dc.AttachPages(&pages, pixels, 100))
+    if (!dc.AttachPages(&pages, CSize(units.cx * dpi / 100, units.cy * dpi / 100), dpi))
         return QImage();
     dc.StartDoc("Page");
     dc.StartPage();
+    if (dpi != 100) {
+        dc.SetMapMode(MM_ISOTROPIC);
+        dc.SetWindowExt(100, 100);
+        dc.SetViewportExt(dpi, dpi);
+    }
     print(dc);
     dc.EndPage();
     dc.EndDoc();

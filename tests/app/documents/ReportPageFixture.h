@@ -142,6 +142,8 @@ protected:
             doc->FindAT();
             doc->FindRCP();
         }
+        // The test is over: its charts are scaled to all of it.
+        App().m_nState |= VS_RESULTS;
         doc->RebuildChartData();
         doc->m_nTableRowsShown = 0;
         doc->UpdateAllViews(nullptr, HINT_CHANGED);

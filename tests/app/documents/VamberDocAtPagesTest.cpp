@@ -1,7 +1,10 @@
 // The threshold pages of a generated test: where the chosen plots of the nine-plot and extra-plot
-// pages stand, their titles, and the AT views page with its captions and the values at the AT.
+// pages stand, their titles, the AT views page with its captions and the values at the AT, and the
+// threshold plots' boxes on paper.
+#include "PrintedPage.h"
 #include "ReportPageFixture.h"
 
+#include "measure/ChartData.h"
 #include "measure/OnLineParam.h"
 
 #include "../../resources/Vamber/resource.h"
@@ -94,9 +97,9 @@ TEST_F(AtPagesTest, ViewsPageWithTheValuesAtTheAT)
     text.Format("%.2f", 100 * at.GetParamValue(CVamberDoc::P_VO2) / peak[CVamberDoc::P_VO2]);
     EXPECT_EQ(text, At(texts, 580, y1 + 30));
     text.Format("%.2f", 100 * at.GetParamValue(CVamberDoc::P_VO2) / doc->m_predictParams.FindValue("VO2"));
-    EXPECT_EQ(text, At(texts, 580, y1 + 60));
+    EXPECT_EQ(text, At(texts, 580, y1 + 50));
     EXPECT_EQ(CString("40 - 60 %"), At(texts, 645, y1 + 30));
-    EXPECT_EQ(CString("40 - 60 %"), At(texts, 645, y1 + 60));
+    EXPECT_EQ(CString("40 - 60 %"), At(texts, 645, y1 + 50));
 
     // The table: one decimal for every value, HR % Max whole.
     EXPECT_EQ(CString("PARAMETERS"), At(texts, 450, y1 + 70));
@@ -171,6 +174,14 @@ TEST_F(AtPagesTest, ViewsPagePdfReadsBack)
     EXPECT_NEAR(420, metabolic.xMin - title.xMin, 1.5);
     EXPECT_NEAR(metabolic.xMin, watt.xMin, 1);
     EXPECT_NEAR(20, watt.yMin - metabolic.yMin, 0.5);
+    // "% Predicted VO2" follows "% Max VO2" at the table's line pitch, clear of the heading below.
+    PdfWord maxVo2 = find("Max");
+    for (const PdfWord& w : *words)
+        if (w.text == "Max" && w.yMin < maxVo2.yMin)
+            maxVo2 = w;
+    const PdfWord predicted = find("Predicted"), parameters = find("PARAMETERS");
+    EXPECT_NEAR(watt.yMin - metabolic.yMin, predicted.yMin - maxVo2.yMin, 0.5);
+    EXPECT_LT(predicted.yMax, parameters.yMin);
     // The V-slope caption ends at the chart's right edge, 400 right of the title's start.
     const PdfWord vSlope = find("V-Slope");
     PdfWord captionEnd{"", -1, -1, -1, -1};
@@ -193,4 +204,119 @@ TEST_F(AtPagesTest, NinePlotPagePdfHoldsItsPlots)
     for (const PdfWord& w : *words)
         watt += w.text == "WATT";
     EXPECT_GE(watt, 1);
+}
+
+// ------------------------------------------------------------------------------ threshold boxes
+
+namespace {
+
+// A report box in page units.
+struct PageBox {
+    int x, y, w, h;
+};
+
+bool Inked(QRgb pixel) { return qGray(pixel) < 160; }
+
+// The first inked pixel of the image outside the box with its frame and shadow (one unit around,
+// three at the right and the bottom), at 'dpi' with 100 units per inch; (-1, -1) when none is.
+std::pair<int, int> InkOutside(const QImage& image, PageBox b, int dpi)
+{
+    const QRect allowed(QPoint((b.x - 1) * dpi / 100, (b.y - 1) * dpi / 100),
+                        QPoint((b.x + b.w + 3) * dpi / 100, (b.y + b.h + 3) * dpi / 100));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (!allowed.contains(x, y) && Inked(image.pixel(x, y)))
+                return {x, y};
+    return {-1, -1};
+}
+
+// The inked pixels within the box.
+int InkInside(const QImage& image, PageBox b, int dpi)
+{
+    int ink = 0;
+    for (int y = b.y * dpi / 100; y < (b.y + b.h) * dpi / 100; ++y)
+        for (int x = b.x * dpi / 100; x < (b.x + b.w) * dpi / 100; ++x)
+            ink += Inked(image.pixel(x, y));
+    return ink;
+}
+
+// The height in pixels of the lowest line of text at the box's left edge: the X parameter's name
+// that every chart writes in its bottom-left corner. Only a strip 0.04 inch wide is read, left of
+// the Y axis' labels.
+int NameHeightAtBottomLeft(const QImage& image, PageBox b, int dpi)
+{
+    const int left = b.x * dpi / 100 + 1, right = left + 4 * dpi / 100;
+    const int bottom = (b.y + b.h) * dpi / 100 - 1, top = bottom - 20 * dpi / 100;
+    const auto inkedRow = [&](int y) {
+        for (int x = left; x < right; ++x)
+            if (Inked(image.pixel(x, y)))
+                return true;
+        return false;
+    };
+    int y = bottom;
+    while (y > top && !inkedRow(y))
+        --y;
+    const int lowest = y;
+    while (y > top && inkedRow(y))
+        --y;
+    return lowest - y;
+}
+
+} // namespace
+
+TEST_F(AtPagesTest, ThresholdPlotsStayInTheirBoxesWhenTheDataLeaveTheAxes)
+{
+    Generate();
+    // Axes far narrower than the test: the O2 uptake reaches past 3 l/min, the rest past both ends.
+    CChartData& data = doc->m_chartData;
+    data.SetParamRange(0.0, 1.0, CVamberDoc::P_VO2);
+    for (int p : {4, 16, 22, 23, 30, 31})
+        data.SetParamRange(25.0, 30.0, p);
+    const PageBox box{100, 100, 400, 300};
+    struct Case {
+        const char* name;
+        std::function<void(CDC&)> print;
+    };
+    const Case cases[] = {
+        {"vslope-box.png", [&](CDC& dc) { doc->PrintVSlopeChart(&dc, box.x, box.y, box.w, box.h); }},
+        {"dual-criteria-box.png",
+         [&](CDC& dc) { doc->PrintAtPlot(&dc, 14, 22, 23, 30, 31, box.x, box.y, box.w, box.h, TRUE, TRUE); }},
+        {"hr-plot-box.png", [&](CDC& dc) { doc->PrintAtPlot(&dc, 14, 4, 16, -1, -1, box.x, box.y, box.w, box.h, TRUE, FALSE); }},
+    };
+    for (const Case& c : cases) {
+        const QImage page = PrintedPage(CSize(600, 500), c.print, c.name, 200);
+        ASSERT_FALSE(page.isNull()) << c.name;
+        EXPECT_GT(InkInside(page, box, 200), 5000) << c.name << ": the chart is drawn";
+        EXPECT_EQ((std::pair{-1, -1}), InkOutside(page, box, 200)) << c.name;
+    }
+}
+
+TEST_F(AtPagesTest, ChartTextKeepsItsSizeOnPaperAtAnyResolution)
+{
+    Generate();
+    const PageBox box{100, 100, 400, 300};
+    const auto heightAt = [&](int dpi) {
+        const std::string name = "vslope-" + std::to_string(dpi) + "dpi.png";
+        const QImage page = PrintedPage(
+            CSize(600, 500), [&](CDC& dc) { doc->PrintVSlopeChart(&dc, box.x, box.y, box.w, box.h); }, name.c_str(), dpi);
+        return NameHeightAtBottomLeft(page, box, dpi);
+    };
+    const int at300 = heightAt(300), at600 = heightAt(600);
+    // The name's capitals are about 0.04 inch tall: 12 pixels at 300 dpi.
+    EXPECT_GE(at300, 8);
+    EXPECT_NEAR(at300, at600 / 2.0, 1.0) << "pixels at 300 dpi against half the pixels at 600 dpi";
+}
+
+TEST_F(AtPagesTest, LoadChartKeepsItsPhaseBandBelowItsBox)
+{
+    Generate();
+    const PageBox box{100, 100, 400, 150};
+    const QImage page = PrintedPage(
+        CSize(600, 400), [&](CDC& dc) { doc->PrintLoadChart(&dc, box.x, box.y, box.w, box.h); }, "load-chart-box.png", 200);
+    ASSERT_FALSE(page.isNull());
+    // The band stands under the box, a fifth of the plot high: clipped to itself, not to the box.
+    const PageBox band{box.x, box.y + box.h + 4, box.w, box.h / 5};
+    EXPECT_GT(InkInside(page, band, 200), 200);
+    const PageBox boxAndBand{box.x, box.y, box.w, box.h + 4 + box.h / 5};
+    EXPECT_EQ((std::pair{-1, -1}), InkOutside(page, boxAndBand, 200));
 }

@@ -227,7 +227,7 @@ protected:
         CSize pen(2 * dpi / 100, 2 * dpi / 100);
         dc.DPtoLP(&pen);
         const int oldPen = chart->SetPenWidth(pen.cx);
-        chart->SetPrintFontScale(box.cx, box.cy);
+        chart->SetPrintFontScale(box.cx, box.cy, dpi);
         chart->OnDraw(&dc);
         chart->SetPenWidth(oldPen);
     }
