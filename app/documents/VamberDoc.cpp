@@ -554,11 +554,16 @@ CSampleTime* CVamberDoc::MakeSampleTime(DWORD milliseconds)
 
 // ------------------------------------------------------------------------------------ crash copy
 
-BOOL CVamberDoc::OpenCrashFile()
+CCrashFile& CVamberDoc::CrashFile()
 {
     if (!m_pCrashFile)
         m_pCrashFile = std::make_unique<CCrashFile>([this] { return StoreSnapshot(); });
-    if (m_pCrashFile->Open())
+    return *m_pCrashFile;
+}
+
+BOOL CVamberDoc::OpenCrashFile()
+{
+    if (CrashFile().Open())
         return TRUE;
     MsgBox(IDS_CRASH_FILE_OPEN_FAILED, MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
@@ -574,6 +579,26 @@ void CVamberDoc::CloseCrashFile()
 {
     if (m_pCrashFile)
         m_pCrashFile->Close();
+}
+
+BOOL CVamberDoc::EndRunningTest()
+{
+    if (!m_bRunning && !IsAcquisitionThreadRunning())
+        return FALSE;
+    OnFinishTest();
+    return TRUE;
+}
+
+BOOL CVamberDoc::KeepCrashCopy()
+{
+    CCrashFile& copy = CrashFile();
+    if (!copy.IsOpen() && !copy.Open())
+        return FALSE;
+    const int failures = copy.GetFailureCount();
+    copy.Update();
+    copy.Flush();
+    copy.Close();
+    return copy.GetFailureCount() == failures;
 }
 
 // -------------------------------------------------------------------------------------- commands

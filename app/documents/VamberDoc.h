@@ -338,6 +338,12 @@ public:
     // Stops the crash copies; the file stays (the test is not in its file yet).
     void CloseCrashFile();
     CCrashFile* GetCrashFile() const { return m_pCrashFile.get(); }
+    // The end of the session (the system shuts down, the program is told to end), with nobody to
+    // ask: a running test ends as its stop ends it. FALSE when no test ran.
+    BOOL EndRunningTest();
+    // Writes the test as it stands to the crash copy and leaves the copy for the next start to
+    // offer back; FALSE when it could not be written.
+    BOOL KeepCrashCopy();
     // The file the document was recovered from; it goes once the test is saved or discarded.
     void SetRecoveredFrom(const CString& path) { m_strRecoveredFrom = path; }
     // The four objects in test-file form, for a crash copy: taken under the shared lock.
@@ -618,6 +624,8 @@ protected:
     void SendToMainWindow(UINT command) const;
     // Removes the crash copy and the recovered file: the test is in its file or was discarded.
     void DropCrashCopies();
+    // The crash copy's writer of this document, made on first use.
+    CCrashFile& CrashFile();
 
     // Commands.
     void OnPatient();

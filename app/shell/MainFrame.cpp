@@ -1,13 +1,19 @@
 #include "shell/MainFrame.h"
 
+#include "core/FileSystem.h"
+#include "documents/CrashFile.h"
 #include "documents/VamberDoc.h"
 #include "measure/PhaseData.h"
 #include "patient/PatientData.h"
+#include "ui/DocManager.h"
+#include "ui/DocTemplate.h"
 #include "ui/MDIChildWnd.h"
 #include "shell/VamberApp.h"
 #include "ui/WmMacros.h"
 
 #include "../../resources/Vamber/resource.h"
+
+#include <vector>
 
 UINT CMainFrame::s_nVentraMsg = 0;
 UINT CMainFrame::s_nTombelMsg = 0;
@@ -31,6 +37,7 @@ IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_WM_CREATE()
     ON_WM_CLOSE()
+    ON_WM_ENDSESSION()
     ON_UPDATE_COMMAND_UI(ID_HELP_FINDER, OnUpdateHelpFinder)
     ON_COMMAND(ID_NOTIFY_FRAME_UPDATED, UpdateTitle)
     ON_COMMAND(ID_NOTIFY_PATIENT_CHANGED, UpdateTitle)
@@ -206,5 +213,35 @@ void CMainFrame::OnClose()
     if (m_bLocked)
         return;
     CMDIFrameWnd::OnClose();
+}
+
+void CMainFrame::OnEndSession(BOOL bEnding)
+{
+    if (!bEnding)
+        return;
+    // Nobody can be asked to stop a test or to save one, and the program ends right after: a
+    // running test ends as its stop ends it, and every test not yet in its file goes to the crash
+    // copy. The next start offers back the one copy at the crash copy's path: the test that ran
+    // (else the last with changes); the others are written there first and set aside under their
+    // dated names, where the user finds them as test files.
+    std::vector<CVamberDoc*> tests;
+    CDocManager* manager = AfxGetDocManager();
+    for (POSITION pos = manager->GetFirstDocTemplatePosition(); pos;) {
+        CDocTemplate* tmpl = manager->GetNextDocTemplate(pos);
+        for (POSITION docPos = tmpl->GetFirstDocPosition(); docPos;)
+            if (auto* doc = dynamic_cast<CVamberDoc*>(tmpl->GetNextDoc(docPos)))
+                tests.push_back(doc);
+    }
+    CVamberDoc* ran = nullptr;
+    for (CVamberDoc* doc : tests)
+        if (doc->EndRunningTest())
+            ran = doc;
+    std::erase_if(tests, [&](CVamberDoc* doc) { return doc == ran || !doc->IsModified(); });
+    if (ran)
+        tests.push_back(ran);
+    const CString path = CCrashFile::GetPath();
+    for (size_t i = 0; i < tests.size(); ++i)
+        if (tests[i]->KeepCrashCopy() && i + 1 < tests.size())
+            ::MoveFile(path, CCrashFile::AsideName(path));
 }
 

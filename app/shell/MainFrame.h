@@ -76,6 +76,9 @@ protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
     void OnClose();
+    // The end of the session (WM_ENDSESSION): a running test is stopped and every test not yet in
+    // its file is kept in the crash copy, without asking anybody.
+    void OnEndSession(BOOL bEnding);
     // Commands 180-182: one test tool bar instead of the main one.
     void OnShowTestToolBar(UINT nID);
     // Command 202: the main tool bar back and the title renewed.

@@ -43,17 +43,6 @@ QMessageBox::Icon QtIcon(UINT type)
     }
 }
 
-// The answer of a box closed without a button: Cancel where it has one, else its default answer.
-int ClosedAnswer(UINT type)
-{
-    int count = 0;
-    const int* ids = MessageBoxButtons(type, count);
-    for (int i = 0; i < count; ++i)
-        if (ids[i] == IDCANCEL)
-            return IDCANCEL;
-    return ids[std::min(count - 1, int((type & MB_DEFMASK) >> 8))];
-}
-
 // The answer a box gives when Enter is pressed: its default button.
 int DefaultAnswer(UINT type)
 {
@@ -69,7 +58,7 @@ int RunQtBox(const CString& text, const CString& caption, UINT type)
         // A program without an interface (device code in a helper process) cannot show the box;
         // the message goes to its error output and the box counts as closed.
         std::fprintf(stderr, "%s: %s\n", caption.ToUtf8().c_str(), text.ToUtf8().c_str());
-        return ClosedAnswer(type);
+        return MessageBoxClosedAnswer(type);
     }
     if (QGuiApplication::platformName() == "offscreen") {
         // Nobody can see or answer a box on the offscreen platform (a headless run): the message
@@ -97,7 +86,7 @@ int RunQtBox(const CString& text, const CString& caption, UINT type)
     for (int i = 0; i < count; ++i)
         if (QtButton(ids[i]) == pressed)
             return ids[i];
-    return ClosedAnswer(type);
+    return MessageBoxClosedAnswer(type);
 }
 
 } // namespace
@@ -118,6 +107,16 @@ const int* MessageBoxButtons(UINT type, int& count)
     case MB_RETRYCANCEL: count = 2; return retryCancel;
     default: count = 1; return ok;
     }
+}
+
+int MessageBoxClosedAnswer(UINT type)
+{
+    int count = 0;
+    const int* ids = MessageBoxButtons(type, count);
+    for (int i = 0; i < count; ++i)
+        if (ids[i] == IDCANCEL)
+            return IDCANCEL;
+    return ids[std::min(count - 1, int((type & MB_DEFMASK) >> 8))];
 }
 
 int ShowMessageBox(const CString& text, LPCTSTR caption, UINT type)

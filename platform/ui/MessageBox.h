@@ -33,6 +33,8 @@ constexpr UINT MB_TASKMODAL = 0x2000;
 
 // The buttons of a box type in their order (IDOK, IDCANCEL, ...); 'count' gets how many.
 const int* MessageBoxButtons(UINT type, int& count);
+// The answer of a box closed without a button: Cancel where it has one, else its default answer.
+int MessageBoxClosedAnswer(UINT type);
 
 // Shows 'text' under 'caption' (the application's name when null) and returns the id of the
 // button pressed; Esc or closing the box gives IDCANCEL where the box has Cancel, else its only

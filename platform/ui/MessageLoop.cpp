@@ -6,6 +6,7 @@
 #include "core/WinApp.h"
 #include "ipc/Bus.h"
 #include "ipc/Process.h"
+#include "ui/SessionEnd.h"
 #include "ui/Wnd.h"
 
 #include <QApplication>
@@ -337,6 +338,8 @@ int AfxWinMain(int argc, char** argv)
         return -1;
     CWinApp::SetCommandLine(argc, argv);
     CMessageLoop::Instance();
+    // A shut-down or kill from here on ends the program as the end of a session does.
+    SessionEnd::Install();
     if (!app->InitInstance()) {
         if (CWnd* main = app->m_pMainWnd)
             main->DestroyWindow();

@@ -113,6 +113,7 @@ private:
 void PostQuitMessage(int exitCode);
 // The application's main window.
 CWnd* AfxGetMainWnd();
-// The program's start: makes the QApplication, then InitInstance and Run (or ExitInstance when
-// InitInstance fails); returns the exit code.
+// The program's start: makes the QApplication, takes the signals that end a session
+// (ui/SessionEnd.h), then InitInstance and Run (or ExitInstance when InitInstance fails); returns
+// the exit code.
 int AfxWinMain(int argc, char** argv);

@@ -5,6 +5,7 @@
 //   ON_WM_CREATE         int OnCreate(LPCREATESTRUCT)          (-1 fails the creation)
 //   ON_WM_DESTROY        void OnDestroy()
 //   ON_WM_CLOSE          void OnClose()
+//   ON_WM_ENDSESSION     void OnEndSession(BOOL ending)
 //   ON_WM_SIZE           void OnSize(UINT type, int cx, int cy)
 //   ON_WM_TIMER          void OnTimer(UINT_PTR id)
 //   ON_WM_xBUTTONxxx     void On...(UINT flags, CPoint point)  (client coordinates, MK_ flags)
@@ -47,6 +48,7 @@ class CScrollBar; // a control class (CWnd-derived)
     VAMBER_ON_WM(WM_CREATE, return LRESULT(self_->OnCreate(reinterpret_cast<LPCREATESTRUCT>(c_.lParam)));)
 #define ON_WM_DESTROY() VAMBER_ON_WM(WM_DESTROY, self_->OnDestroy(); return 0;)
 #define ON_WM_CLOSE() VAMBER_ON_WM(WM_CLOSE, self_->OnClose(); return 0;)
+#define ON_WM_ENDSESSION() VAMBER_ON_WM(WM_ENDSESSION, self_->OnEndSession(BOOL(c_.wParam)); return 0;)
 #define ON_WM_SIZE()                                                                                   \
     VAMBER_ON_WM(WM_SIZE, self_->OnSize(UINT(c_.wParam), int(LOWORD(DWORD_PTR(c_.lParam))),            \
                                         int(HIWORD(DWORD_PTR(c_.lParam)))); return 0;)

@@ -39,6 +39,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -60,6 +61,76 @@ inline const std::vector<ProgrammePhase> kTreadmillProgramme = {{20, 0, 0, 2.0, 
 
 class DayInTheLab : public LabDay {
 protected:
+    // This test program run as the program of another test of the day: only the (disabled) test
+    // 'test', in the folder (settings store, drive C:) of the test that starts it. It is ended hard when
+    // it is still running at the end.
+    class DayProgram {
+    public:
+        DayProgram(const std::string& folder, const char* test)
+        {
+            int out[2];
+            if (pipe(out) != 0)
+                return;
+            std::vector<std::string> environment;
+            for (char** e = environ; *e; ++e)
+                environment.emplace_back(*e);
+            environment.push_back(std::string(kSharedFolder) + "=" + folder);
+            std::vector<char*> envp;
+            for (std::string& e : environment)
+                envp.push_back(e.data());
+            envp.push_back(nullptr);
+            std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+            std::string all = "--gtest_also_run_disabled_tests";
+            std::string filter = std::string("--gtest_filter=") + test;
+            char* argv[] = {self.data(), all.data(), filter.data(), nullptr};
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+            posix_spawn_file_actions_addclose(&actions, out[0]);
+            if (posix_spawn(&m_pid, self.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+                m_pid = -1;
+            posix_spawn_file_actions_destroy(&actions);
+            close(out[1]);
+            m_said = fdopen(out[0], "r");
+        }
+        ~DayProgram()
+        {
+            if (m_pid > 0) {
+                kill(m_pid, SIGKILL);
+                Wait();
+            }
+            if (m_said)
+                std::fclose(m_said);
+        }
+        DayProgram(const DayProgram&) = delete;
+        DayProgram& operator=(const DayProgram&) = delete;
+
+        pid_t Pid() const { return m_pid; }
+        // The number of its first output line of 'format' ("copied rows %d"), -1 when it ended without
+        // one. The lines before go on to our error output, for a failure of the run to show.
+        int ReadNumber(const char* format)
+        {
+            char line[256] = {};
+            int number = -1;
+            while (m_said && number < 0 && std::fgets(line, sizeof line, m_said))
+                if (std::sscanf(line, format, &number) != 1)
+                    std::cerr << "first run: " << line;
+            return number;
+        }
+        // Waits for its end; the wait status (-1 when it was not running).
+        int Wait()
+        {
+            int status = -1;
+            if (m_pid > 0 && waitpid(m_pid, &status, 0) == m_pid)
+                m_pid = -1;
+            return status;
+        }
+
+    private:
+        pid_t m_pid = -1;
+        FILE* m_said = nullptr;
+    };
+
     // The picture of the main window, kept beside the build.
     void Picture(const char* name)
     {
@@ -246,6 +317,43 @@ protected:
             }
             driver.PressOk();
         };
+    }
+    // The program started with a treadmill test running on the laboratory's devices, past its
+    // control phase with 20 rows; null when it did not get there.
+    CVamberDoc* TreadmillTestRunning()
+    {
+        Plug(kUnitCom, FastMeasuringUnit(40));
+        Plug(kErgometerCom, std::make_unique<CHPCosmosDevice>());
+        Plug(kSensorCom, std::make_unique<CWeatherSensorDevice>(1002, 40, 21));
+        StartProgram();
+        SetUpDevices(1);
+        ReadAmbientConditions(1002, 21, 40);
+        CalibratedToday();
+        EnterPatient();
+        CVamberDoc* doc = StartTest(kTreadmillProgramme);
+        if (!doc)
+            return nullptr;
+        if (!UiPump::RunUntil([&] { return LastRowTime(*doc) >= 30; }) || !User().Choose({"Test", "Test Start"}) ||
+            !UiPump::RunUntil([&] { return Rows(*doc) >= 20; }, std::chrono::seconds(60))) {
+            ADD_FAILURE() << "the test did not run on: " << User().Why() << BoxTexts().GetString();
+            return nullptr;
+        }
+        return doc;
+    }
+    // The next start of the program after a first run in this test's folder: the test that run
+    // left is offered and taken (Yes, the first button). Null when none came back.
+    CVamberDoc* StartWithTheTestLeft()
+    {
+        Registry::Close(); // what the first run stored
+        StartProgram();
+        if (m_boxes.Boxes().empty() || m_boxes.Boxes().front().text.Find("TORVI_TEMP ") == -1) {
+            ADD_FAILURE() << "no test offered: " << BoxTexts().GetString();
+            return nullptr;
+        }
+        CVamberDoc* doc = ActiveTest();
+        if (!doc)
+            ADD_FAILURE() << "the offered test did not open: " << BoxTexts().GetString();
+        return doc;
     }
     // The step of a window that runs for 'ms' by itself (ventilation, zeroing): the technician
     // waits it out. The time passes on a virtual clock that takes over from the real one for the

@@ -7,6 +7,7 @@
 #include "FullDayInTheLab.h"
 #include "ShowingParameters.h"
 
+#include "ui/SessionEnd.h"
 #include "views/ViewChart.h"
 
 namespace {
@@ -189,40 +190,12 @@ TEST_F(DayInTheLab, ATreadmillTestEndedByACrashComesBackAtTheNextStart)
 {
     // The first run of the program: the same test program, running only the treadmill test
     // below, in this test's folder; it says how many rows its last copy holds at least.
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e)
-        environment.emplace_back(*e);
-    environment.push_back(std::string(kSharedFolder) + "=" + m_dir.path());
-    std::vector<char*> envp;
-    for (std::string& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::string all = "--gtest_also_run_disabled_tests";
-    std::string filter = "--gtest_filter=DayInTheLab.DISABLED_ATreadmillTestRunsUntilTheProgramIsKilled";
-    char* argv[] = {self.data(), all.data(), filter.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    pid_t program = 0;
-    const int spawned = posix_spawn(&program, self.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ASSERT_EQ(spawned, 0);
-    close(out[1]);
-    FILE* said = fdopen(out[0], "r");
-    char line[256] = {};
-    int copied = -1;
-    // Its test output goes on to ours, for a failure of the first run to show.
-    while (copied < 0 && std::fgets(line, sizeof line, said))
-        if (std::sscanf(line, "copied rows %d", &copied) != 1)
-            std::cerr << "first run: " << line;
-    kill(program, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(program, &status, 0), program);
-    std::fclose(said);
+    DayProgram first(m_dir.path(), "DayInTheLab.DISABLED_ATreadmillTestRunsUntilTheProgramIsKilled");
+    ASSERT_GT(first.Pid(), 0);
+    const int copied = first.ReadNumber("copied rows %d");
+    kill(first.Pid(), SIGKILL);
+    const int status = first.Wait();
+    ASSERT_NE(status, -1);
     ASSERT_TRUE(WIFSIGNALED(status));
     ASSERT_GT(copied, 0) << "the first run never had its test copied";
     // The copy as the crash left it, kept aside to compare with.
@@ -231,13 +204,9 @@ TEST_F(DayInTheLab, ATreadmillTestEndedByACrashComesBackAtTheNextStart)
     std::filesystem::create_directories(m_dir.file("drive_c/tests"));
     std::filesystem::copy_file(copy, m_dir.file("drive_c/tests/crash.vmr"));
 
-    // The next start: the offer, answered Yes (the first button).
-    Registry::Close(); // what the first run stored
-    LabUser& user = StartProgram();
-    ASSERT_FALSE(m_boxes.Boxes().empty());
-    EXPECT_NE(m_boxes.Boxes().front().text.Find("TORVI_TEMP "), -1) << BoxTexts().GetString();
-    CVamberDoc* recovered = ActiveTest();
-    ASSERT_NE(recovered, nullptr) << BoxTexts().GetString();
+    CVamberDoc* recovered = StartWithTheTestLeft();
+    ASSERT_NE(recovered, nullptr);
+    LabUser& user = User();
     EXPECT_TRUE(recovered->IsModified());
     const int rows = Rows(*recovered);
     EXPECT_GE(rows, copied);
@@ -257,19 +226,8 @@ TEST_F(DayInTheLab, ATreadmillTestEndedByACrashComesBackAtTheNextStart)
 TEST_F(DayInTheLab, DISABLED_ATreadmillTestRunsUntilTheProgramIsKilled)
 {
     ASSERT_NE(std::getenv(kSharedFolder), nullptr) << "runs only as the program of the crash test";
-    Plug(kUnitCom, FastMeasuringUnit(40));
-    Plug(kErgometerCom, std::make_unique<CHPCosmosDevice>());
-    Plug(kSensorCom, std::make_unique<CWeatherSensorDevice>(1002, 40, 21));
-    StartProgram();
-    SetUpDevices(1);
-    ReadAmbientConditions(1002, 21, 40);
-    CalibratedToday();
-    EnterPatient();
-    CVamberDoc* doc = StartTest(kTreadmillProgramme);
+    CVamberDoc* doc = TreadmillTestRunning();
     ASSERT_NE(doc, nullptr);
-    ASSERT_TRUE(UiPump::RunUntil([&] { return LastRowTime(*doc) >= 30; }));
-    ASSERT_TRUE(User().Choose({"Test", "Test Start"})) << User().Why();
-    ASSERT_TRUE(UiPump::RunUntil([&] { return Rows(*doc) >= 20; }, std::chrono::seconds(60)));
     ASSERT_NE(doc->GetCrashFile(), nullptr) << "no safety copy is kept";
     // Every row up to here is in the copy once the next row has come (a new copy is asked for
     // after each row) and the asked copies are written.
@@ -280,6 +238,56 @@ TEST_F(DayInTheLab, DISABLED_ATreadmillTestRunsUntilTheProgramIsKilled)
     std::fflush(stdout);
     // The test goes on until the kill.
     UiPump::RunUntil([] { return false; }, std::chrono::minutes(5));
+}
+
+// 9. The system shuts down in the middle of a treadmill test, on a workstation that keeps no crash
+// copies while a test runs: the program ends the test, keeps it and ends well (a second signal
+// while it ends changes nothing), and the next start offers the test back, ended, with every
+// breath it had.
+TEST_F(DayInTheLab, ATestRunningWhenTheSystemShutsDownComesBackAtTheNextStart)
+{
+    DayProgram first(m_dir.path(), "DayInTheLab.DISABLED_ATreadmillTestRunsUntilTheSessionEnds");
+    ASSERT_GT(first.Pid(), 0);
+    const int breaths = first.ReadNumber("breaths %d");
+    ASSERT_GT(breaths, 0) << "the first run never had its test running";
+    kill(first.Pid(), SIGTERM);
+    kill(first.Pid(), SIGTERM);
+    const int status = first.Wait();
+    ASSERT_NE(status, -1);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(std::filesystem::exists(HostPath(CCrashFile::GetPath()))) << "the test was not kept";
+
+    CVamberDoc* kept = StartWithTheTestLeft();
+    ASSERT_NE(kept, nullptr);
+    LabUser& user = User();
+    EXPECT_TRUE(kept->IsModified());
+    EXPECT_FALSE(kept->m_bRunning);
+    EXPECT_EQ(kept->m_pFullBreathMap->m_dwComplete, 1u) << "the test was not ended";
+    EXPECT_GE(int(kept->m_pFullBreathMap->GetBreathCount()), breaths);
+    EXPECT_GT(user.TableRows(), CTableView::HeaderRows);
+}
+
+// The first run of the test above, started by it as a program of its own and told by it to end.
+TEST_F(DayInTheLab, DISABLED_ATreadmillTestRunsUntilTheSessionEnds)
+{
+    ASSERT_NE(std::getenv(kSharedFolder), nullptr) << "runs only as the program of the shut-down test";
+    SetSetting("Settings\\Advanced", "TestTempFile", 0);
+    CVamberDoc* doc = TreadmillTestRunning();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->GetCrashFile(), nullptr) << "a copy is kept while the test runs";
+    // As the program's entry takes the signals.
+    SessionEnd::Install();
+    int breaths = 0;
+    {
+        CSingleLock lock(&App().m_csShared, TRUE);
+        breaths = int(doc->m_pFullBreathMap->GetBreathCount());
+    }
+    std::printf("breaths %d\n", breaths);
+    std::fflush(stdout);
+    // The test goes on until the end of the session ends the program.
+    UiPump::RunUntil([] { return false; }, std::chrono::minutes(5));
+    ADD_FAILURE() << "the program did not end";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "documents/DocOnlineTest.h"
 #include "documents/VamberDoc.h"
 #include "ui/FileDialog.h"
+#include "ipc/Messages.h"
 #include "ui/Gdi.h"
 #include "ui/MDIChildWnd.h"
 
@@ -16,6 +17,9 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -253,6 +257,41 @@ TEST_F(MainFrameTest, FileOpenOpensTheChosenTestFromTheResultsFolder)
     EXPECT_EQ(filter, "*.vmr");
     ASSERT_EQ(OpenDocuments(), 1);
     EXPECT_EQ(Frame()->GetActiveDocument()->GetDocTemplate(), App().GetDocTemplate(TEST_KIND_BIG));
+}
+
+std::vector<BYTE> FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
+}
+
+// At the end of the session nobody can be asked about unsaved tests: each goes to the crash copy.
+// The last is left there for the next start to offer; the others are set aside under dated names.
+// A test without changes is in its file already.
+TEST_F(MainFrameTest, AtTheEndOfTheSessionEveryUnsavedTestIsKept)
+{
+    std::vector<CVamberDoc*> tests;
+    for (const char* name : {"Nowak", "Kowalska", "Lis"}) {
+        CPatientData patient = Patient();
+        patient.m_strLastName = name;
+        const std::string path = WriteTestFile(std::string(name) + ".vmr", "Torvi_Online", patient);
+        tests.push_back(dynamic_cast<CVamberDoc*>(App().OpenTestFile(path.c_str())));
+        ASSERT_NE(tests.back(), nullptr) << name;
+    }
+    tests[0]->SetModifiedFlag(TRUE);
+    tests[1]->SetModifiedFlag(TRUE);
+    const std::filesystem::path folder = m_dir.file("drive_c/KELM");
+
+    Frame()->SendMessage(WM_ENDSESSION, TRUE, 0);
+
+    EXPECT_TRUE(m_boxes.Boxes().empty()) << m_boxes.LastText().GetString();
+    EXPECT_EQ(FileBytes(folder / "TORVI_TEMP.tmp"), tests[1]->StoreSnapshot());
+    std::vector<std::filesystem::path> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with("TORVI_TEMP "))
+            aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(FileBytes(aside.front()), tests[0]->StoreSnapshot());
 }
 
 // The main window's parts as the frame's description gives them, written one per line.

@@ -143,7 +143,7 @@ bool WriteSamplePatient()
 }
 
 // Runs the program with the bridge's switch and waits for its end; its exit status, 128 + the
-// signal's number when a signal ended it (a closed session, a kill), -1 when it could not start.
+// signal's number when a signal killed it (SIGKILL, a crash), -1 when it could not start.
 int RunProgram(const std::string& program)
 {
     std::string path = program;
