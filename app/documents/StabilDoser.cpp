@@ -85,7 +85,14 @@ void CStabilDoser::CloseAll()
     m_dOxygenDuration = m_dAirDuration = 0;
     m_bOxygenOpen = m_bAirOpen = m_bHeater = m_bDiverted = false;
     m_bHeaterChanged = m_bDivertedChanged = false;
-    SendLines(true, true, true);
+    // No pass may follow to send a missed command again (the thread has ended): it goes again now,
+    // until every line is off or the device counts as lost.
+    for (int round = 0; round < CStabilControlPort::kFailureLimit; ++round) {
+        m_bRetry = false;
+        SendLines(true, true, true);
+        if (!m_bRetry || m_bLost)
+            break;
+    }
 }
 
 void CStabilDoser::SetHeater(bool on)

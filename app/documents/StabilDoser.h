@@ -31,7 +31,8 @@ public:
     // Opens or closes the lines for the doses at 'now' and sends a failed command again; FALSE
     // once the device is lost.
     BOOL Pass(double now);
-    // Every line off (the flags too), the doses dropped.
+    // Every line off (the flags too), the doses dropped; a command the device missed is sent again
+    // at once, up to the failure limit.
     void CloseAll();
     // The heater (line 11), and the air by line 9 instead of line 8 while it is open.
     void SetHeater(bool on);

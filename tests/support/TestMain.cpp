@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QThreadPool>
+
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +32,11 @@ int main(int argc, char** argv)
 
     testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();
+    // What the application object's destructor does, for the tests' one that is never destroyed:
+    // the idle threads of Qt's global pool (image and font work hands jobs to it) are joined. The
+    // leak check stops every thread at exit, and one ending on its idle time-out then breaks it.
+    if (QCoreApplication::instance())
+        QThreadPool::globalInstance()->waitForDone();
     if (std::getenv("VAMBER_KEEP_TEMP"))
         (void)root.release();
     return rc;

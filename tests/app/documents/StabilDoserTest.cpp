@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 
 class StabilDoserTest : public testing::Test {
@@ -61,6 +65,23 @@ TEST_F(StabilDoserTest, AnUnacknowledgedCommandIsSentAgain)
     EXPECT_TRUE(m_doser.IsOxygenOpen()) << "the flag stays as if it had switched";
     ASSERT_TRUE(m_doser.Pass(2.0));
     EXPECT_TRUE(m_box->Output(10));
+}
+
+TEST_F(StabilDoserTest, ClosingEveryLineSendsAMissedCommandAgainAtOnce)
+{
+    m_doser.SetAirDose(100.0, 0.0);
+    ASSERT_TRUE(m_doser.Pass(1.0));
+    ASSERT_TRUE(m_box->Output(8));
+    std::vector<std::pair<int, bool>> commands;
+    m_box->SetOnSwitch([&commands](int output, bool on) { commands.emplace_back(output, on); });
+    // The stop closes the lines once the thread of the passes has ended: no pass sends the
+    // unacknowledged first command (the oxygen line off) again.
+    m_line->Sim().InjectFault(SimFault::Silence(1));
+    m_doser.CloseAll();
+    EXPECT_FALSE(m_box->Output(8) || m_box->Output(9) || m_box->Output(10) || m_box->Output(11));
+    EXPECT_FALSE(m_doser.IsLost());
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), std::pair(10, false)), 2) << "sent again";
+    EXPECT_EQ(m_port.GetFailuresInRow(), 0);
 }
 
 TEST_F(StabilDoserTest, ALostDeviceHasEveryLineClosedAndDosesNoMore)

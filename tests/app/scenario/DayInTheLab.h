@@ -13,6 +13,7 @@
 #include "measure/PhaseData.h"
 #include "measure/Record.h"
 #include "shell/DeviceConfigurationSheet.h"
+#include "shell/DlgTimed.h"
 #include "shell/PpErgometer.h"
 #include "shell/ServiceLogin.h"
 #include "shell/TestOptionsSheet.h"
@@ -366,6 +367,21 @@ protected:
             constexpr ULONGLONG kStep = 250;
             for (ULONGLONG passed = 0; passed <= ms + 4 * kStep; passed += kStep)
                 UiPump::Advance(clock, kStep);
+        };
+    }
+    // The step of a timed window that devices work behind on the real clock (the stabilisation's
+    // heater and filling): the technician waits until its time has run out, and it closes on its
+    // next tick. Moving the program's clock ahead for the whole wait, as WaitOut does, would time out
+    // the devices' replies, which come in real time.
+    static ModalScript::Step WaitUntilItCloses(UINT dialogId)
+    {
+        return [dialogId](CDialog& dialog, DialogDriver&) {
+            EXPECT_EQ(dialog.GetTemplateId(), dialogId);
+            auto* timed = dynamic_cast<CDlgTimed*>(&dialog);
+            ASSERT_NE(timed, nullptr) << "window " << dialogId;
+            EXPECT_TRUE(UiPump::RunUntil([timed] { return timed->GetRemaining() == 0; })) << "window " << dialogId;
+            VirtualClock clock(GetTickCount64());
+            UiPump::Advance(clock, CDlgTimed::kTickMs);
         };
     }
     // The built program run with 'args' (headless); its exit status.

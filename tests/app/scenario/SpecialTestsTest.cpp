@@ -181,14 +181,18 @@ TEST_F(SpecialTestsInTheLab, AnAirStabilisedTestFromItsPreparationToItsReport)
             EXPECT_EQ(dialog.GetTemplateId(), UINT(IDD_METABOLISM_ANALYSE));
             driver.PressOk();
         });
-        start.Then(WaitOut(IDD_TIMED_PROGRESS, 3000));
-        start.Then(WaitOut(IDD_TIMED_PROGRESS, 6000));
+        // The heater and the filling run on the real clock, the relay box answering each line.
+        start.Then(WaitUntilItCloses(IDD_TIMED_PROGRESS));
+        start.Then([&](CDialog& dialog, DialogDriver& driver) {
+            WaitUntilItCloses(IDD_TIMED_PROGRESS)(dialog, driver);
+            // The dose ends with the window; the next pass closes the air line.
+            EXPECT_TRUE(UiPump::RunUntil([&] { return doc->GetState() == CDocStabilO2AirTest::ST_AIR_PREPARED; }));
+        });
         ASSERT_TRUE(ChooseStart(start));
     }
     ASSERT_TRUE(doc->m_bRunning) << BoxTexts().GetString();
-    // The dose ends on the program's clock, which the waits above ran ahead of the real one.
-    ASSERT_TRUE(UiPump::RunUntil([&] { return doc->GetState() == CDocStabilO2AirTest::ST_AIR_PREPARED; }));
-    EXPECT_GT(bag->Volume(), 5.0);
+    ASSERT_EQ(doc->GetState(), CDocStabilO2AirTest::ST_AIR_PREPARED);
+    EXPECT_GT(bag->Volume(), 5.0) << BoxTexts().GetString();
     EXPECT_GT(bag->Temperature(), bagSettings.temperature) << "the heater warmed the air";
     EXPECT_TRUE(user.Offers({"Test", "Filling system"}));
 

@@ -73,20 +73,29 @@ protected:
     // phase ended by the ECG program's recording (the script's first step); null when any failed.
     CDocTorviTest* StartTestWithEcg(CEcgSystemStandIn& ecg)
     {
-        if (!ecg.Start())
+        // Each way it can fail says which step did not come.
+        const auto failed = [this](const char* step) -> CDocTorviTest* {
+            ADD_FAILURE() << step << "; " << m_boxes.LastText().GetString();
             return nullptr;
+        };
+        if (!ecg.Start())
+            return failed("the ECG system's stand-ins did not start");
         Click(ID_TEST_WITH_ECG);
         EXPECT_TRUE(m_boxes.Boxes().empty()) << m_boxes.LastText().GetString();
         auto* doc = dynamic_cast<CDocTorviTest*>(Frame()->GetActiveDocument());
-        if (!ecg.WaitForQuenor() || !doc || !App().m_bEcgTest)
-            return nullptr;
+        if (!ecg.WaitForQuenor())
+            return failed("Quenor did not start");
+        if (!doc || !App().m_bEcgTest)
+            return failed("no test with ECG");
         Click(ID_TEST_START);
-        if (!doc->m_bRunning || !UiPump::RunUntil([&] { return LastRowTime(*doc) >= 30; }))
-            return nullptr;
+        if (!doc->m_bRunning)
+            return failed("the test did not start");
+        if (!UiPump::RunUntil([&] { return LastRowTime(*doc) >= 30; }))
+            return failed("no rows for 30 s");
         EXPECT_TRUE(App().m_nState & VS_CONTROL_PHASE);
         ecg.GoOn();
         if (!UiPump::RunUntil([&] { return !(App().m_nState & VS_CONTROL_PHASE); }))
-            return nullptr;
+            return failed("the control phase did not end");
         EXPECT_TRUE(App().m_nState & VS_ACQUISITION);
         return doc;
     }
