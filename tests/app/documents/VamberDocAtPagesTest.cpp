@@ -145,7 +145,7 @@ TEST_F(AtPagesTest, AnATValueNotMeasuredPrintsTheMissingMarkAndNoShareOfIt)
     const std::vector<PrintedText> texts = Record([&](CDC& dc, CPrintInfo& info) { doc->PrintAtViews(&dc, &info); });
     const int y1 = 170;
     EXPECT_EQ(CString("----"), At(texts, 580, y1 + 30)) << "% Max VO2";
-    EXPECT_EQ(CString("----"), At(texts, 580, y1 + 60)) << "% Predicted VO2";
+    EXPECT_EQ(CString("----"), At(texts, 580, y1 + 50)) << "% Predicted VO2";
     EXPECT_EQ(CString("----"), At(texts, 650, y1 + 170)) << "VO2";
     EXPECT_EQ(CString("----"), At(texts, 650, y1 + 190)) << "VCO2";
     EXPECT_EQ(CString("----"), At(texts, 650, y1 + 500)) << "HR % Max";
