@@ -72,15 +72,21 @@ TEST_F(StabilDoserTest, ClosingEveryLineSendsAMissedCommandAgainAtOnce)
     m_doser.SetAirDose(100.0, 0.0);
     ASSERT_TRUE(m_doser.Pass(1.0));
     ASSERT_TRUE(m_box->Output(8));
-    std::vector<std::pair<int, bool>> commands;
-    m_box->SetOnSwitch([&commands](int output, bool on) { commands.emplace_back(output, on); });
+    const size_t before = m_line->Sim().Log().Received().size();
     // The stop closes the lines once the thread of the passes has ended: no pass sends the
     // unacknowledged first command (the oxygen line off) again.
     m_line->Sim().InjectFault(SimFault::Silence(1));
     m_doser.CloseAll();
     EXPECT_FALSE(m_box->Output(8) || m_box->Output(9) || m_box->Output(10) || m_box->Output(11));
     EXPECT_FALSE(m_doser.IsLost());
-    EXPECT_EQ(std::count(commands.begin(), commands.end(), std::pair(10, false)), 2) << "sent again";
+    m_line->Sim().Sync();
+    const std::vector<std::uint8_t> all = m_line->Sim().Log().Received();
+    const std::vector<std::uint8_t> oxygenOff = {0x38, 0xFF, 0x0A, 0x00, 0x41};
+    int sent = 0;
+    for (auto at = all.begin() + long(before);
+         (at = std::search(at, all.end(), oxygenOff.begin(), oxygenOff.end())) != all.end(); at += long(oxygenOff.size()))
+        ++sent;
+    EXPECT_EQ(sent, 2) << "sent again";
     EXPECT_EQ(m_port.GetFailuresInRow(), 0);
 }
 
