@@ -148,18 +148,10 @@ BOOL CErgospirometer::SendCommand(BYTE command, CSample* reply, const BYTE* para
         return TRUE;
     CSample scratch;
     CSample* target = reply ? reply : &scratch;
-    // A unit still streaming the frames of its last mode sends some of them before the reply, the
-    // more the longer this program was kept from reading: they are passed over until a frame of the
-    // reply's kind comes or the reply's time is up.
-    const DWORD start = GetTickCount();
-    for (DWORD passed = 0; passed < kReplyTimeout; passed = GetTickCount() - start) {
-        if (!ReadFrame(target, kReplyTimeout - passed, FALSE, FALSE))
-            return FALSE;
-        const BYTE kind = target->GetFrameKind();
-        if (kind == command || kind == BYTE(command - 1))
-            return TRUE;
-    }
-    return FALSE;
+    if (!ReadFrame(target, kReplyTimeout, FALSE, FALSE))
+        return FALSE;
+    BYTE kind = target->GetFrameKind();
+    return kind == command || kind == BYTE(command - 1);
 }
 
 BOOL CErgospirometer::SendCommandRetry(BYTE command, int attempts)

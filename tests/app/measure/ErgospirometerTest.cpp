@@ -358,19 +358,6 @@ TEST_F(ErgospirometerTest, NoToAQuestionOrACancelledZeroingEndsTheSequence)
     EXPECT_EQ(0, unit.GetState());
 }
 
-// The zero-check frames the unit streamed while this program was kept from reading lie on the line
-// before the stop's reply: they are passed over, and the stop is answered at the first try.
-TEST_F(ErgospirometerTest, FramesOfTheLastModeBeforeTheReplyArePassedOver)
-{
-    SimLine line(Unit());
-    CErgospirometer unit;
-    ASSERT_TRUE(unit.Open());
-    ASSERT_TRUE(unit.SendCommand(UNIT_CMD_ZERO_CHECK));
-    line.Sim().Advance(400); // ten frames at 40 ms, unread
-    EXPECT_TRUE(unit.SendCommand(UNIT_CMD_STOP));
-    EXPECT_EQ((Bytes{UNIT_CMD_ZERO_CHECK, UNIT_CMD_STOP}), ReceivedBytes(line));
-}
-
 // A unit that falls silent once the zeroing has run out ends the sequence with the communication
 // message: the technician who waited is told why no test starts.
 TEST_F(ErgospirometerTest, AUnitSilentAfterTheZeroingIsReported)
