@@ -30,7 +30,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 // A program whose interface thread stops dispatching must not make us hold unbounded data.
 constexpr size_t kMaxQueued = 10000;
@@ -151,7 +151,7 @@ struct CBus::State {
     bool IsOwn(DWORD handle, HWND* full);
     bool OnInterfaceThread();
     void Deliver(Incoming& message);
-    bool Wait(const std::shared_ptr<Pending>& pending, ULONGLONG id, Clock::time_point deadline, bool dispatch,
+    bool Wait(const std::shared_ptr<Pending>& pending, ULONGLONG id, SteadyClock::time_point deadline, bool dispatch,
               LRESULT* result);
     bool PostTo(const WindowEntry& target, UINT message, WPARAM wParam, LPARAM lParam);
 };
@@ -456,7 +456,7 @@ void CBus::State::Deliver(Incoming& m)
     }
 }
 
-bool CBus::State::Wait(const std::shared_ptr<Pending>& p, ULONGLONG id, Clock::time_point deadline, bool dispatch,
+bool CBus::State::Wait(const std::shared_ptr<Pending>& p, ULONGLONG id, SteadyClock::time_point deadline, bool dispatch,
                        LRESULT* result)
 {
     std::unique_lock lock(mutex);
@@ -669,7 +669,7 @@ bool CBus::Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flag
         return false;
     State& s = *m_state;
     bool onInterfaceThread = s.OnInterfaceThread();
-    Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    SteadyClock::time_point deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
     auto pending = std::make_shared<Pending>();
     if (target->pid == getpid()) {
         if (onInterfaceThread) {

@@ -161,7 +161,7 @@ TEST_F(AtPagesTest, ViewsPagePdfReadsBack)
     ASSERT_TRUE(Pdf("at-views-portrait.pdf", [&](CDC& dc, CPrintInfo& info) { doc->PrintAtViews(&dc, &info); }));
     const std::optional<std::vector<PdfWord>> words = PdfWords(path);
     if (!words)
-        GTEST_SKIP() << "pdftotext is not installed";
+        FAIL() << "pdftotext is not installed (scripts/setup installs poppler-utils)";
     const auto find = [&](const std::string& text) {
         for (const PdfWord& w : *words)
             if (w.text == text)
@@ -198,7 +198,7 @@ TEST_F(AtPagesTest, NinePlotPagePdfHoldsItsPlots)
     ASSERT_TRUE(Pdf("at-nine-plots-portrait.pdf", [&](CDC& dc, CPrintInfo& info) { doc->PrintAtPlotPage(&dc, &info); }));
     const std::optional<std::vector<PdfWord>> words = PdfWords(path);
     if (!words)
-        GTEST_SKIP() << "pdftotext is not installed";
+        FAIL() << "pdftotext is not installed (scripts/setup installs poppler-utils)";
     // Each plot names its X parameter; plot 0 is the O2 uptake over the load.
     int watt = 0;
     for (const PdfWord& w : *words)

@@ -158,7 +158,7 @@ TEST_F(CpetReportTest, PdfPageReadsBack)
     ASSERT_TRUE(Pdf("cpet-portrait.pdf", [&](CDC& dc, CPrintInfo& info) { doc->PrintCpetReport(&dc, &info, 3); }));
     const std::optional<std::vector<PdfWord>> words = PdfWords(path);
     if (!words)
-        GTEST_SKIP() << "pdftotext is not installed";
+        FAIL() << "pdftotext is not installed (scripts/setup installs poppler-utils)";
     const auto find = [&](const std::string& text) {
         for (const PdfWord& w : *words)
             if (w.text == text)
@@ -299,7 +299,7 @@ TEST_F(CpetReportTest, PdfOfATestWithoutRowsShowsNoNumberThatWasNotComputed)
     ASSERT_TRUE(Pdf("cpet-nothing-measured.pdf", [&](CDC& dc, CPrintInfo& info) { doc->PrintCpetReport(&dc, &info, 3); }));
     const std::optional<std::vector<PdfWord>> words = PdfWords(path);
     if (!words)
-        GTEST_SKIP() << "pdftotext is not installed";
+        FAIL() << "pdftotext is not installed (scripts/setup installs poppler-utils)";
     int marks = 0;
     for (const PdfWord& w : *words) {
         const CString text = w.text.c_str();

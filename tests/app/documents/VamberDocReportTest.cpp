@@ -656,10 +656,7 @@ TEST_F(FullReportTest, TheWholeReportPrintsToPdfInBothOrientations)
         EXPECT_EQ(m_doc->m_pageKinds[0], PAGE_CHARTS);
         EXPECT_EQ(m_doc->m_pageKinds[m_doc->m_pageKinds.GetSize() - 1], PAGE_CARDIAC_OUTPUT);
         const std::string text = PdfText(path);
-        if (text.empty()) {
-            std::printf("pdftotext is not installed: the printed text is not checked\n");
-            continue;
-        }
+        ASSERT_FALSE(text.empty()) << name << ": no text (scripts/setup installs pdftotext, poppler-utils)";
         for (const char* expected : {"Ergospirometry", "Exercise Laboratory", "Anna Nowak", "EVENTS:", "Chest pain",
                                      "resolved at rest", "Comment:", "Test stopped for leg fatigue.",
                                      "INDIRECT CALORYMETRY METHOD.", "Resting indirect calorimetry:", "1.25"})
@@ -756,7 +753,7 @@ TEST_F(FullReportTest, AReopenedTestPrintsItsTableRowsAndOnePageCount)
     ASSERT_GT(pages, 3);
     const std::string text = PdfText(path);
     if (text.empty())
-        GTEST_SKIP() << "pdftotext is not installed";
+        FAIL() << "pdftotext is not installed (scripts/setup installs poppler-utils)";
     const std::regex number(R"(Page (\d+) / (\d+))");
     std::vector<int> seen;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), number); it != std::sregex_iterator(); ++it) {

@@ -160,7 +160,7 @@ TEST_F(SummaryTablesTest, PdfHoldsTauAndDelta)
     ASSERT_TRUE(Pdf("summary-portrait.pdf", [&](CDC& dc, CPrintInfo& info) { doc->PrintSummaryTables(&dc, &info, 3); }));
     const std::optional<std::vector<PdfWord>> words = PdfWords(path);
     if (!words)
-        GTEST_SKIP() << "pdftotext is not installed";
+        FAIL() << "pdftotext is not installed (scripts/setup installs poppler-utils)";
     bool tau = false, delta = false;
     PdfWord rest{"", -1, -1, -1, -1}, vo2max = rest, oxygen = rest;
     for (const PdfWord& w : *words) {
@@ -200,7 +200,7 @@ TEST_F(SummaryTablesTest, NothingMeasuredPrintsTheMissingMarkNeverAZero)
 
     const std::optional<std::vector<PdfWord>> words = PdfWords(path);
     if (!words)
-        GTEST_SKIP() << "pdftotext is not installed";
+        FAIL() << "pdftotext is not installed (scripts/setup installs poppler-utils)";
     for (const PdfWord& w : *words)
         for (const char* wrong : {"0", "0.00", "-0.00", "inf", "nan"})
             EXPECT_NE(w.text, wrong);

@@ -20,7 +20,7 @@ constexpr int kSpeedUp = 10;
 TEST_F(SpecialTestsInTheLab, ACardiacOutputTestFromItsStartToItsReport)
 {
     if (!HasPdfText())
-        GTEST_SKIP() << "pdftotext is not installed";
+        FAIL() << "pdftotext is not installed (scripts/setup installs poppler-utils)";
     CSimHost& box = Plug(kRelayBoxCom, std::make_unique<CRelayBoxDevice>());
     auto& relays = static_cast<CRelayBoxDevice&>(box.Device());
     // The patient rebreathes from the bag while the gas sensor is on.
@@ -132,7 +132,7 @@ TEST_F(SpecialTestsInTheLab, ACardiacOutputTestFromItsStartToItsReport)
 TEST_F(SpecialTestsInTheLab, AnAirStabilisedTestFromItsPreparationToItsReport)
 {
     if (!HasPdfText())
-        GTEST_SKIP() << "pdftotext is not installed";
+        FAIL() << "pdftotext is not installed (scripts/setup installs poppler-utils)";
     // The bag between the device and the patient: its lines switched by the relay box, its
     // mixture read by the sensor.
     CStabilBag::Settings bagSettings;

@@ -113,10 +113,7 @@ TEST_F(PrintJobTest, TwoPagesIntoAPdf)
     ASSERT_EQ(pdf.substr(0, 5), "%PDF-");
     EXPECT_EQ(CountPdfPages(pdf), 2);
     std::optional<std::string> text = PdfText(path);
-    if (!text) {
-        std::printf("pdftotext is not installed: the printed text is not checked\n");
-        return;
-    }
+    ASSERT_TRUE(text) << "pdftotext is not installed (scripts/setup installs poppler-utils)";
     EXPECT_NE(text->find("Page 1 of 2"), std::string::npos);
     EXPECT_NE(text->find("Page 2 of 2"), std::string::npos);
 }

@@ -1,4 +1,5 @@
 #include "support/DialogDriver.h"
+#include "support/PrivateCups.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 #include "support/UiPump.h"
@@ -249,14 +250,13 @@ TEST_F(PrintCommandTest, TheChosenPaperAndOrientationReachThePdfAndThePreview)
 
 TEST_F(PrintCommandTest, ALocalCupsPdfQueuePrintsTheSamePages)
 {
+    PrivateCups cups;
+    ASSERT_EQ(cups.error(), "");
     QString queue;
     for (const QString& name : QPrinterInfo::availablePrinterNames())
-        if (name.contains("pdf", Qt::CaseInsensitive))
+        if (name == PrivateCups::kQueue)
             queue = name;
-    if (queue.isEmpty()) {
-        view.DestroyWindow();
-        GTEST_SKIP() << "no local CUPS PDF queue on this machine: the printer path is not exercised";
-    }
+    ASSERT_FALSE(queue.isEmpty()) << "the scheduler does not offer its queue: " << cups.Log();
     CPrintInfo info;
     info.m_bDirect = TRUE;
     info.m_pPD->m_printerName = CString::FromUtf8(queue.toStdString());

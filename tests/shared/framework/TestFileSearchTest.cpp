@@ -65,6 +65,8 @@ protected:
         m_dir = m_app.GetPatientDir(&m_kowalski);
         ASSERT_FALSE(m_dir.IsEmpty());
     }
+    // The results folder is the process's: the next case starts without this one's files.
+    void TearDown() override { std::filesystem::remove_all(Paths::ToHost(m_dir)); }
     CString Kind(int i) { return m_app.GetTestTemplateMap()->TestIndexToTestName(i); }
 
     SearchApp m_app;
