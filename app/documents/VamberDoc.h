@@ -11,9 +11,9 @@
 
 #include "documents/PageKindArray.h"
 #include "documents/SampleTime.h"
-#include "measure/NoValue.h"
-#include "measure/Phase.h"
-#include "measure/Sample.h"
+#include "measure/rows/NoValue.h"
+#include "measure/phases/Phase.h"
+#include "measure/rows/Sample.h"
 #include "predict/PredictTorviParams.h"
 
 #include "core/Array.h"
@@ -52,7 +52,7 @@ class CSingleParamMap;
 class CSplitterWnd;
 class CTestData;
 class CView;
-class CViewChart;
+class CChartPane;
 class CWnd;
 
 // Hints of UpdateAllViews: bit sets that each view reads as it needs.
@@ -198,7 +198,7 @@ public:
     // The selector's chart views ("Print color" 1 counts charts this way).
     int CountSelectorViews(int selector) const;
     // Draws the view's whole chart into the box (x, y, w, h) of the page, with a frame and shadow.
-    static void DrawViewInBox(CDC* pDC, CViewChart* view, int x, int y, int w, int h);
+    static void DrawViewInBox(CDC* pDC, CChartPane* view, int x, int y, int w, int h);
 
     // Footer lines k of a page 'width' units wide: 3 on pages wider than 400 units (more when the
     // document's print option asks for more), else 1.
