@@ -4,6 +4,12 @@
 // reads, and the small helpers around them. Every other part of the program reads these members
 // directly, through theApp() (or VamberGetApp() where no application object may exist).
 //
+// The class lies at the bottom of the program's layers (docs/architecture.md) with its state, its
+// settings (VamberAppSettings.cpp) and its helpers (VamberApp.cpp). Its start, its commands, the
+// command-line export and its links to other programs make frames and open the shell's dialogs, so
+// they are defined with the shell (shell/VamberAppStart.cpp, VamberAppCommands.cpp,
+// VamberAppExport.cpp, VamberAppLinks.cpp).
+//
 // Threads: everything here belongs to the interface thread except
 //  - the state word, the flags and all integer and double settings, which are atomic: worker
 //    threads read them while an option sheet or a load may change them, and must see each value
@@ -97,7 +103,7 @@ public:
     CVamberApp();
     ~CVamberApp() override;
 
-    // ---- Start and end (VamberAppStart.cpp) --------------------------------------------------
+    // ---- Start and end (shell/VamberAppStart.cpp) --------------------------------------------
     // Settings, interface language, the nine document templates, the main window, the desktop's
     // file types and the command line: a file to open, an unfinished field test to continue, an
     // export, or a start by the Pelvar bridge. FALSE ends the program.
@@ -132,13 +138,13 @@ public:
     // The main window; null before it is made.
     CMainFrame* GetMainFrame() const;
 
-    // ---- Command-line export (VamberAppExport.cpp) -----------------------------------------------
+    // ---- Command-line export (shell/VamberAppExport.cpp) -----------------------------------------
     // The text export of 'doc' to 'output' as outside programs read it: the columns of
     // "ParamsConfigStr", the rows (with a results table), "END DATA" and the test's conditions.
     // Message 36012 and FALSE when the file cannot be written; nothing is left half-written.
     BOOL WriteCommandLineExport(const CVamberDoc& doc, const CString& output);
 
-    // ---- Links and status (VamberAppCommands.cpp) ----------------------------------------------
+    // ---- Links and status (shell/VamberAppLinks.cpp, VamberAppCommands.cpp) -------------------
     // Reads the Pelvar bridge's patient file into 'patient' (the file is deleted once read);
     // message 37703 and FALSE when it is missing or not as the bridge writes it.
     BOOL ImportPelvarPatient(CPatientData& patient);
@@ -169,7 +175,7 @@ public:
     // FALSE when the user cancelled.
     BOOL CheckAmbientConditions(BOOL force);
 
-    // ---- Settings -------------------------------------------------------------------------
+    // ---- Settings (VamberAppSettings.cpp) --------------------------------------------------
     // Loads (TRUE) or stores (FALSE) every setting below, section by section in this order. A
     // missing, unparsable, too long or out-of-range value becomes its default; every value is
     // written back either way.
@@ -187,6 +193,7 @@ public:
     // tells the main window (command 211) so that it renews its title.
     void SetPatient(CPatientData* newPatient);
     // Start of the test in 'testData' as whole seconds of the day; 0.0 without test data or date.
+    // (Defined with the test data, in measure/rows/TestData.cpp.)
     // (The documents add the form without an argument, for the first open exercise test.)
     static double GetTestTime(const CTestData* testData);
     // The folder of the patient's tests: "PathName", "Last First[ Code], yyyy-mm-dd\Vamber\", each
@@ -441,7 +448,7 @@ public:
     CString m_strExtraPlotATConfig;                     // "Extra Plot AT Raport Configuration"
 
 protected:
-    // ---- Commands (VamberAppCommands.cpp) -----------------------------------------------------
+    // ---- Commands (shell/VamberAppCommands.cpp) -----------------------------------------------
     void OnAppAbout();
     void OnFileOpen();
     void OnPatientNew();

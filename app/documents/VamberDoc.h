@@ -7,6 +7,10 @@
 // Threads: everything runs on the interface thread except the crash copy's writer, which stores the
 // document's objects under the application's shared lock (m_csShared) while the interface thread
 // may read them. The run flags are atomic: the acquisition thread and the frames read them.
+//
+// The report pages are defined a layer above, beside the grid printer (reports/VamberDocReport*.cpp
+// and the other VamberDoc*.cpp there); they reach the table and the charts of the test window
+// through CResultsTable and CChartPane, which the views implement.
 #pragma once
 
 #include "documents/PageKindArray.h"
@@ -124,7 +128,7 @@ public:
     // Message 37940 with Yes, No and Cancel when the document is modified.
     BOOL SaveModified() override;
 
-    // ---- Report printing (VamberDocReport*.cpp, VamberDocCalorimetry.cpp) -----------------------
+    // ---- Report printing (reports/VamberDocReport*.cpp, VamberDocCalorimetry.cpp) ---------------
     // Every view of the test window prints through these with a report mode: 0 the whole report,
     // 1 the table, 2..5 the charts 1..4, 7..9 the threshold charts. BeginReport turns the print
     // configuration into the page list and the job's page count; PrintReportPage prints header and
@@ -515,8 +519,8 @@ public:
     void OnSaveToDatabaseAndOpen() { SaveToDatabase(TRUE); }
     void OnUpdateSaveToDatabase(CCmdUI* pCmdUI);
 
-    // ---- Report pages of the test's summary (VamberDocCpetReport.cpp, VamberDocSummaryTables.cpp,
-    // VamberDocAtPages.cpp) -------------------------------------------------------------------------
+    // ---- Report pages of the test's summary (reports/VamberDocCpetReport.cpp,
+    // VamberDocSummaryTables.cpp, VamberDocAtPages.cpp) ---------------------------------------------
     // Each prints into the print information's drawing rectangle below the page header and moves
     // its top down past what it printed. 'part' bit 0 prints the first half, bit 1 the second.
     // The CPET report: title, finish reason and spirometry table, then the CPET parameter table.

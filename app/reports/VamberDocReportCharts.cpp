@@ -25,7 +25,10 @@ constexpr int kSlotTop = 10;
 constexpr int kFirstThresholdSelector = 7;
 constexpr int kAllButThresholdCharts = 6;
 
-bool IsThresholdChart(const CChartPane& chart) { return chart.GetReportSelector() >= kFirstThresholdSelector; }
+bool IsThresholdChart(const CChartPane& chart)
+{
+    return chart.GetReportSelector() >= kFirstThresholdSelector;
+}
 
 // The chart when the view takes part in the selector's charts (2..5 the test's chart panes 1..4,
 // 6 every chart but the threshold charts, 7..9 the threshold charts 1..3), else null.
@@ -34,9 +37,9 @@ CChartPane* SelectedChart(CView* view, int selector)
     auto* chart = dynamic_cast<CChartPane*>(view);
     if (!chart)
         return nullptr;
-    const bool chosen = selector == kAllButThresholdCharts ? !IsThresholdChart(*chart)
-                                                           : selector != 0 && chart->GetReportSelector() == selector;
-    return chosen ? chart : nullptr;
+    if (selector == kAllButThresholdCharts)
+        return IsThresholdChart(*chart) ? nullptr : chart;
+    return selector != 0 && chart->GetReportSelector() == selector ? chart : nullptr;
 }
 
 bool PrintsInColour() { return theApp().m_nPrintColor == 1; }
