@@ -1,5 +1,5 @@
 // Vamber, the exercise-testing workstation: the application object and the framework's start.
-#include "shell/VamberApp.h"
+#include "application/VamberApp.h"
 #include "ui/MessageLoop.h"
 
 namespace {

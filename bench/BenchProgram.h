@@ -5,10 +5,10 @@
 
 #include "documents/DocOnlineTest.h"
 #include "documents/TorviDocTemplate.h"
-#include "measure/FullBreathMap.h"
-#include "measure/Sample.h"
+#include "measure/rows/FullBreathMap.h"
+#include "measure/rows/Sample.h"
 #include "patient/PatientData.h"
-#include "shell/VamberApp.h"
+#include "application/VamberApp.h"
 #include "views/BaseFlowView.h"
 #include "views/ChildFrame.h"
 

@@ -8,9 +8,9 @@
 #include "BenchProgram.h"
 #include "views/TableView.h"
 
-#include "measure/PhaseData.h"
+#include "measure/phases/PhaseData.h"
 
-#include "measure/TestData.h"
+#include "measure/rows/TestData.h"
 #include "../resources/Vamber/resource.h"
 
 #include "ui/Dialog.h"

@@ -1,8 +1,8 @@
 // The row computation on a synthetic 60-minute exercise test of about 3,000 breaths: a full
 // recalculation at every averaging interval, and adding one breath to a long test.
-#include "measure/FullBreathMap.h"
-#include "measure/TimeBase.h"
-#include "shell/VamberApp.h"
+#include "measure/rows/FullBreathMap.h"
+#include "measure/rows/TimeBase.h"
+#include "application/VamberApp.h"
 
 #include "LongTest.h"
 

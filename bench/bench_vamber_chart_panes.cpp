@@ -3,7 +3,7 @@
 // target under one 60 Hz frame (16 ms) for all four.
 #include "BenchProgram.h"
 
-#include "measure/OnLineParamSet.h"
+#include "measure/rows/OnLineParamSet.h"
 #include "views/ViewChart.h"
 
 #include "ui/DC.h"

@@ -1,8 +1,8 @@
 // Opening and closing the program's largest dialog, the phase programme editor (57 controls, every
 // one a window with its handle, text, place and state), offscreen: created, initialised and shown,
 // then ended at once.
-#include "measure/TestPhasesDlg.h"
-#include "shell/VamberApp.h"
+#include "measure/dialogs/TestPhasesDlg.h"
+#include "application/VamberApp.h"
 #include "ui/UiHooks.h"
 
 #include <benchmark/benchmark.h>

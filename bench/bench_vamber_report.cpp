@@ -3,8 +3,8 @@
 // curve, the whole results table over some fifty pages.
 #include "BenchProgram.h"
 
-#include "measure/Marker.h"
-#include "measure/TestData.h"
+#include "measure/rows/Marker.h"
+#include "measure/rows/TestData.h"
 #include "views/TableView.h"
 
 #include "ui/DC.h"

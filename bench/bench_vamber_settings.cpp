@@ -1,7 +1,7 @@
 // Vamber's whole settings routine: one full load (as at the start and at every new test) and one
 // full store (after every changed option), on a settings database of its own.
 #include "core/Registry.h"
-#include "shell/VamberApp.h"
+#include "application/VamberApp.h"
 
 #include <benchmark/benchmark.h>
 

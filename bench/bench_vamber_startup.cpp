@@ -4,7 +4,7 @@
 // loader, Qt and the program's libraries, the start, the window's first paint) as a user waits for
 // it, which runs this benchmark program again as that new process.
 #include "core/Registry.h"
-#include "shell/VamberApp.h"
+#include "application/VamberApp.h"
 #include "ui/MessageLoop.h"
 #include "ui/UiHooks.h"
 #include "ui/Wnd.h"

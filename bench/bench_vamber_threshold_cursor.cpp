@@ -4,8 +4,8 @@
 // 60 Hz frame (16 ms).
 #include "BenchProgram.h"
 
-#include "measure/Phase.h"
-#include "measure/PhaseData.h"
+#include "measure/phases/Phase.h"
+#include "measure/phases/PhaseData.h"
 #include "views/ViewChartAT.h"
 
 #include <benchmark/benchmark.h>

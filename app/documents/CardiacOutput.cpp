@@ -1,7 +1,7 @@
 #include "documents/CardiacOutput.h"
 
-#include "measure/BodySurface.h"
-#include "measure/NoValue.h"
+#include "measure/rows/BodySurface.h"
+#include "measure/rows/NoValue.h"
 
 #include <algorithm>
 #include <cmath>

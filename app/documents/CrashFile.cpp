@@ -2,7 +2,7 @@
 
 #include "../../resources/Vamber/resource.h"
 #include "documents/VamberDoc.h"
-#include "shell/VamberApp.h"
+#include "application/VamberApp.h"
 
 #include "core/AtomicFile.h"
 #include "core/WinStyles.h"

@@ -1,13 +1,14 @@
 #include "documents/DocBigTorviTest.h"
 
 #include "../../resources/Vamber/resource.h"
-#include "measure/ChartOnLineData.h"
-#include "measure/Ergospirometer.h"
-#include "measure/FullBreathMap.h"
-#include "measure/PhaseData.h"
-#include "measure/UnitCommands.h"
-#include "shell/VamberApp.h"
-#include "views/ViewChartOnLine.h"
+#include "measure/rows/ChartOnLineData.h"
+#include "measure/unit/Ergospirometer.h"
+#include "measure/rows/FullBreathMap.h"
+#include "measure/phases/PhaseData.h"
+#include "measure/unit/UnitCommands.h"
+#include "application/VamberApp.h"
+#include "documents/ChartPane.h"
+#include "ui/View.h"
 
 IMPLEMENT_DYNCREATE(CDocBigTorviTest, CDocTorviTest)
 
@@ -80,7 +81,7 @@ void CDocBigTorviTest::OnTestStart()
         m_pFullBreathMap->GetChartOnLineData().DeleteAll();
     }
     for (CView* view : GetViews())
-        if (auto* online = dynamic_cast<CViewChartOnLine*>(view))
-            online->RequestFullRedraw();
+        if (auto* chart = dynamic_cast<CChartPane*>(view))
+            chart->RequestFullRedraw();
     CDocTorviTest::OnTestStart();
 }

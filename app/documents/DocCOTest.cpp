@@ -1,21 +1,21 @@
 #include "documents/DocCOTest.h"
 
-#include "measure/BreathByBreathRows.h"
+#include "measure/rows/BreathByBreathRows.h"
 
 #include "../../resources/Vamber/resource.h"
 #include "documents/COControlOutputs.h"
 #include "documents/CardiacOutput.h"
 #include "documents/ReportFonts.h"
-#include "measure/FullBreathMap.h"
-#include "measure/NoValue.h"
+#include "measure/rows/FullBreathMap.h"
+#include "measure/rows/NoValue.h"
 #include "patient/PatientData.h"
-#include "shell/DlgChooseRBPhase.h"
-#include "shell/DlgGasConcentration.h"
-#include "shell/DlgSetActualValues.h"
-#include "shell/InterfaceCall.h"
-#include "shell/VamberApp.h"
+#include "documents/dialogs/DlgChooseRBPhase.h"
+#include "documents/dialogs/DlgGasConcentration.h"
+#include "documents/dialogs/DlgSetActualValues.h"
+#include "application/InterfaceCall.h"
+#include "application/VamberApp.h"
 #include "utilities/Interface.h"
-#include "views/ViewChartCO.h"
+#include "documents/ChartPane.h"
 
 #include "core/Clock.h"
 #include "ui/DC.h"
@@ -46,12 +46,21 @@ namespace {
 constexpr int kCOFrameX = 120, kCOFrameY = 120, kCOFrameWidth = 620, kCOFrameHeight = 320;
 
 // The template of the CO chart windows: made once, kept for the program's life, never offered to
-// the user (it is not the document manager's).
+// the user (it is not the document manager's). Its view, the CO chart, lies in the views above the
+// documents, so the template finds the class by its name, as the framework creates any object.
 CMultiDocTemplate& COTemplate()
 {
-    static CMultiDocTemplate* tmpl = new CMultiDocTemplate(
-        IDR_LUMTAR_TYPE, RUNTIME_CLASS(CDocCOTest), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CViewChartCO));
+    static CMultiDocTemplate* tmpl = new CMultiDocTemplate(IDR_LUMTAR_TYPE, RUNTIME_CLASS(CDocCOTest),
+                                                           RUNTIME_CLASS(CMDIChildWnd),
+                                                           CRuntimeClass::FromName("CViewChartCO"));
     return *tmpl;
+}
+
+// The CO chart among the document's views, or null.
+CChartPane* COChart(CView* view)
+{
+    auto* chart = dynamic_cast<CChartPane*>(view);
+    return chart && chart->IsCardiacOutputChart() ? chart : nullptr;
 }
 
 // FCO2 (%) of working breath i.
@@ -124,7 +133,7 @@ CView* CDocCOTest::GetMainView() const
 {
     CView* main = nullptr;
     for (CView* view : GetViews())
-        if (!dynamic_cast<CViewChartCO*>(view))
+        if (!COChart(view))
             main = view;
     return main;
 }
@@ -132,7 +141,7 @@ CView* CDocCOTest::GetMainView() const
 void CDocCOTest::EnableViewFrames(bool chartsToo)
 {
     for (CView* view : GetViews())
-        if (chartsToo || !dynamic_cast<CViewChartCO*>(view))
+        if (chartsToo || !COChart(view))
             if (CFrameWnd* frame = view->GetParentFrame())
                 frame->EnableWindow(TRUE);
 }
@@ -387,7 +396,7 @@ void CDocCOTest::OnRebreathingPhase()
         return;
     EnableViewFrames(true);
     for (CView* view : GetViews())
-        if (auto* chart = dynamic_cast<CViewChartCO*>(view))
+        if (CChartPane* chart = COChart(view))
             chart->RequestFullRedraw();
     CView* mainView = GetMainView();
     CFrameWnd* mainFrame = mainView ? mainView->GetParentFrame() : nullptr;
@@ -423,7 +432,7 @@ void CDocCOTest::OnRebreathingPhase()
         SwitchOnGasSensor();
     }
     for (CView* view : GetViews())
-        if (!dynamic_cast<CViewChartCO*>(view))
+        if (!COChart(view))
             if (CFrameWnd* frame = view->GetParentFrame())
                 frame->EnableWindow(FALSE);
 }

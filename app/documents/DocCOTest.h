@@ -12,7 +12,7 @@
 #pragma once
 
 #include "documents/DocBigTorviTest.h"
-#include "measure/AuxiliaryThread.h"
+#include "measure/unit/AuxiliaryThread.h"
 
 #include <atomic>
 #include <memory>

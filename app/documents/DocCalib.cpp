@@ -1,10 +1,10 @@
 #include "documents/DocCalib.h"
 
 #include "../../resources/Vamber/resource.h"
-#include "measure/Ergospirometer.h"
-#include "measure/UnitCommands.h"
-#include "shell/DlgCalibrationBase.h"
-#include "shell/VamberApp.h"
+#include "measure/unit/Ergospirometer.h"
+#include "measure/unit/UnitCommands.h"
+#include "documents/dialogs/DlgCalibrationBase.h"
+#include "application/VamberApp.h"
 
 #include "core/Clock.h"
 #include "ui/MessageBox.h"

@@ -1,11 +1,11 @@
 #include "documents/DocCalibGasBigTorvi.h"
 
 #include "../../resources/Vamber/resource.h"
-#include "measure/Ergospirometer.h"
-#include "measure/UnitCommands.h"
-#include "shell/DlgGasCalibration.h"
-#include "shell/InterfaceCall.h"
-#include "shell/VamberApp.h"
+#include "measure/unit/Ergospirometer.h"
+#include "measure/unit/UnitCommands.h"
+#include "documents/dialogs/DlgGasCalibration.h"
+#include "application/InterfaceCall.h"
+#include "application/VamberApp.h"
 
 IMPLEMENT_DYNCREATE(CDocCalibGasBigTorvi, CDocCalibGas)
 

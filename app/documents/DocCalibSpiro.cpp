@@ -1,12 +1,12 @@
 #include "documents/DocCalibSpiro.h"
 
 #include "../../resources/Vamber/resource.h"
-#include "measure/BreathMap.h"
-#include "measure/Ergospirometer.h"
-#include "measure/NoValue.h"
-#include "measure/UnitCommands.h"
-#include "shell/DlgVolumeCalibration.h"
-#include "shell/VamberApp.h"
+#include "measure/rows/BreathMap.h"
+#include "measure/unit/Ergospirometer.h"
+#include "measure/rows/NoValue.h"
+#include "measure/unit/UnitCommands.h"
+#include "documents/dialogs/DlgVolumeCalibration.h"
+#include "application/VamberApp.h"
 
 #include "ui/MessageBox.h"
 #include "ui/WaitCursor.h"

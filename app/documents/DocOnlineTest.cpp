@@ -1,10 +1,10 @@
 #include "documents/DocOnlineTest.h"
 
 #include "../../resources/Vamber/resource.h"
-#include "measure/Ergospirometer.h"
-#include "measure/PhaseData.h"
-#include "measure/UnitCommands.h"
-#include "shell/VamberApp.h"
+#include "measure/unit/Ergospirometer.h"
+#include "measure/phases/PhaseData.h"
+#include "measure/unit/UnitCommands.h"
+#include "application/VamberApp.h"
 
 #include "core/Clock.h"
 #include "ui/MessageBox.h"

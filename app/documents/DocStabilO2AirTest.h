@@ -20,7 +20,7 @@
 
 #include "documents/DocBigTorviTest.h"
 #include "documents/StabilStatistics.h"
-#include "measure/AuxiliaryThread.h"
+#include "measure/unit/AuxiliaryThread.h"
 
 #include <atomic>
 #include <deque>

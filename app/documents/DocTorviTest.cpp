@@ -1,24 +1,24 @@
 #include "documents/DocTorviTest.h"
 
+#include "documents/BridgeLinks.h"
+#include "documents/ChartPane.h"
+#include "documents/ResultsTable.h"
+
 #include "../../resources/Vamber/resource.h"
-#include "measure/BloodManometer.h"
-#include "measure/BreathMap.h"
-#include "measure/Ergometer.h"
-#include "measure/Ergospirometer.h"
-#include "measure/FullBreathMap.h"
-#include "measure/NoValue.h"
-#include "measure/PhaseData.h"
-#include "measure/TestData.h"
-#include "measure/UnitCommands.h"
-#include "shell/MainFrame.h"
-#include "shell/VamberApp.h"
-#include "shell/DlgAverageResultsInTable.h"
-#include "shell/DlgFinishTestReason.h"
-#include "shell/DlgMetabolismAnalyse.h"
-#include "shell/DlgSPBDPBBorg.h"
-#include "views/TableView.h"
-#include "views/ViewChartAT.h"
-#include "views/ViewChartOnLine.h"
+#include "measure/unit/BloodManometer.h"
+#include "measure/rows/BreathMap.h"
+#include "measure/ergometers/Ergometer.h"
+#include "measure/unit/Ergospirometer.h"
+#include "measure/rows/FullBreathMap.h"
+#include "measure/rows/NoValue.h"
+#include "measure/phases/PhaseData.h"
+#include "measure/rows/TestData.h"
+#include "measure/unit/UnitCommands.h"
+#include "application/VamberApp.h"
+#include "documents/dialogs/DlgAverageResultsInTable.h"
+#include "documents/dialogs/DlgFinishTestReason.h"
+#include "documents/dialogs/DlgMetabolismAnalyse.h"
+#include "documents/dialogs/DlgSPBDPBBorg.h"
 
 #include "BridgeMessages.h"
 #include "core/Clock.h"
@@ -29,6 +29,8 @@
 #include "ui/MessageBox.h"
 #include "ui/WaitCursor.h"
 #include "utilities/Interface.h"
+#include "ui/MSFlexGrid.h"
+#include "ui/View.h"
 
 #include <algorithm>
 #include <cmath>
@@ -317,10 +319,10 @@ BOOL CDocTorviTest::StopAcquisition()
 void CDocTorviTest::SaveTestResult()
 {
     CVamberApp& app = theApp();
-    CMainFrame* frame = app.GetMainFrame();
+    CBridgeLinks* frame = CBridgeLinks::Of(app.m_pMainWnd);
     // Stopped here while the ECG system still records: the last stage closes as the recording's
     // stop closes it.
-    if (frame && app.m_bEcgTest && CMainFrame::IsQuenorRunning())
+    if (frame && app.m_bEcgTest && CBridgeLinks::IsQuenorRunning())
         frame->OnWelchImport(WELCH_REC_STOP, 0);
     if (m_pBloodManometer)
         StopBloodPressure();
@@ -337,7 +339,7 @@ void CDocTorviTest::SaveTestResult()
             frame->StopBridgeLinks();
         m_bBridgeLinkStarted = 0;
     }
-    CMainFrame::CloseQuenor();
+    CBridgeLinks::CloseQuenor();
     m_pTestData->m_dwIndirectCalorimetry = DWORD(app.m_nIndirectCalorymetry);
     m_pTestData->m_dwValveSystem = DWORD(app.m_nValveSystem);
     // Evaluated once the real phases and the calorimetry method are those of the test.
@@ -431,36 +433,36 @@ void CDocTorviTest::ShowPhaseAtTime(double t, int flag)
 void CDocTorviTest::ToggleRcpMode()
 {
     m_nRcpMode = !m_nRcpMode;
+    // The threshold charts show their plot for the mode; the other charts take no notice.
     for (CView* view : GetViews())
-        if (view->IsKindOf(RUNTIME_CLASS(CViewChartAT1)) || view->IsKindOf(RUNTIME_CLASS(CViewChartAT2)) ||
-            view->IsKindOf(RUNTIME_CLASS(CViewChartAT3)))
-            static_cast<CViewChart*>(view)->OnRcpModeChanged();
+        if (auto* chart = dynamic_cast<CChartPane*>(view))
+            chart->OnRcpModeChanged();
 }
 
 void CDocTorviTest::ScrollTableViews(int row)
 {
     for (CView* view : GetViews())
-        if (auto* table = dynamic_cast<CTableView*>(view))
+        if (auto* table = dynamic_cast<CResultsTable*>(view))
             table->ScrollToRow(row);
 }
 
 void CDocTorviTest::SyncChartsToTime(double t)
 {
     for (CView* view : GetViews())
-        if (auto* chart = dynamic_cast<CViewChart*>(view))
+        if (auto* chart = dynamic_cast<CChartPane*>(view))
             chart->ScrollToTime(t);
 }
 
 void CDocTorviTest::OnSynchroCharts()
 {
     for (CView* view : GetViews()) {
-        auto* table = dynamic_cast<CTableView*>(view);
+        auto* table = dynamic_cast<CResultsTable*>(view);
         if (!table)
             continue;
         const long row = table->GetGrid()->GetRow();
-        if (row < CTableView::HeaderRows || row - CTableView::HeaderRows >= m_pFullBreathMap->GetSize())
+        if (row < CResultsTable::HeaderRows || row - CResultsTable::HeaderRows >= m_pFullBreathMap->GetSize())
             return;
-        const COleDateTime& time = m_pFullBreathMap->GetRecord(int(row - CTableView::HeaderRows))->m_time;
+        const COleDateTime& time = m_pFullBreathMap->GetRecord(int(row - CResultsTable::HeaderRows))->m_time;
         SyncChartsToTime(time.GetHour() * 3600.0 + time.GetMinute() * 60.0 + time.GetSecond());
     }
 }
@@ -510,7 +512,7 @@ void CDocTorviTest::OnStart()
 void CDocTorviTest::StartBridgeLink()
 {
     CVamberApp& app = theApp();
-    CMainFrame* frame = app.GetMainFrame();
+    CBridgeLinks* frame = CBridgeLinks::Of(app.m_pMainWnd);
     if (!frame || app.m_nReadVentraInternal)
         return;
     // The heart rate comes from the Tombel bridge, which is told the ECG leads once it listens, or
@@ -674,7 +676,7 @@ void CDocTorviTest::OnInsertEvent()
     if (!(state & VS_RESULTS))
         return;
     for (CView* view : GetViews()) {
-        auto* table = dynamic_cast<CTableView*>(view);
+        auto* table = dynamic_cast<CResultsTable*>(view);
         if (!table)
             continue;
         const long row = table->GetGrid()->GetRow();

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "documents/VamberDoc.h"
-#include "measure/ChartData.h"
+#include "measure/rows/ChartData.h"
 
 #include "core/Array.h"
 

@@ -7,12 +7,12 @@
 // so nothing changes at midnight and a test runs it in virtual time.
 #include "documents/DocTorviTest.h"
 
-#include "measure/AuxiliaryThreadJoin.h"
-#include "measure/BloodManometer.h"
-#include "measure/FullBreathMap.h"
-#include "measure/PhaseData.h"
-#include "measure/ProgressTurn.h"
-#include "shell/VamberApp.h"
+#include "measure/unit/AuxiliaryThreadJoin.h"
+#include "measure/unit/BloodManometer.h"
+#include "measure/rows/FullBreathMap.h"
+#include "measure/phases/PhaseData.h"
+#include "measure/unit/ProgressTurn.h"
+#include "application/VamberApp.h"
 
 #include "core/Clock.h"
 #include "core/Handle.h"

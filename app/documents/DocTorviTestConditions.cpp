@@ -6,10 +6,10 @@
 #include "documents/DocTorviTest.h"
 
 #include "../../resources/Vamber/resource.h"
-#include "measure/Ergospirometer.h"
-#include "measure/Sample.h"
-#include "measure/UnitCommands.h"
-#include "shell/VamberApp.h"
+#include "measure/unit/Ergospirometer.h"
+#include "measure/rows/Sample.h"
+#include "measure/unit/UnitCommands.h"
+#include "application/VamberApp.h"
 
 #include "core/Clock.h"
 #include "ui/MessageBox.h"

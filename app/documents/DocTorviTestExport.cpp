@@ -3,10 +3,10 @@
 #include "documents/DocTorviTest.h"
 
 #include "documents/TextExport.h"
-#include "measure/FullBreathMap.h"
-#include "measure/OnLineParamSet.h"
-#include "measure/TestData.h"
-#include "shell/VamberApp.h"
+#include "measure/rows/FullBreathMap.h"
+#include "measure/rows/OnLineParamSet.h"
+#include "measure/rows/TestData.h"
+#include "application/VamberApp.h"
 
 #include "core/FileSystem.h"
 #include "core/WinStyles.h"

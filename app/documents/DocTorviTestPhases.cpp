@@ -4,10 +4,10 @@
 #include "documents/DocTorviTest.h"
 
 #include "../../resources/Vamber/resource.h"
-#include "measure/BreathMap.h"
-#include "measure/FullBreathMap.h"
-#include "measure/PhaseData.h"
-#include "shell/VamberApp.h"
+#include "measure/rows/BreathMap.h"
+#include "measure/rows/FullBreathMap.h"
+#include "measure/phases/PhaseData.h"
+#include "application/VamberApp.h"
 
 #include "ui/MessageBox.h"
 #include "utilities/Interface.h"

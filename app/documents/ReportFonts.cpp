@@ -1,6 +1,6 @@
 #include "documents/ReportFonts.h"
 
-#include "measure/NoValue.h"
+#include "measure/rows/NoValue.h"
 #include "ui/DC.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "documents/TextExport.h"
 
 #include "core/FileSystem.h"
-#include "measure/OnLineParamSet.h"
-#include "measure/Record.h"
+#include "measure/rows/OnLineParamSet.h"
+#include "measure/rows/Record.h"
 #include "utilities/StringList.h"
 
 #include <charconv>

@@ -1,20 +1,21 @@
 #include "documents/VamberDoc.h"
 
+#include "documents/ChartPane.h"
+#include "documents/ResultsTable.h"
+
 #include "../../resources/Vamber/resource.h"
 #include "documents/CrashFile.h"
 #include "documents/DocMailbox.h"
-#include "measure/BreathMap.h"
-#include "measure/Ergometer.h"
-#include "measure/Ergospirometer.h"
-#include "measure/FullBreathMap.h"
-#include "measure/PhaseData.h"
-#include "measure/TestData.h"
-#include "shell/VamberApp.h"
-#include "shell/DlgCardiologicParams.h"
-#include "shell/DlgComment.h"
-#include "shell/DlgConfigurationBMR.h"
-#include "views/TableView.h"
-#include "views/ViewChart.h"
+#include "measure/rows/BreathMap.h"
+#include "measure/ergometers/Ergometer.h"
+#include "measure/unit/Ergospirometer.h"
+#include "measure/rows/FullBreathMap.h"
+#include "measure/phases/PhaseData.h"
+#include "measure/rows/TestData.h"
+#include "application/VamberApp.h"
+#include "documents/dialogs/DlgCardiologicParams.h"
+#include "documents/dialogs/DlgComment.h"
+#include "documents/dialogs/DlgConfigurationBMR.h"
 
 #include "core/Exceptions.h"
 #include "core/Handle.h"
@@ -375,7 +376,7 @@ CSplitterWnd* CVamberDoc::GetSplitter(int i) const
 CMSFlexGrid* CVamberDoc::GetTableGrid() const
 {
     for (CView* view : GetViews())
-        if (auto* table = dynamic_cast<CTableView*>(view))
+        if (auto* table = dynamic_cast<CResultsTable*>(view))
             return table->GetGrid();
     return nullptr;
 }
@@ -512,10 +513,8 @@ void CVamberDoc::EqualizeSplitter(CSplitterWnd* pSplitter)
 void CVamberDoc::RedrawChartViews()
 {
     for (CView* view : GetViews())
-        if (auto* chart = dynamic_cast<CViewChart*>(view)) {
-            chart->m_dTimeWindow = theApp().m_dScrollRange;
-            chart->Invalidate();
-        }
+        if (auto* chart = dynamic_cast<CChartPane*>(view))
+            chart->SetTimeWindow(theApp().m_dScrollRange);
 }
 
 // ----------------------------------------------------------------------------- small operations
@@ -680,14 +679,14 @@ void CVamberDoc::OnUpdateRemoveAeT(CCmdUI* pCmdUI) { pCmdUI->Enable(m_pFullBreat
 void CVamberDoc::OnTableParameters()
 {
     for (CView* view : GetViews())
-        if (auto* table = dynamic_cast<CTableView*>(view))
+        if (auto* table = dynamic_cast<CResultsTable*>(view))
             table->OnParameters();
 }
 
 void CVamberDoc::OnPrintTable()
 {
     for (CView* view : GetViews())
-        if (auto* table = dynamic_cast<CTableView*>(view))
+        if (auto* table = dynamic_cast<CResultsTable*>(view))
             table->OnPrintTable();
 }
 

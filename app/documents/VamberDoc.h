@@ -7,13 +7,17 @@
 // Threads: everything runs on the interface thread except the crash copy's writer, which stores the
 // document's objects under the application's shared lock (m_csShared) while the interface thread
 // may read them. The run flags are atomic: the acquisition thread and the frames read them.
+//
+// The report pages are defined a layer above, beside the grid printer (reports/VamberDocReport*.cpp
+// and the other VamberDoc*.cpp there); they reach the table and the charts of the test window
+// through CResultsTable and CChartPane, which the views implement.
 #pragma once
 
 #include "documents/PageKindArray.h"
 #include "documents/SampleTime.h"
-#include "measure/NoValue.h"
-#include "measure/Phase.h"
-#include "measure/Sample.h"
+#include "measure/rows/NoValue.h"
+#include "measure/phases/Phase.h"
+#include "measure/rows/Sample.h"
 #include "predict/PredictTorviParams.h"
 
 #include "core/Array.h"
@@ -52,7 +56,7 @@ class CSingleParamMap;
 class CSplitterWnd;
 class CTestData;
 class CView;
-class CViewChart;
+class CChartPane;
 class CWnd;
 
 // Hints of UpdateAllViews: bit sets that each view reads as it needs.
@@ -124,7 +128,7 @@ public:
     // Message 37940 with Yes, No and Cancel when the document is modified.
     BOOL SaveModified() override;
 
-    // ---- Report printing (VamberDocReport*.cpp, VamberDocCalorimetry.cpp) -----------------------
+    // ---- Report printing (reports/VamberDocReport*.cpp, VamberDocCalorimetry.cpp) ---------------
     // Every view of the test window prints through these with a report mode: 0 the whole report,
     // 1 the table, 2..5 the charts 1..4, 7..9 the threshold charts. BeginReport turns the print
     // configuration into the page list and the job's page count; PrintReportPage prints header and
@@ -198,7 +202,7 @@ public:
     // The selector's chart views ("Print color" 1 counts charts this way).
     int CountSelectorViews(int selector) const;
     // Draws the view's whole chart into the box (x, y, w, h) of the page, with a frame and shadow.
-    static void DrawViewInBox(CDC* pDC, CViewChart* view, int x, int y, int w, int h);
+    static void DrawViewInBox(CDC* pDC, CChartPane* view, int x, int y, int w, int h);
 
     // Footer lines k of a page 'width' units wide: 3 on pages wider than 400 units (more when the
     // document's print option asks for more), else 1.
@@ -515,8 +519,8 @@ public:
     void OnSaveToDatabaseAndOpen() { SaveToDatabase(TRUE); }
     void OnUpdateSaveToDatabase(CCmdUI* pCmdUI);
 
-    // ---- Report pages of the test's summary (VamberDocCpetReport.cpp, VamberDocSummaryTables.cpp,
-    // VamberDocAtPages.cpp) -------------------------------------------------------------------------
+    // ---- Report pages of the test's summary (reports/VamberDocCpetReport.cpp,
+    // VamberDocSummaryTables.cpp, VamberDocAtPages.cpp) ---------------------------------------------
     // Each prints into the print information's drawing rectangle below the page header and moves
     // its top down past what it printed. 'part' bit 0 prints the first half, bit 1 the second.
     // The CPET report: title, finish reason and spirometry table, then the CPET parameter table.

@@ -9,11 +9,11 @@
 #include "documents/VamberDoc.h"
 
 #include "../../resources/Vamber/resource.h"
-#include "measure/BreathMap.h"
-#include "measure/Ergospirometer.h"
-#include "measure/TestData.h"
-#include "shell/VamberApp.h"
-#include "views/ViewChartOnLine.h"
+#include "measure/rows/BreathMap.h"
+#include "measure/unit/Ergospirometer.h"
+#include "measure/rows/TestData.h"
+#include "application/VamberApp.h"
+#include "documents/ChartPane.h"
 
 #include "core/Clock.h"
 #include "core/Handle.h"
@@ -22,6 +22,7 @@
 #include "ui/WaitCursor.h"
 #include "utilities/Files.h"
 #include "utilities/Interface.h"
+#include "ui/View.h"
 
 namespace {
 
@@ -252,7 +253,8 @@ void CVamberDoc::SaveTestResult()
         delete m_pErgospirometer;
         m_pErgospirometer = nullptr;
     }
+    // The online charts (those that draw channels) repaint.
     for (CView* view : GetViews())
-        if (auto* online = dynamic_cast<CViewChartOnLine*>(view))
-            online->Invalidate();
+        if (dynamic_cast<CChannelPane*>(view))
+            view->Invalidate();
 }

@@ -3,10 +3,10 @@
 // values sent.
 #include "documents/VamberDoc.h"
 
-#include "measure/CardiacEstimate.h"
-#include "measure/OnLineParam.h"
-#include "measure/TestData.h"
-#include "shell/VamberApp.h"
+#include "measure/rows/CardiacEstimate.h"
+#include "measure/rows/OnLineParam.h"
+#include "measure/rows/TestData.h"
+#include "application/VamberApp.h"
 
 #include "DtbManager.h"
 #include "DtbParam.h"

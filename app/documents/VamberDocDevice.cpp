@@ -2,9 +2,9 @@
 // erasing of the memory.
 #include "documents/VamberDoc.h"
 
-#include "measure/Ergospirometer.h"
-#include "measure/UnitCommands.h"
-#include "shell/VamberApp.h"
+#include "measure/unit/Ergospirometer.h"
+#include "measure/unit/UnitCommands.h"
+#include "application/VamberApp.h"
 
 #include "../../resources/Vamber/resource.h"
 #include "core/Clock.h"

@@ -4,12 +4,12 @@
 #include "documents/VamberDoc.h"
 
 #include "documents/CaloricEquivalent.h"
-#include "measure/BodySurface.h"
-#include "measure/BreathByBreathRows.h"
-#include "measure/FullBreathMap.h"
-#include "measure/PhaseData.h"
-#include "measure/TestData.h"
-#include "shell/VamberApp.h"
+#include "measure/rows/BodySurface.h"
+#include "measure/rows/BreathByBreathRows.h"
+#include "measure/rows/FullBreathMap.h"
+#include "measure/phases/PhaseData.h"
+#include "measure/rows/TestData.h"
+#include "application/VamberApp.h"
 
 #include "patient/PatientData.h"
 

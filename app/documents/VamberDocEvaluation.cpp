@@ -2,10 +2,10 @@
 // last-stage means and maxima, and the oxygen debt.
 #include "documents/VamberDoc.h"
 
-#include "measure/BreathByBreathRows.h"
-#include "measure/FullBreathMap.h"
-#include "measure/PhaseData.h"
-#include "shell/VamberApp.h"
+#include "measure/rows/BreathByBreathRows.h"
+#include "measure/rows/FullBreathMap.h"
+#include "measure/phases/PhaseData.h"
+#include "application/VamberApp.h"
 
 #include <algorithm>
 #include <cmath>

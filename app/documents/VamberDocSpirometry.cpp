@@ -2,10 +2,10 @@
 // checked for age, shown; and the predicted values shown.
 #include "documents/VamberDoc.h"
 
-#include "measure/TestData.h"
-#include "shell/DlgPredicts.h"
-#include "shell/DlgSpirometryParameters.h"
-#include "shell/VamberApp.h"
+#include "measure/rows/TestData.h"
+#include "documents/dialogs/DlgPredicts.h"
+#include "documents/dialogs/DlgSpirometryParameters.h"
+#include "application/VamberApp.h"
 
 #include "parameters/SingleParam.h"
 #include "parameters/SingleParamMap.h"

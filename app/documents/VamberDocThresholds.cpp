@@ -4,9 +4,9 @@
 #include "documents/VamberDoc.h"
 
 #include "../../resources/Vamber/resource.h"
-#include "measure/BreathByBreathRows.h"
-#include "measure/FullBreathMap.h"
-#include "measure/PhaseData.h"
+#include "measure/rows/BreathByBreathRows.h"
+#include "measure/rows/FullBreathMap.h"
+#include "measure/phases/PhaseData.h"
 
 #include "ui/MessageBox.h"
 #include "utilities/Interface.h"

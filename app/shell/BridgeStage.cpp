@@ -2,7 +2,7 @@
 
 #include "core/Clock.h"
 #include "documents/DocTorviTest.h"
-#include "measure/FullBreathMap.h"
+#include "measure/rows/FullBreathMap.h"
 
 #include "../../resources/Vamber/resource.h"
 

@@ -9,6 +9,7 @@
 // what the frame does not handle travels the usual command route to the active document.
 #pragma once
 
+#include "documents/BridgeLinks.h"
 #include "shell/BridgeStage.h"
 #include "ipc/Process.h"
 #include "ui/Gdi.h"
@@ -19,7 +20,7 @@
 
 #include <memory>
 
-class CMainFrame : public CMDIFrameWnd {
+class CMainFrame : public CMDIFrameWnd, public CBridgeLinks {
     DECLARE_DYNCREATE(CMainFrame)
 public:
     CMainFrame();
@@ -36,9 +37,7 @@ public:
     // The registered messages of the bridge programs, in this order: "Zolk_Ventra",
     // "Zolk_Tombel_Import", "Zolk_Welch_Import", "Zolk_SmartSoft_Import".
     static void RegisterBridgeMessages();
-    // WM_CLOSE to the Quenor bridge's window (class "TfmQuenor") when one exists.
-    static void CloseQuenor();
-    static BOOL IsQuenorRunning();
+    // CloseQuenor and IsQuenorRunning come with CBridgeLinks.
     // The Quenor bridge this program started for a test with ECG: from now on Quenor's messages
     // are taken only from that process.
     void AdoptQuenor(std::unique_ptr<CProcess> quenor);
@@ -48,20 +47,20 @@ public:
     // Find the heart-rate receiver program (or the Tombel bridge), starting it from the maker's
     // folder when it does not run, and give it our window (code 1); message 36115 (36116) and FALSE
     // when it cannot be reached.
-    BOOL StartVentraLink();
-    BOOL StartTombelLink();
+    BOOL StartVentraLink() override;
+    BOOL StartTombelLink() override;
     // Tombel's start (code 5) and, 100 ms later, the eight slot words (16..23) from the selected
     // ECG parameters; 0xFFFF in the slots beyond the selection.
-    void SendTombelLeadSelection();
+    void SendTombelLeadSelection() override;
     // The end of the test to the linked programs (Ventra code 5, Tombel code 7).
-    void StopBridgeLinks();
+    void StopBridgeLinks() override;
 
     // What each code of the bridge and oximetry messages does (wParam a code, lParam a value); each
     // returns 0. The messages themselves arrive through the checks of the On...Message entries;
     // the program calls OnWelchImport directly with WELCH_RESET and WELCH_REC_STOP.
     LRESULT OnVentra(WPARAM wParam, LPARAM lParam);
     LRESULT OnTombelImport(WPARAM wParam, LPARAM lParam);
-    LRESULT OnWelchImport(WPARAM wParam, LPARAM lParam);
+    LRESULT OnWelchImport(WPARAM wParam, LPARAM lParam) override;
     LRESULT OnSmartSoftImport(WPARAM wParam, LPARAM lParam);
     LRESULT OnOximetryValues(WPARAM wParam, LPARAM lParam);
     LRESULT OnOximetryState(WPARAM wParam, LPARAM lParam);

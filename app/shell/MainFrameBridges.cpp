@@ -13,9 +13,9 @@
 #include "documents/DocTorviTest.h"
 #include "ipc/Bus.h"
 #include "ipc/Process.h"
-#include "measure/FullBreathMap.h"
-#include "measure/PhaseData.h"
-#include "shell/VamberApp.h"
+#include "measure/rows/FullBreathMap.h"
+#include "measure/phases/PhaseData.h"
+#include "application/VamberApp.h"
 #include "framework/ServerApp.h"
 #include "ui/MDIChildWnd.h"
 #include "ui/MessageBox.h"
@@ -59,14 +59,6 @@ void CMainFrame::RegisterBridgeMessages()
     for (size_t i = 0; i < std::size(numbers); ++i)
         *numbers[i] = RegisterWindowMessage(VamberRegistrationOrder[i]);
 }
-
-void CMainFrame::CloseQuenor()
-{
-    if (HWND quenor = FindWindow(QuenorClass, nullptr))
-        ::PostMessage(quenor, WM_CLOSE, 0, 0);
-}
-
-BOOL CMainFrame::IsQuenorRunning() { return FindWindow(QuenorClass, nullptr) != nullptr; }
 
 void CMainFrame::ResetImportedValues()
 {

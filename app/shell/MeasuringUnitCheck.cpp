@@ -1,6 +1,6 @@
 #include "shell/MeasuringUnitCheck.h"
 
-#include "measure/Ergospirometer.h"
+#include "measure/unit/Ergospirometer.h"
 
 #include "../../resources/Vamber/resource.h"
 

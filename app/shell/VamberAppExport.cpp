@@ -1,13 +1,13 @@
 // The text export that the command line asks for ("vamber e TEST OUTPUT"): outside programs start
 // the program with it and read the file it leaves.
-#include "shell/VamberApp.h"
+#include "application/VamberApp.h"
 
 #include "documents/TextExport.h"
 #include "documents/VamberDoc.h"
-#include "measure/FullBreathMap.h"
-#include "measure/OnLineParamSet.h"
-#include "measure/PhaseData.h"
-#include "measure/TestData.h"
+#include "measure/rows/FullBreathMap.h"
+#include "measure/rows/OnLineParamSet.h"
+#include "measure/phases/PhaseData.h"
+#include "measure/rows/TestData.h"
 
 #include "ui/MessageBox.h"
 #include "utilities/Interface.h"

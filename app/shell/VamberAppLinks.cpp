@@ -1,6 +1,6 @@
 // The application's links to outside programs: the ECG patient file for Kestrow, the test with an
 // ECG system through the Quenor bridge, and the patient chosen in the patient-database program.
-#include "shell/VamberApp.h"
+#include "application/VamberApp.h"
 
 #include "BridgeMessages.h"
 #include "DtbManager.h"

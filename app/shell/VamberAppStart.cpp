@@ -1,5 +1,5 @@
 // CVamberApp's start and end: InitInstance, ExitInstance and the opening of test files.
-#include "shell/VamberApp.h"
+#include "application/VamberApp.h"
 
 #include "core/Registry.h"
 #include "documents/CrashFile.h"

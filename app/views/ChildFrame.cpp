@@ -1,7 +1,7 @@
 #include "views/ChildFrame.h"
 
 #include "documents/VamberDoc.h"
-#include "shell/VamberApp.h"
+#include "application/VamberApp.h"
 #include "views/TableView.h"
 #include "views/ViewChart.h"
 #include "views/ViewChartAT.h"

@@ -7,7 +7,7 @@
 // two numbers, or a loop of more than MaxPoints points, makes the whole file malformed.
 #pragma once
 
-#include "measure/NoValue.h"
+#include "measure/rows/NoValue.h"
 
 #include <string_view>
 #include <vector>

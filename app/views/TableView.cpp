@@ -2,13 +2,13 @@
 
 #include "documents/DocTorviTest.h"
 #include "documents/VamberDoc.h"
-#include "measure/FullBreathMap.h"
-#include "measure/NoValue.h"
-#include "measure/OnLineParamSet.h"
-#include "measure/TestData.h"
-#include "shell/DlgHREdition.h"
-#include "shell/VamberApp.h"
-#include "views/ShowParamsDlg.h"
+#include "measure/rows/FullBreathMap.h"
+#include "measure/rows/NoValue.h"
+#include "measure/rows/OnLineParamSet.h"
+#include "measure/rows/TestData.h"
+#include "views/dialogs/DlgHREdition.h"
+#include "application/VamberApp.h"
+#include "views/dialogs/ShowParamsDlg.h"
 
 #include "../../resources/Vamber/resource.h"
 

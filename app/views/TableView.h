@@ -6,7 +6,8 @@
 // test); it feeds the large-text window with one chosen parameter; the report prints its grid.
 #pragma once
 
-#include "shell/DlgLargeText.h"
+#include "documents/ResultsTable.h"
+#include "views/dialogs/DlgLargeText.h"
 
 #include "core/Array.h"
 #include "ui/MSFlexGrid.h"
@@ -18,14 +19,13 @@ class CCmdUI;
 class COnLineParamSet;
 class CVamberDoc;
 
-class CTableView : public CView {
+class CTableView : public CView, public CResultsTable {
     DECLARE_DYNCREATE(CTableView)
     DECLARE_MESSAGE_MAP()
 public:
     // The grid's control id.
     static constexpr UINT GridId = 2000;
-    // The header rows above the first result row.
-    static constexpr long HeaderRows = 2;
+    // HeaderRows, the header rows above the first result row, come with CResultsTable.
     // Grid twips per unit of a catalogue column width.
     static constexpr double TwipsPerWidthUnit = 15.625;
 
@@ -49,13 +49,13 @@ public:
     // The header, every row and the column widths anew.
     void RebuildTable();
     // The parameters of the table (dialog 140) and their order.
-    void OnParameters();
+    void OnParameters() override;
     // Prints the table alone.
-    void OnPrintTable();
+    void OnPrintTable() override;
     // The parameter of the large-text window (dialog 140, one choice).
     void ChooseTitleParameter();
     // Scrolls so that data row n is the top row.
-    void ScrollToRow(int n);
+    void ScrollToRow(int n) override;
     // Paints grid row 'row' in the highlight colour, the row highlighted before back in its own.
     void HighlightRow(int row);
     // Threshold mode: both header rows orange, no highlighted row.
@@ -64,7 +64,13 @@ public:
     void RestoreRowColours();
     // Position of grid row 'row' in the breath map's removed-rows list, -1 when it is not there.
     int FindRemovedRow(int row) const;
-    CMSFlexGrid* GetGrid() { return &m_grid; }
+    CMSFlexGrid* GetGrid() override { return &m_grid; }
+    void GetThresholdRows(int& atRow, int& rcpRow, int& aetRow) const override
+    {
+        atRow = m_nAtRow;
+        rcpRow = m_nRcpRow;
+        aetRow = m_nAetRow;
+    }
 
     // ---- Members, in the order the report and the document know them ------------------------------
     int m_nAtRow = -1, m_nRcpRow = -1, m_nAetRow = -1; // result row of each threshold mark, -1 none

@@ -1,7 +1,7 @@
 #include "views/ThresholdPointChart.h"
 
 #include "documents/VamberDoc.h"
-#include "measure/OnLineParamSet.h"
+#include "measure/rows/OnLineParamSet.h"
 #include "views/ChartDrawing.h"
 
 #include "ui/ClientDC.h"

@@ -1,11 +1,11 @@
 #include "views/ViewChart.h"
 
 #include "documents/DocTorviTest.h"
-#include "measure/ChartData.h"
-#include "measure/OnLineParamSet.h"
-#include "measure/PhaseData.h"
-#include "shell/VamberApp.h"
-#include "views/ShowParamsDlg.h"
+#include "measure/rows/ChartData.h"
+#include "measure/rows/OnLineParamSet.h"
+#include "measure/phases/PhaseData.h"
+#include "application/VamberApp.h"
+#include "views/dialogs/ShowParamsDlg.h"
 
 #include "../../resources/Vamber/resource.h"
 #include "ui/ClientDC.h"
@@ -323,6 +323,12 @@ void CViewChart::ZoomTimeWindow(bool zoomIn)
         m_dTimeWindow *= ZoomStep;
     else if (m_dTimeWindow / ZoomStep >= MinTimeWindow)
         m_dTimeWindow /= ZoomStep;
+}
+
+void CViewChart::SetTimeWindow(double seconds)
+{
+    m_dTimeWindow = seconds;
+    Invalidate();
 }
 
 // --------------------------------------------------------------------------------------- commands

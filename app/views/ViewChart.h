@@ -8,6 +8,7 @@
 // replaces a step or a handler by overriding it.
 #pragma once
 
+#include "documents/ChartPane.h"
 #include "views/BaseFlowView.h"
 #include "views/ChartOverlay.h"
 
@@ -47,16 +48,14 @@ enum : int { CT_LINEAR = 1, CT_POINTS = 2 };
 // limited in double to +-1,000,000 before it becomes an int, so a wild value never overflows.
 int MapToAxis(double value, double min, double max, double length);
 
-class CViewChart : public CBaseFlowView {
+class CViewChart : public CBaseFlowView, public CChartPane {
     DECLARE_DYNCREATE(CViewChart)
     DECLARE_MESSAGE_MAP()
 public:
     CViewChart();
     ~CViewChart() override;
 
-    // Logical size of every chart.
-    static constexpr int LogicalWidth = 4096;
-    static constexpr int LogicalHeight = 2048;
+    // LogicalWidth and LogicalHeight, the logical size of every chart, come with CChartPane.
     static constexpr int PaletteSize = 16;
 
     // ---- Framework view operations ------------------------------------------------------------
@@ -72,24 +71,33 @@ public:
     // The document's end of the report, then the print-this-chart flag is cleared.
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
 
+    // ---- As the documents and the report see the chart (CChartPane) ------------------------------
+    // The test's chart panes and the threshold charts override it with their selector.
+    int GetReportSelector() const override { return 0; }
+    bool IsCardiacOutputChart() const override { return false; }
+    // Nothing here: the base chart draws all its rows at every repaint.
+    void RequestFullRedraw() override {}
+    void SetTimeWindow(double seconds) override;
+    CSize GetTotalSize() const override { return CBaseFlowView::GetTotalSize(); }
+
     // ---- Model ------------------------------------------------------------------------------------
-    virtual int GetParamCount() const { return m_drawnParams.GetSize(); }
+    int GetParamCount() const override { return m_drawnParams.GetSize(); }
     // The section built when still empty, the settings loaded, the drawn parameters re-read, a
     // repaint (after the option sheets, while a test is open and its data are not complete).
     virtual void ReloadSettings();
     // The drawn parameters re-read and a repaint (after the parameter definitions changed).
     void RefreshParams();
     // The saved set's selection back (the saved set is deleted); nothing for null.
-    virtual void SetDrawnParams(COnLineParamSet* pSaved);
+    void SetDrawnParams(COnLineParamSet* pSaved) override;
     // Keeps only the n-th drawn curve (1-based, catalogue order); returns a full copy of the set
     // as it was, which the caller owns and gives back through SetDrawnParams.
-    COnLineParamSet* KeepOnlyCurve(int n);
+    COnLineParamSet* KeepOnlyCurve(int n) override;
     // Width of the curve and threshold pens (at least 1); the previous width.
-    int SetPenWidth(int width);
+    int SetPenWidth(int width) override;
     // The print font's height from the size of the print area in device units and the page's
     // resolution: 100000 / cy on a page of kPrintDpi dots per inch, scaled by dpi / kPrintDpi on any
     // other, so that the text has the same size on paper at any printer resolution.
-    void SetPrintFontScale(int cx, int cy, int dpi);
+    void SetPrintFontScale(int cx, int cy, int dpi) override;
     // Loads (TRUE) or stores (FALSE) the settings in the class's section.
     virtual void SerializeSettings(BOOL bLoad);
     // The key under which the class's section lies ("Settings\Views\"; the online charts differ).
@@ -112,7 +120,7 @@ public:
     virtual void OnRcpMode();
     virtual void OnUpdateRcpMode(CCmdUI* pCmdUI);
     // The document's RCP mode changed: the threshold charts show their plot for it.
-    virtual void OnRcpModeChanged() {}
+    void OnRcpModeChanged() override {}
     // The context menu's items that this class does not offer are removed (the base: 33018).
     virtual void TrimContextMenu(CMenu* pPopup);
 
@@ -126,7 +134,7 @@ public:
     // The indicator follows the mouse; the phase status and the tables follow it.
     virtual void OnMouseMoveChart(UINT nFlags, CPoint point);
     // Scroll mode: the window starts at the first row half a window before t (s since the start).
-    virtual void ScrollToTime(double t);
+    void ScrollToTime(double t) override;
     // The phase status at the indicator's time.
     virtual void MoveIndicator();
     // The threshold cursor moving (HINT_THRESHOLD_CURSOR) repaints no chart; any other hint does.
@@ -345,6 +353,7 @@ private:
         DECLARE_DYNCREATE(name)                                                                        \
     public:                                                                                            \
         static constexpr int ReportModeOfPane = mode;                                                  \
+        int GetReportSelector() const override { return mode; }                                        \
         void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override { BeginChartReport(pDC, pInfo, mode); } \
         void OnPrint(CDC* pDC, CPrintInfo* pInfo) override { PrintChartReport(pDC, pInfo, mode); }     \
     };

@@ -1,7 +1,7 @@
 #include "views/ViewChartAT1.h"
 
 #include "documents/VamberDoc.h"
-#include "shell/VamberApp.h"
+#include "application/VamberApp.h"
 #include "views/ChartDrawing.h"
 
 #include "../../resources/Vamber/resource.h"

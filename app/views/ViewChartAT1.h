@@ -10,6 +10,7 @@ class CViewChartAT1 : public CViewChart {
     DECLARE_DYNCREATE(CViewChartAT1)
 public:
     static constexpr int ReportModeOfPane = 7;
+    int GetReportSelector() const override { return ReportModeOfPane; }
 
     // The base's, then the indicator on and the threshold lines shown.
     void OnInitialUpdate() override;

@@ -1,10 +1,10 @@
 #include "views/ViewChartAT2.h"
 
 #include "documents/DocTorviTest.h"
-#include "measure/FullBreathMap.h"
-#include "measure/NoValue.h"
-#include "measure/OnLineParamSet.h"
-#include "measure/Record.h"
+#include "measure/rows/FullBreathMap.h"
+#include "measure/rows/NoValue.h"
+#include "measure/rows/OnLineParamSet.h"
+#include "measure/rows/Record.h"
 #include "views/ChartDrawing.h"
 
 #include "../../resources/Vamber/resource.h"

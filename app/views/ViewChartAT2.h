@@ -8,10 +8,11 @@
 
 #include "ui/Gdi.h"
 
-class CViewChartAT2 : public CThresholdPointChart {
+class CViewChartAT2 : public CThresholdPointChart, public CVSlopePane {
     DECLARE_DYNCREATE(CViewChartAT2)
 public:
     static constexpr int ReportModeOfPane = 8;
+    int GetReportSelector() const override { return ReportModeOfPane; }
 
     // The base's, then the V-slope plot in place of the stored curves.
     void OnInitialUpdate() override;
@@ -21,8 +22,8 @@ public:
     void OnRcpModeChanged() override;
 
     // RER (parameter 7) out of or back into the curves; the report prints the V-slope box without it.
-    void HideRER();
-    void ShowRER();
+    void HideRER() override;
+    void ShowRER() override;
 
     void DrawCurves(CDC* pDC) override;
     // The bands of the two regression lines at 'row' (the lower up to the row, the upper from it);

@@ -1,10 +1,10 @@
 #include "views/ViewChartAT3.h"
 
 #include "documents/DocTorviTest.h"
-#include "measure/OnLineParamSet.h"
-#include "shell/DlgTresholdsPresentationConfiguration.h"
-#include "shell/VamberApp.h"
-#include "views/ThresholdPlotList.h"
+#include "measure/rows/OnLineParamSet.h"
+#include "views/dialogs/DlgTresholdsPresentationConfiguration.h"
+#include "application/VamberApp.h"
+#include "reports/ThresholdPlotList.h"
 
 #include "views/ChartDrawing.h"
 

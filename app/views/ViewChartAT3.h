@@ -6,13 +6,14 @@
 
 #include "views/ThresholdPointChart.h"
 
-class CViewChartAT3 : public CThresholdPointChart {
+class CViewChartAT3 : public CThresholdPointChart, public CAtPlotPane {
     DECLARE_DYNCREATE(CViewChartAT3)
 public:
     // Bits of m_nMode.
     static constexpr int ModeLoadChart = 0x1;
 
     static constexpr int ReportModeOfPane = 9;
+    int GetReportSelector() const override { return ReportModeOfPane; }
 
     // The base's, then the configured plot, points, the threshold lines and no cursor.
     void OnInitialUpdate() override;
@@ -35,8 +36,8 @@ public:
     // Report borrowing. Both return a copy of the curves' selection as it was; the caller owns it
     // and hands it back through SetDrawnParams, which restores the chart as it was.
     COnLineParamSet* PrepareReportChart(int nParamX, int y1, int y2, int y3, int y4, BOOL bSetX,
-                                        BOOL bReportFlag);
-    COnLineParamSet* PrepareLoadChart();
+                                        BOOL bReportFlag) override;
+    COnLineParamSet* PrepareLoadChart() override;
     void SetDrawnParams(COnLineParamSet* pSaved) override;
 
     int m_nSavedX = 1;

@@ -12,4 +12,5 @@ public:
     // The channel string becomes FCO2 alone ('1' at channel 3, '0' elsewhere, at least four
     // characters), then the shown channels are read from it.
     void ParseParams() override;
+    bool IsCardiacOutputChart() const override { return true; }
 };

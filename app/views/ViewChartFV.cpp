@@ -2,10 +2,10 @@
 #include "views/ChartDrawing.h"
 
 #include "documents/DocTorviTest.h"
-#include "measure/ChartOnLineData.h"
-#include "measure/ChartParamInfo.h"
-#include "measure/FullBreathMap.h"
-#include "shell/VamberApp.h"
+#include "measure/rows/ChartOnLineData.h"
+#include "measure/rows/ChartParamInfo.h"
+#include "measure/rows/FullBreathMap.h"
+#include "application/VamberApp.h"
 #include "views/SpirometryResults.h"
 
 #include "../../resources/Tolmar/resource.h"

@@ -19,7 +19,7 @@
 class CChartOnLineData;
 class CChartParamInfo;
 
-class CViewChartOnLine : public CViewChart {
+class CViewChartOnLine : public CViewChart, public CChannelPane {
     DECLARE_DYNCREATE(CViewChartOnLine)
     DECLARE_MESSAGE_MAP()
 public:
@@ -50,16 +50,16 @@ public:
     // The four channel descriptors (name and range).
     virtual void CreateChannels();
     // An empty string is ignored; otherwise it becomes the channel string and is parsed.
-    virtual void SetChannelString(const CString& channels);
+    void SetChannelString(const CString& channels) override;
     const CString& GetChannelString() const { return m_strChannels; }
     // Leaves only the n-th shown channel (1-based) and returns the channel string as it was; the
     // report prints one channel per chart slot and gives the string back with SetChannelString.
-    CString KeepOnlyChannel(int n);
+    CString KeepOnlyChannel(int n) override;
     CChartParamInfo& GetChannel(int c) const { return *m_channels[size_t(c)]; }
 
     // ---- Live view ----------------------------------------------------------------------------
     // The next incremental step wipes the chart and starts a new window (a test's start).
-    virtual void RequestFullRedraw();
+    void RequestFullRedraw() override;
     // The incremental step for the newest sample.
     virtual void DrawNewSample();
     // A line from the current position to sample i of channel c in the live window; the end point

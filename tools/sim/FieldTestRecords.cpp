@@ -3,7 +3,7 @@
 #include "GeneratedBreaths.h"
 #include "MeasuringUnitDevice.h"
 
-#include "../../app/measure/UnitCommands.h"
+#include "../../app/measure/unit/UnitCommands.h"
 
 namespace FieldTestRecords {
 

@@ -1,6 +1,6 @@
 #include "MeasuringUnitDevice.h"
 
-#include "../../app/measure/UnitCommands.h"
+#include "../../app/measure/unit/UnitCommands.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 // computed by hand, the dissociation table, and the values that must not be computed.
 #include "documents/CardiacOutput.h"
 
-#include "measure/BodySurface.h"
-#include "measure/NoValue.h"
+#include "measure/rows/BodySurface.h"
+#include "measure/rows/NoValue.h"
 
 #include <gtest/gtest.h>
 

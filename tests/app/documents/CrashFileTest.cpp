@@ -2,9 +2,9 @@
 #include "TestFileBytes.h"
 
 #include "documents/CrashFile.h"
-#include "measure/FullBreathMap.h"
+#include "measure/rows/FullBreathMap.h"
 
-#include "../../resources/Vamber/resource.h"
+#include "../../../resources/Vamber/resource.h"
 #include "core/FileSystem.h"
 #include "parameters/TestInfo.h"
 #include "patient/PatientData.h"

@@ -5,10 +5,10 @@
 
 #include "documents/COControlOutputs.h"
 #include "documents/DocCOTest.h"
-#include "measure/FullBreathMap.h"
-#include "shell/DlgGasConcentration.h"
+#include "measure/rows/FullBreathMap.h"
+#include "documents/dialogs/DlgGasConcentration.h"
 
-#include "../../resources/Vamber/resource.h"
+#include "../../../resources/Vamber/resource.h"
 #include "support/UiPump.h"
 #include "ui/DC.h"
 #include "ui/UiHooks.h"

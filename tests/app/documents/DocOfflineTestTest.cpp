@@ -6,11 +6,11 @@
 #include "FakeDatabase.h"
 
 #include "documents/DocOfflineTest.h"
-#include "measure/FullBreathMap.h"
-#include "measure/Record.h"
-#include "measure/UnitCommands.h"
+#include "measure/rows/FullBreathMap.h"
+#include "measure/rows/Record.h"
+#include "measure/unit/UnitCommands.h"
 
-#include "../../resources/Vamber/resource.h"
+#include "../../../resources/Vamber/resource.h"
 #include "../measure/SimLine.h"
 #include "SimulatedRun.h"
 #include "SimulatedUnitSetup.h"

@@ -10,10 +10,10 @@
 #include "documents/StabilControlPort.h"
 #include "documents/StabilDoser.h"
 #include "documents/StabilDosing.h"
-#include "measure/FullBreathMap.h"
-#include "shell/DlgTimedProgress.h"
+#include "measure/rows/FullBreathMap.h"
+#include "documents/dialogs/DlgTimedProgress.h"
 
-#include "../../resources/Vamber/resource.h"
+#include "../../../resources/Vamber/resource.h"
 #include "../measure/SimLine.h"
 #include "SimulatedUnitSetup.h"
 #include "support/RealPace.h"

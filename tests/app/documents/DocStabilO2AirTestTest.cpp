@@ -4,12 +4,12 @@
 #include "PrintedPage.h"
 
 #include "documents/DocStabilO2AirTest.h"
-#include "measure/Ergospirometer.h"
-#include "measure/FullBreathMap.h"
-#include "measure/Record.h"
-#include "measure/TestData.h"
+#include "measure/unit/Ergospirometer.h"
+#include "measure/rows/FullBreathMap.h"
+#include "measure/rows/Record.h"
+#include "measure/rows/TestData.h"
 
-#include "../../resources/Vamber/resource.h"
+#include "../../../resources/Vamber/resource.h"
 #include "../measure/SimLine.h"
 #include "ui/DC.h"
 

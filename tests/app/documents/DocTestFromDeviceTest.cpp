@@ -3,8 +3,8 @@
 // falls silent halfway, and what OK and Cancel leave in the test.
 #include "TakeFromDeviceFixture.h"
 
-#include "measure/FullBreathMap.h"
-#include "measure/TestData.h"
+#include "measure/rows/FullBreathMap.h"
+#include "measure/rows/TestData.h"
 
 #include "core/FileSystem.h"
 #include "patient/PatientData.h"

@@ -4,11 +4,11 @@
 // time-out when no report is there), and waits until the thread sleeps again.
 #include "ExerciseFixture.h"
 
-#include "measure/BloodManometer.h"
-#include "measure/FullBreathMap.h"
-#include "measure/PhaseData.h"
+#include "measure/unit/BloodManometer.h"
+#include "measure/rows/FullBreathMap.h"
+#include "measure/phases/PhaseData.h"
 
-#include "../../resources/Vamber/resource.h"
+#include "../../../resources/Vamber/resource.h"
 #include "../measure/SimLine.h"
 #include "BloodPressureDevice.h"
 #include "core/Clock.h"

@@ -2,9 +2,9 @@
 // after a change of its averaging interval as it was while the test was recorded.
 #include "ExerciseFixture.h"
 
-#include "measure/FullBreathMap.h"
-#include "measure/Record.h"
-#include "shell/VamberApp.h"
+#include "measure/rows/FullBreathMap.h"
+#include "measure/rows/Record.h"
+#include "application/VamberApp.h"
 
 #include "GeneratedBreaths.h"
 

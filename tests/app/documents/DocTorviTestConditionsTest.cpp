@@ -2,10 +2,10 @@
 // laboratory test's lookup of a free record of the unit's memory before it sends them.
 #include "ExerciseFixture.h"
 
-#include "measure/Ergospirometer.h"
-#include "measure/UnitCommands.h"
+#include "measure/unit/Ergospirometer.h"
+#include "measure/unit/UnitCommands.h"
 
-#include "../../resources/Vamber/resource.h"
+#include "../../../resources/Vamber/resource.h"
 #include "../measure/SimLine.h"
 #include "BreathSource.h"
 #include "MeasuringUnitDevice.h"

@@ -5,13 +5,13 @@
 
 #include "documents/DocOnlineTest.h"
 #include "documents/TextExport.h"
-#include "measure/FullBreathMap.h"
-#include "measure/OnLineParam.h"
-#include "measure/PhaseData.h"
-#include "measure/Record.h"
-#include "measure/TestData.h"
+#include "measure/rows/FullBreathMap.h"
+#include "measure/rows/OnLineParam.h"
+#include "measure/phases/PhaseData.h"
+#include "measure/rows/Record.h"
+#include "measure/rows/TestData.h"
 
-#include "../../resources/Vamber/resource.h"
+#include "../../../resources/Vamber/resource.h"
 #include "core/Paths.h"
 
 #include <filesystem>

@@ -3,17 +3,17 @@
 // phases as run cut at the end of the test.
 #include "ExerciseFixture.h"
 
-#include "measure/BreathMap.h"
-#include "measure/FullBreathMap.h"
-#include "measure/PhaseData.h"
-#include "shell/VamberApp.h"
+#include "measure/rows/BreathMap.h"
+#include "measure/rows/FullBreathMap.h"
+#include "measure/phases/PhaseData.h"
+#include "application/VamberApp.h"
 
 #include "core/Paths.h"
-#include "measure/TimeBase.h"
+#include "measure/rows/TimeBase.h"
 #include "support/UiPump.h"
 #include "ui/View.h"
 
-#include "../../resources/Vamber/resource.h"
+#include "../../../resources/Vamber/resource.h"
 #include "../measure/MeasureBytes.h"
 #include "BreathGenerator.h"
 #include "GeneratedBreaths.h"

@@ -4,14 +4,14 @@
 #include "DocFixture.h"
 
 #include "documents/DocOnlineTest.h"
-#include "measure/BreathMap.h"
-#include "measure/Ergospirometer.h"
-#include "measure/FullBreathMap.h"
-#include "measure/TestData.h"
-#include "measure/UnitCommands.h"
+#include "measure/rows/BreathMap.h"
+#include "measure/unit/Ergospirometer.h"
+#include "measure/rows/FullBreathMap.h"
+#include "measure/rows/TestData.h"
+#include "measure/unit/UnitCommands.h"
 
-#include "../../resources/Vamber/resource.h"
-#include "../shell/ModalScript.h"
+#include "../../../resources/Vamber/resource.h"
+#include "../application/ModalScript.h"
 #include "core/Clock.h"
 #include "support/UiPump.h"
 

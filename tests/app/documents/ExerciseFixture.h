@@ -5,8 +5,8 @@
 #include "DocFixture.h"
 
 #include "documents/DocOnlineTest.h"
-#include "measure/FullBreathMap.h"
-#include "measure/Phase.h"
+#include "measure/rows/FullBreathMap.h"
+#include "measure/phases/Phase.h"
 #include "patient/PatientData.h"
 
 #include "BreathGenerator.h"

@@ -15,9 +15,9 @@
 #include "SimulatedUnitSetup.h"
 
 #include "documents/VamberDoc.h"
-#include "measure/FullBreathMap.h"
-#include "measure/Record.h"
-#include "shell/VamberApp.h"
+#include "measure/rows/FullBreathMap.h"
+#include "measure/rows/Record.h"
+#include "application/VamberApp.h"
 
 #include "support/UiPump.h"
 #include "ui/UiHooks.h"

@@ -4,7 +4,7 @@
 // results under "C:\Test results\".
 #pragma once
 
-#include "shell/VamberApp.h"
+#include "application/VamberApp.h"
 
 #include "../measure/SimLine.h"
 

@@ -6,12 +6,12 @@
 #include "DocFixture.h"
 
 #include "documents/DocTestFromDevice.h"
-#include "measure/UnitCommands.h"
-#include "shell/DlgTakingTestFromDevice.h"
+#include "measure/unit/UnitCommands.h"
+#include "documents/dialogs/DlgTakingTestFromDevice.h"
 
-#include "../../resources/Vamber/resource.h"
+#include "../../../resources/Vamber/resource.h"
 #include "../measure/SimLine.h"
-#include "../shell/ModalScript.h"
+#include "../application/ModalScript.h"
 #include "SimulatedUnitSetup.h"
 #include "core/Clock.h"
 

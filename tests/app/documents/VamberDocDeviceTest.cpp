@@ -3,11 +3,11 @@
 #include "ExerciseFixture.h"
 
 #include "core/Clock.h"
-#include "measure/Ergospirometer.h"
-#include "measure/UnitCommands.h"
-#include "shell/VamberApp.h"
+#include "measure/unit/Ergospirometer.h"
+#include "measure/unit/UnitCommands.h"
+#include "application/VamberApp.h"
 
-#include "../../resources/Vamber/resource.h"
+#include "../../../resources/Vamber/resource.h"
 #include "../measure/SimLine.h"
 
 #include "MeasuringUnitDevice.h"

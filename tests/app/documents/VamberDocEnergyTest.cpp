@@ -4,9 +4,9 @@
 #include "ExerciseFixture.h"
 
 #include "documents/CaloricEquivalent.h"
-#include "measure/FullBreathMap.h"
-#include "measure/PhaseData.h"
-#include "measure/TestData.h"
+#include "measure/rows/FullBreathMap.h"
+#include "measure/phases/PhaseData.h"
+#include "measure/rows/TestData.h"
 
 #include "../measure/MeasureBytes.h"
 #include "parameters/TestInfo.h"

@@ -2,9 +2,9 @@
 // and maxima with the rows the user removed, the last stage, and the oxygen debt worked by hand.
 #include "ExerciseFixture.h"
 
-#include "measure/FullBreathMap.h"
-#include "measure/PhaseData.h"
-#include "measure/Record.h"
+#include "measure/rows/FullBreathMap.h"
+#include "measure/phases/PhaseData.h"
+#include "measure/rows/Record.h"
 
 #include "../measure/MeasureBytes.h"
 

@@ -3,13 +3,13 @@
 // values.
 #include "ExerciseFixture.h"
 
-#include "measure/TestData.h"
-#include "shell/DlgPredicts.h"
-#include "shell/DlgSpirometryParameters.h"
-#include "shell/VamberApp.h"
+#include "measure/rows/TestData.h"
+#include "documents/dialogs/DlgPredicts.h"
+#include "documents/dialogs/DlgSpirometryParameters.h"
+#include "application/VamberApp.h"
 
-#include "../shell/ModalScript.h"
-#include "../../resources/Vamber/resource.h"
+#include "../application/ModalScript.h"
+#include "../../../resources/Vamber/resource.h"
 #include "core/FileSystem.h"
 #include "parameters/SingleParam.h"
 #include "parameters/SingleParamMap.h"

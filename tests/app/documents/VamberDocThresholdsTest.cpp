@@ -3,11 +3,11 @@
 // the generator's thresholds; the V-slope chart's lines; the cursor and the threshold mode.
 #include "ExerciseFixture.h"
 
-#include "measure/FullBreathMap.h"
-#include "measure/PhaseData.h"
-#include "measure/TestData.h"
+#include "measure/rows/FullBreathMap.h"
+#include "measure/phases/PhaseData.h"
+#include "measure/rows/TestData.h"
 
-#include "../../resources/Vamber/resource.h"
+#include "../../../resources/Vamber/resource.h"
 #include "../measure/MeasureBytes.h"
 #include "BreathGenerator.h"
 #include "support/UiPump.h"

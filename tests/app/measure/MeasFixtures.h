@@ -3,7 +3,7 @@
 // settings the code reads.
 #pragma once
 
-#include "shell/VamberApp.h"
+#include "application/VamberApp.h"
 
 #include "SimCardMeasUnit.h"
 #include "SimLine.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "patient/PatientData.h"
-#include "shell/VamberApp.h"
+#include "application/VamberApp.h"
 
 struct MeasureApp {
     MeasureApp()

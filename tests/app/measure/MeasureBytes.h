@@ -2,7 +2,7 @@
 // and for the test files that hold them together.
 #pragma once
 
-#include "measure/Sample.h"
+#include "measure/rows/Sample.h"
 
 #include "LoadObject.h"
 

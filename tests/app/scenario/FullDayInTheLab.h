@@ -7,12 +7,12 @@
 #include "DayInTheLab.h"
 
 #include "documents/DocCalib.h"
-#include "measure/Marker.h"
-#include "measure/TestData.h"
-#include "measure/UnitCommands.h"
-#include "shell/DlgCalibrationBase.h"
+#include "measure/rows/Marker.h"
+#include "measure/rows/TestData.h"
+#include "measure/unit/UnitCommands.h"
+#include "documents/dialogs/DlgCalibrationBase.h"
 
-#include "views/ShowParamsDlg.h"
+#include "views/dialogs/ShowParamsDlg.h"
 #include "views/ViewChart.h"
 #include "ui/ListBox.h"
 

@@ -4,10 +4,10 @@
 // and OK.
 #pragma once
 
-#include "../shell/ModalScript.h"
+#include "../application/ModalScript.h"
 
 #include "controls/CheckDragListBox.h"
-#include "views/ShowParamsDlg.h"
+#include "views/dialogs/ShowParamsDlg.h"
 #include "ui/Wnd.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 // The documents' headers before the resource ids, whose macros would clash with their names.
 #include "documents/DocCOTest.h"
 #include "documents/DocStabilO2AirTest.h"
-#include "shell/DlgChooseRBPhase.h"
+#include "documents/dialogs/DlgChooseRBPhase.h"
 
 #include "SpecialTestsInTheLab.h"
 

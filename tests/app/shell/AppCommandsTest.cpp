@@ -10,9 +10,9 @@
 #include "ScriptedDevice.h"
 
 #include "documents/DocTorviTest.h"
-#include "shell/DlgAmbientConditions.h"
-#include "shell/TestOptionsSheet.h"
-#include "shell/DlgCalibrationO2Sensor.h"
+#include "shell/dialogs/DlgAmbientConditions.h"
+#include "shell/options/TestOptionsSheet.h"
+#include "documents/dialogs/DlgCalibrationO2Sensor.h"
 #include "views/ViewChart.h"
 #include "core/Resources.h"
 #include "ui/Menu.h"

@@ -9,7 +9,7 @@
 #include "documents/DocTorviTest.h"
 #include "ipc/Bus.h"
 #include "ipc/Process.h"
-#include "measure/Phase.h"
+#include "measure/phases/Phase.h"
 
 #include "../../../resources/Vamber/resource.h"
 

@@ -2,7 +2,7 @@
 // as a real child process without a screen, as the outside programs that read the file start it.
 #include "ShellFixture.h"
 
-#include "../../resources/Vamber/resource.h"
+#include "../../../resources/Vamber/resource.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -10,8 +10,8 @@
 
 #include "BridgeMessages.h"
 #include "documents/DocTorviTest.h"
-#include "measure/Phase.h"
-#include "measure/Record.h"
+#include "measure/phases/Phase.h"
+#include "measure/rows/Record.h"
 #include "ui/UiHooks.h"
 
 #include "../../../resources/Vamber/resource.h"

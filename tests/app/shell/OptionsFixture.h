@@ -3,8 +3,8 @@
 // pictures of the windows kept beside the build for a person to look at.
 #pragma once
 
-#include "ModalScript.h"
-#include "VamberAppFixture.h"
+#include "../application/ModalScript.h"
+#include "../application/VamberAppFixture.h"
 
 #include "support/DialogDriver.h"
 #include "support/QtApp.h"

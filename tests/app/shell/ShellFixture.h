@@ -4,7 +4,7 @@
 // unless told otherwise) and modal dialogs answered by a script.
 #pragma once
 
-#include "ModalScript.h"
+#include "../application/ModalScript.h"
 
 #include "support/DialogDriver.h"
 #include "support/QtApp.h"
@@ -14,13 +14,13 @@
 #include "core/Archive.h"
 #include "core/File.h"
 #include "core/Registry.h"
-#include "measure/FullBreathMap.h"
-#include "measure/PhaseData.h"
-#include "measure/TestData.h"
+#include "measure/rows/FullBreathMap.h"
+#include "measure/phases/PhaseData.h"
+#include "measure/rows/TestData.h"
 #include "parameters/TestInfo.h"
 #include "patient/PatientData.h"
 #include "shell/MainFrame.h"
-#include "shell/VamberApp.h"
+#include "application/VamberApp.h"
 #include "ui/DocManager.h"
 #include "ui/RecentFileList.h"
 #include "ui/MessageLoop.h"

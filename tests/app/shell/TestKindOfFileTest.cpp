@@ -1,4 +1,4 @@
-#include "VamberAppFixture.h"
+#include "../application/VamberAppFixture.h"
 
 #include "core/Archive.h"
 #include "core/File.h"

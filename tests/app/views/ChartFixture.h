@@ -5,10 +5,10 @@
 
 #include "../documents/ExerciseFixture.h"
 
-#include "measure/ChartData.h"
-#include "measure/FullBreathMap.h"
-#include "measure/OnLineParamSet.h"
-#include "measure/Record.h"
+#include "measure/rows/ChartData.h"
+#include "measure/rows/FullBreathMap.h"
+#include "measure/rows/OnLineParamSet.h"
+#include "measure/rows/Record.h"
 #include "views/ViewChart.h"
 
 #include "ui/DC.h"

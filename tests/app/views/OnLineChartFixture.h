@@ -5,7 +5,7 @@
 
 #include "ChartFixture.h"
 
-#include "measure/ChartOnLineData.h"
+#include "measure/rows/ChartOnLineData.h"
 #include "patient/PatientData.h"
 #include "views/SpirometryResults.h"
 #include "views/ViewChartFV.h"

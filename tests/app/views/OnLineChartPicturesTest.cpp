@@ -6,7 +6,7 @@
 
 #include "views/ViewChartCO.h"
 
-#include "../../resources/Vamber/resource.h"
+#include "../../../resources/Vamber/resource.h"
 #include "support/UiPump.h"
 #include "ui/UiHooks.h"
 

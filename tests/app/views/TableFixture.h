@@ -4,8 +4,8 @@
 
 #include "../documents/ExerciseFixture.h"
 
-#include "measure/FullBreathMap.h"
-#include "measure/TestData.h"
+#include "measure/rows/FullBreathMap.h"
+#include "measure/rows/TestData.h"
 #include "views/TableView.h"
 
 #include "BreathGenerator.h"

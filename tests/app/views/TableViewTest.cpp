@@ -2,20 +2,20 @@
 // removed and highlighted rows, incremental filling, the context menu and the clinical edits.
 #include "TableFixture.h"
 
-#include "measure/NoValue.h"
-#include "measure/OnLineParamSet.h"
-#include "shell/DlgHREdition.h"
-#include "views/ShowParamsDlg.h"
+#include "measure/rows/NoValue.h"
+#include "measure/rows/OnLineParamSet.h"
+#include "views/dialogs/DlgHREdition.h"
+#include "views/dialogs/ShowParamsDlg.h"
 
-#include "../../resources/Vamber/resource.h"
-#include "../shell/ModalScript.h"
+#include "../../../resources/Vamber/resource.h"
+#include "../application/ModalScript.h"
 #include "support/UiPump.h"
 #include "ui/DC.h"
 #include "ui/PrintInfo.h"
 #include "ui/PrintJob.h"
-#include "views/GridPrinter.h"
+#include "reports/GridPrinter.h"
 
-#include "PdfPage.h"
+#include "../reports/PdfPage.h"
 #include "ui/Menu.h"
 
 #include <filesystem>

@@ -5,9 +5,9 @@
 
 #include "ChartFixture.h"
 
-#include "measure/ChartParamInfo.h"
-#include "measure/PhaseData.h"
-#include "shell/VamberApp.h"
+#include "measure/rows/ChartParamInfo.h"
+#include "measure/phases/PhaseData.h"
+#include "application/VamberApp.h"
 
 #include "BreathGenerator.h"
 

@@ -3,11 +3,11 @@
 // repaint that keeps them, RCP mode, markers, item rules and menus; pictures to look at.
 #include "ThresholdChartFixture.h"
 
-#include "measure/NoValue.h"
+#include "measure/rows/NoValue.h"
 #include "views/TableView.h"
 #include "views/ViewChartAT.h"
 
-#include "../../resources/Vamber/resource.h"
+#include "../../../resources/Vamber/resource.h"
 #include "ui/ClientDC.h"
 #include "ui/Menu.h"
 

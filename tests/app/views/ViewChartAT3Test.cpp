@@ -2,13 +2,13 @@
 // one drawing of a threshold plot or of the load chart and giving it back unchanged.
 #include "ChartFixture.h"
 
-#include "shell/VamberApp.h"
-#include "shell/DlgTresholdsPresentationConfiguration.h"
+#include "application/VamberApp.h"
+#include "views/dialogs/DlgTresholdsPresentationConfiguration.h"
 #include "views/ViewChartAT.h"
 
-#include "../shell/ModalScript.h"
+#include "../application/ModalScript.h"
 
-#include "../../resources/Vamber/resource.h"
+#include "../../../resources/Vamber/resource.h"
 
 class ViewChartAT3Test : public ChartTest {
 protected:

@@ -2,13 +2,13 @@
 // shows them (state bits, phases, scroll mode, the chart's options), and what the commands do.
 #include "ChartFixture.h"
 
-#include "measure/Phase.h"
-#include "measure/PhaseData.h"
-#include "views/ShowParamsDlg.h"
+#include "measure/phases/Phase.h"
+#include "measure/phases/PhaseData.h"
+#include "views/dialogs/ShowParamsDlg.h"
 
-#include "../shell/ModalScript.h"
+#include "../application/ModalScript.h"
 
-#include "../../resources/Vamber/resource.h"
+#include "../../../resources/Vamber/resource.h"
 #include "core/WinStyles.h"
 #include "ui/Menu.h"
 #include "ui/PrintDialog.h"

@@ -2,8 +2,8 @@
 // recording target (device coordinates of every call) and through rendered images.
 #include "ChartFixture.h"
 
-#include "measure/OnLineParamSet.h"
-#include "measure/NoValue.h"
+#include "measure/rows/OnLineParamSet.h"
+#include "measure/rows/NoValue.h"
 #include "predict/PredictTorviParam.h"
 
 #include <algorithm>

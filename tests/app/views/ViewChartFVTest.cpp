@@ -5,7 +5,7 @@
 
 #include "views/ViewChartCO.h"
 
-#include "../../resources/Vamber/resource.h"
+#include "../../../resources/Vamber/resource.h"
 
 #include <filesystem>
 #include <fstream>

@@ -4,11 +4,11 @@
 
 #include "views/ViewChartCO.h"
 
-#include "measure/Marker.h"
-#include "measure/TestData.h"
+#include "measure/rows/Marker.h"
+#include "measure/rows/TestData.h"
 
-#include "../shell/ModalScript.h"
-#include "../../resources/Vamber/resource.h"
+#include "../application/ModalScript.h"
+#include "../../../resources/Vamber/resource.h"
 #include "core/Clock.h"
 #include "core/Handle.h"
 #include "ui/ScrollBar.h"

@@ -2,7 +2,7 @@
 // four on an A4 PDF page as report boxes. The pictures are kept beside the build to be looked at.
 #include "ChartFixture.h"
 
-#include "measure/Sample.h"
+#include "measure/rows/Sample.h"
 
 #include "support/UiPump.h"
 

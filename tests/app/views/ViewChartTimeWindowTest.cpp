@@ -3,14 +3,14 @@
 // and the marks set at it (an event, the AT) with their item rules.
 #include "ThresholdChartFixture.h"
 
-#include "measure/Marker.h"
-#include "measure/TestData.h"
-#include "shell/DlgEvent.h"
+#include "measure/rows/Marker.h"
+#include "measure/rows/TestData.h"
+#include "measure/dialogs/DlgEvent.h"
 #include "views/TableView.h"
 
-#include "../shell/ModalScript.h"
+#include "../application/ModalScript.h"
 
-#include "../../resources/Vamber/resource.h"
+#include "../../../resources/Vamber/resource.h"
 #include "ui/ScrollBar.h"
 
 class TimeWindowTest : public ThresholdChartTest {

@@ -6,7 +6,7 @@
 #include "SimClient.h"
 #include "SimHost.h"
 
-#include "../../app/measure/UnitCommands.h"
+#include "../../app/measure/unit/UnitCommands.h"
 #include "core/Registry.h"
 #include "devices/CommPortTable.h"
 

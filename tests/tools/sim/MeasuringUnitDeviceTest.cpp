@@ -10,7 +10,7 @@
 #include "SimClient.h"
 #include "SimHost.h"
 
-#include "../../app/measure/UnitCommands.h"
+#include "../../app/measure/unit/UnitCommands.h"
 
 #include <gtest/gtest.h>
 

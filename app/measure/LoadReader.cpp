@@ -1,8 +1,0 @@
-#include "measure/LoadReader.h"
-
-CLoadReader::~CLoadReader() = default;
-
-HANDLE CLoadReader::GetThreadHandle() const
-{
-    return m_pThread ? m_pThread->m_hThread : nullptr;
-}

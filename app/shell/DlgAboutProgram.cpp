@@ -1,5 +1,0 @@
-#include "shell/DlgAboutProgram.h"
-
-#include "../../resources/Vamber/resource.h"
-
-CDlgAboutProgram::CDlgAboutProgram(CWnd* parent) : CDialog(IDD_ABOUT_PROGRAM, parent) {}
