@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ranges>
 
 IMPLEMENT_SERIAL(CFullBreathMap, CObArray, VERSIONABLE_SCHEMA | CFullBreathMap::SchemaCurrent)
 
@@ -57,10 +56,19 @@ void CFullBreathMap::DeleteRows()
 
 int CFullBreathMap::LastRowAtOrBefore(double seconds) const
 {
-    const auto rows = std::views::iota(1, std::max(int(GetSize()), 1));
-    const auto later = std::ranges::partition_point(
-        rows, [&](int r) { return GetSecondsOfDay(GetRecord(r)->m_time) <= seconds; });
-    return int(later - rows.begin()); // rows 1.. before 'later', so the last of them
+    // Rows 1.. are in time order: halve the range to the first row later than 'seconds'.
+    int first = 1;
+    int count = std::max(int(GetSize()) - 1, 0);
+    while (count > 0) {
+        const int half = count / 2;
+        if (GetSecondsOfDay(GetRecord(first + half)->m_time) <= seconds) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    return first - 1; // the row before the first later one, 0 when none is at or before
 }
 
 // ---------------------------------------------------------------------------------------- values

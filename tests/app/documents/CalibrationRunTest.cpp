@@ -183,7 +183,7 @@ TEST_F(CalibrationRunTest, AGasCalibrationPassesSavesAndTheUnitKeepsItsCoefficie
 
     // Close: the dialog and its document go.
     driver.Click(IDCANCEL);
-    EXPECT_TRUE(UiPump::RunUntil([&] { return !IsOpen(doc); }));
+    EXPECT_TRUE(UiPump::RunUntil([&, doc = doc] { return !IsOpen(doc); }));
     EXPECT_FALSE(App().m_bDocOpen);
 }
 
@@ -220,7 +220,7 @@ TEST_P(FailingGasTest, AFailingGasCalibrationStoresNothing)
         // Three tries of 7.
         const std::vector<std::uint8_t> commands = Unit(line).Commands();
         EXPECT_EQ(std::count(commands.begin(), commands.end(), UNIT_CMD_MODEL_GASES), 3);
-        EXPECT_TRUE(UiPump::RunUntil([&] { return !IsOpen(doc); }));
+        EXPECT_TRUE(UiPump::RunUntil([&, doc = doc] { return !IsOpen(doc); }));
         return;
     }
     if (c.wrongEcho) {
@@ -273,7 +273,7 @@ TEST_F(CalibrationRunTest, TestsInTheUnitAreErasedBeforeACalibrationStarts)
     EXPECT_LT(std::find(commands.begin(), commands.end(), UNIT_CMD_ERASE_FLASH),
               std::find(commands.begin(), commands.end(), UNIT_CMD_GAS_CALIBRATION));
     driver.Click(IDCANCEL);
-    EXPECT_TRUE(UiPump::RunUntil([&] { return !IsOpen(doc); }));
+    EXPECT_TRUE(UiPump::RunUntil([&, doc = doc] { return !IsOpen(doc); }));
 }
 
 // A passing run closed without Save changes neither the settings nor the unit.
@@ -289,7 +289,7 @@ TEST_F(CalibrationRunTest, ClosingWithoutSaveStoresNothing)
     ASSERT_TRUE(doc->IsValid());
     const size_t before = Unit(line).Commands().size();
     driver.Click(IDCANCEL);
-    ASSERT_TRUE(UiPump::RunUntil([&] { return !IsOpen(doc); }));
+    ASSERT_TRUE(UiPump::RunUntil([&, doc = doc] { return !IsOpen(doc); }));
     Reload();
     EXPECT_EQ(App().m_dGasO2Coef, 0.0);
     EXPECT_EQ(App().m_dGasCO2Coef, 0.0);
@@ -342,7 +342,7 @@ TEST_F(CalibrationRunTest, AVolumeCalibrationDropsUnevenStrokesAndSavesItsCoeffi
 
     // Both coefficients of a fresh install now in place: a test is no longer refused for them.
     driver.Click(IDCANCEL);
-    ASSERT_TRUE(UiPump::RunUntil([&] { return !IsOpen(doc); }));
+    ASSERT_TRUE(UiPump::RunUntil([&, doc = doc] { return !IsOpen(doc); }));
 }
 
 // Close pressed while the start waits in its zeroing dialog: the start ends, the unit leaves its
@@ -361,7 +361,7 @@ TEST_F(CalibrationRunTest, ClosingDuringTheStartAbandonsIt)
         return IDOK;
     });
     DialogDriver(*dialog).Click(IDOK);
-    EXPECT_TRUE(UiPump::RunUntil([&] { return !IsOpen(doc); }));
+    EXPECT_TRUE(UiPump::RunUntil([&, doc = doc] { return !IsOpen(doc); }));
     EXPECT_FALSE(App().m_bDocOpen);
     const std::vector<std::uint8_t> commands = Unit(line).Commands();
     ASSERT_FALSE(commands.empty());
@@ -409,7 +409,7 @@ TEST_F(CalibrationRunTest, OnAFreshInstallATestFollowsTheTwoCalibrations)
         ASSERT_TRUE(doc->IsValid());
         driver.Click(IDC_CALIB_SAVE);
         driver.Click(IDCANCEL);
-        ASSERT_TRUE(UiPump::RunUntil([&] { return !IsOpen(doc); }));
+        ASSERT_TRUE(UiPump::RunUntil([&, doc = doc] { return !IsOpen(doc); }));
     };
     calibrate(ID_CALIBRATION_VOLUME, {{IDC_VOLUME_COUNT, "10"}, {IDC_VOLUME_UNEVENNESS, "2"}, {IDC_VOLUME_PUMP, "3"}});
     calibrate(ID_CALIBRATION_GASES, {{IDC_GAS_O2_MODEL, "16.00"}, {IDC_GAS_CO2_MODEL, "4.00"}});
@@ -534,7 +534,7 @@ TEST_P(BigGasTest, TheBigSetUpCalibratesAgainstItsZeroAndStoresOnlyAPassedRun)
     const std::vector<std::uint8_t> after = StoredCommands(line, before);
     EXPECT_EQ(std::count(after.begin(), after.end(), UNIT_CMD_GAS_COEFFICIENTS), 0);
     driver.Click(IDCANCEL);
-    EXPECT_TRUE(UiPump::RunUntil([&] { return !IsOpen(doc); }));
+    EXPECT_TRUE(UiPump::RunUntil([&, doc = doc] { return !IsOpen(doc); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BigGasTest,
