@@ -98,19 +98,18 @@ struct Incoming {
 
 thread_local pid_t tlsSender = 0;
 
-// What another program may send or post to a window of this one: a message whose parameters are
-// values. A system message whose parameter is a pointer (a text, a notification, a device context,
-// a font) would be taken for an address in this program; only WM_COPYDATA carries data across,
-// copied by the bus.
-bool CarriesValuesOnly(UINT message)
+// What another program may send or post to a window of this one: its own messages (registered or
+// private) and the few system messages that programs send each other. A system message whose
+// parameter is a pointer (a text, a notification, a device context, a font) would be taken for an
+// address in this program, and the end of the session is the program's own to tell its windows;
+// only WM_COPYDATA carries data across, copied by the bus.
+bool TakenFromOtherPrograms(UINT message)
 {
     if (message >= WM_USER)
         return true;
     switch (message) {
     case WM_NULL:
     case WM_CLOSE:
-    case WM_QUIT:
-    case WM_ENDSESSION:
     case WM_COPYDATA:
     case WM_COMMAND:
     case WM_SYSCOMMAND:
@@ -324,7 +323,7 @@ bool CBus::State::Handle(const std::shared_ptr<Connection>& conn, BusFrame& fram
         std::lock_guard lock(mutex);
         // A program's child windows are its own business: other programs reach its top-level ones.
         if (IsOwn(frame.target, &message.hwnd) && !children.count(HandleValue(message.hwnd)) &&
-            CarriesValuesOnly(frame.message) && (sent || frame.message != WM_COPYDATA)) {
+            TakenFromOtherPrograms(frame.message) && (sent || frame.message != WM_COPYDATA)) {
             message.message = frame.message;
             message.wParam = WPARAM(frame.wParam);
             message.lParam = LPARAM(frame.lParam);

@@ -4,8 +4,9 @@
 // message reaches a window of any program by its handle, or by the handle's low 16 bits.
 //
 // From another program a window takes only messages of values (WM_COPYDATA's data is copied; a
-// system message that would carry a pointer is dropped), and only a top-level window takes them. A
-// program may narrow who gives its windows commands (SetCommandSenders).
+// system message that would carry a pointer, or tell the end of the session, is dropped), and only
+// a top-level window takes them. A program may narrow who gives its windows commands
+// (SetCommandSenders).
 //
 // Received messages queue up until the program's interface thread calls DispatchPending, which
 // hands them to the message sink (see MessageSink.h). A SendMessage that waits on the interface

@@ -254,6 +254,7 @@ TEST_F(BusTest, WhatAnotherProgramMayDeliver)
         {"a message of values", WM_USER + 20, self, nullptr, true},
         {"a text, a pointer here", WM_SETTEXT, self, nullptr, false},
         {"a notification, a pointer here", WM_NOTIFY, self, nullptr, false},
+        {"the end of the session, ours to tell", WM_ENDSESSION, self, nullptr, false},
         {"to a child window", WM_USER + 20, child, nullptr, false},
         {"a command, commands from everyone", WM_COMMAND, self, nullptr, true},
         {"a command, refused", WM_COMMAND, self, [](pid_t) { return false; }, false},
