@@ -149,6 +149,20 @@ void CVamberApp::RebuildEcgSelection()
     }
 }
 
+void CVamberApp::SetPeerLoadType(int type)
+{
+    if (!m_bPeerLoadType)
+        m_nLoadTypeOwn = m_nLoadType;
+    m_bPeerLoadType = true;
+    m_nLoadType = type;
+}
+
+void CVamberApp::SetUserLoadType(int type)
+{
+    m_bPeerLoadType = false;
+    m_nLoadType = type;
+}
+
 void CVamberApp::SetHeartRate(double hr)
 {
     CSingleLock lock(&m_csShared, TRUE);

@@ -26,6 +26,7 @@
 #include "core/Sync.h"
 #include "framework/KelmApp.h"
 #include "application/KestrowWatch.h"
+#include "application/KnownPeers.h"
 
 #include <atomic>
 #include <memory>
@@ -213,6 +214,13 @@ public:
     // Rebuilds m_baEcgSelected from "TombelParams": every position whose character is '1'.
     void RebuildEcgSelection();
 
+    // An ECG bridge's recording chose the load type (0 treadmill, 1 bicycle): it holds for the
+    // bridge's test, until the settings are loaded again (a new test) or the user chooses one;
+    // what is stored meanwhile is the user's own "LoadType".
+    void SetPeerLoadType(int type);
+    // The user chose the load type (the option sheet): it is "LoadType" from now on.
+    void SetUserLoadType(int type);
+
     // Live values, each under m_csShared; the ticks come from GetTickCount.
     void SetHeartRate(double hr);
     void SetSpO2(double spo2);
@@ -226,6 +234,7 @@ public:
     CPatientData* m_pPatient = nullptr;       // owned; replaced only through SetPatient
     CBrevanLink* m_pSpiroLink = nullptr;      // owned; the spirometry-program link
     CServerApp* m_pOximetryServer = nullptr;  // not owned; made and deleted by the exercise test
+    CKnownPeers m_knownPeers;                 // the programs besides Vamber that may give it commands
 
     std::atomic<int> m_nState{0};              // VS_* bits
     std::atomic<BOOL> m_bDocOpen{FALSE};       // a test or calibration document is open
@@ -268,6 +277,8 @@ public:
 
     CString m_strStatus;            // status text shown on command 226
     CString m_strTombelParamsOwn;   // the user's own ECG selection; "TombelParams" may be a test's
+    int m_nLoadTypeOwn = 0;         // the user's own "LoadType" while a bridge's choice holds
+    bool m_bPeerLoadType = false;   // m_nLoadType is a bridge's choice for its test
     CWordArray m_waEcgCodes;        // the 132 ECG selection words (BuildEcgCodes)
     CByteArray m_baEcgSelected;     // selected ECG positions 0..131, ascending
 
@@ -390,7 +401,7 @@ public:
     std::atomic<int> m_nLoadSource{0xFFFFFF};           // "LoadSource"
     CString m_strPathName;                              // "PathName"
     std::atomic<int> m_nErgometrCooperationMode{0};     // "ErgometrCooperationMode"
-    std::atomic<int> m_nLoadType{0};                    // "LoadType" 0 treadmill, 1 bicycle
+    std::atomic<int> m_nLoadType{0};                    // "LoadType" 0 treadmill, 1 bicycle (see SetPeerLoadType)
     std::atomic<int> m_nWayOfTreadMillWatt{0};          // "WayOfTreadMillWatt"
     std::atomic<int> m_nReadSpO2{0};                    // "ReadSpO2"
     std::atomic<int> m_nMinPhsTimeEnergy{3};            // "MinPhsTimeEnergy" min

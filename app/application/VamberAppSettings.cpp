@@ -232,7 +232,13 @@ void CVamberApp::SerialSettings(BOOL bLoad)
     settings.Int("LoadSource", m_nLoadSource, 0xFFFFFF, 0, 0x7FFFFFFF);
     settings.Str("PathName", m_strPathName, DefaultPathName(), 128);
     settings.Int("ErgometrCooperationMode", m_nErgometrCooperationMode, 0, 0, 3);
-    settings.Int("LoadType", m_nLoadType, 0, 0, 1);
+    // A bridge's choice holds for its test only: the user's own load type is what is stored.
+    std::atomic<int> loadType{m_bPeerLoadType && !bLoad ? m_nLoadTypeOwn : m_nLoadType.load()};
+    settings.Int("LoadType", loadType, 0, 0, 1);
+    if (bLoad) {
+        m_nLoadType = loadType.load();
+        m_bPeerLoadType = false;
+    }
     settings.Int("WayOfTreadMillWatt", m_nWayOfTreadMillWatt, 0, 0, 2);
     settings.Int("ReadSpO2", m_nReadSpO2, 0, 0, 1);
     settings.Int("MinPhsTimeEnergy", m_nMinPhsTimeEnergy, 3, 3, 99);

@@ -165,8 +165,7 @@ BOOL CDocCalib::SendToUnit(std::initializer_list<UnitCommand> commands)
         Sleep(kUnitCommandGapMs);
         // A frame of the measurement that came after its stop is not the reply awaited.
         m_pErgospirometer->Purge();
-        CSample reply;
-        if (!m_pErgospirometer->SendCommand(c.command, &reply, c.count ? c.params : nullptr, c.count)) {
+        if (!m_pErgospirometer->SendSetting(c.command, c.count ? c.params : nullptr, c.count)) {
             sent = FALSE;
             break;
         }

@@ -185,22 +185,23 @@ BOOL CDocCalibGas::SendModelGases()
         dialog->GetModelGases(m_dO2Model, m_dCO2Model);
     BYTE bytes[4];
     ModelGasBytes(m_dO2Model, m_dCO2Model, bytes);
-    for (int attempt = 1; attempt <= kModelGasTries; ++attempt) {
+    // The unit echoes the low bytes of the gases it took. A unit that keeps echoing other gases
+    // would read the cylinder against values it was not given: the run fails as one that never
+    // answers does, rather than computing coefficients from them.
+    for (int attempt = 1;; ++attempt) {
         CSample reply;
-        if (m_pErgospirometer->SendCommand(UNIT_CMD_MODEL_GASES, &reply, bytes, 4)) {
-            // The unit echoes the low bytes; after three wrong echoes the gases count as sent.
-            if ((BYTE(reply.GetField(10)) == bytes[1] && BYTE(reply.GetField(12)) == bytes[3]) ||
-                attempt == kModelGasTries)
-                break;
-            continue;
-        }
+        const BOOL answered = m_pErgospirometer->SendCommand(UNIT_CMD_MODEL_GASES, &reply, bytes, 4);
+        if (answered && BYTE(reply.GetField(10)) == bytes[1] && BYTE(reply.GetField(12)) == bytes[3])
+            break;
         if (attempt == kModelGasTries) {
             Tell(IDS_CALIB_MODEL_GAS_ACK_WRONG);
             FinishTest();
             return FALSE;
         }
-        Sleep(kRetryWaitMs);
-        m_pErgospirometer->Purge();
+        if (!answered) {
+            Sleep(kRetryWaitMs);
+            m_pErgospirometer->Purge();
+        }
     }
     m_nGasState = GAS_MODEL;
     InterfaceCall::Run([this] {

@@ -73,6 +73,7 @@ protected:
     double m_dCO2Sum = 0.0;
 
 private:
-    // Command 7 with its echo check; FALSE when the unit did not answer three times.
+    // Command 7 with its echo check; FALSE (message 36300, the run finished) when three tries gave
+    // no answer or an echo of other gases.
     BOOL SendModelGases();
 };

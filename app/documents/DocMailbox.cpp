@@ -27,3 +27,8 @@ BOOL CDocMailbox::OnCommand(WPARAM wParam, LPARAM)
     const UINT id = LOWORD(wParam);
     return id != 0 && m_pDoc->OnCmdMsg(id, CN_COMMAND, nullptr);
 }
+
+LRESULT CDocMailbox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return message == WM_CLOSE ? 0 : CWnd::WindowProc(message, wParam, lParam);
+}

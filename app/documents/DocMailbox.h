@@ -2,7 +2,9 @@
 // worker threads (a new result row, the end of a test). Posting to the document's own mailbox
 // rather than to the main window means the command reaches the document it is about, not
 // whichever document is active when it arrives; once the document has closed its mailbox is gone
-// and a late command is dropped.
+// and a late command is dropped. The mailbox goes with its document only: a close request (which
+// any program of the user can post to it) leaves it, so that no program can cut a running test off
+// from its rows and its end.
 #pragma once
 
 #include "ui/Wnd.h"
@@ -22,6 +24,8 @@ public:
 protected:
     // Commands go to the document's own command map.
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // WM_CLOSE does nothing; the rest as any window.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     CDocument* m_pDoc;

@@ -39,10 +39,9 @@ constexpr int DirectoryTries = 1;
 constexpr DWORD PauseMs = 200;
 constexpr DWORD DirectoryPauseMs = 150;
 constexpr DWORD HeaderPauseMs = 50;
-constexpr DWORD RecordFrameTimeoutMs = 100;
-constexpr int RecordStateField = 8;
-constexpr int RecordCountField = 12;
 constexpr int RawDumpBytesPerLine = 14;
+
+int ByteField(const CSample& frame, int field) { return int(BYTE(LONGLONG(frame.GetField(field)))); }
 
 } // namespace
 
@@ -159,13 +158,16 @@ void CDocOfflineTest::OnUpdateDisconnect(CCmdUI* pCmdUI)
     pCmdUI->Enable((state & VS_ACQUISITION) && !(state & (VS_FIELD_TEST | VS_FIELD_TAKE_BACK)));
 }
 
-BOOL CDocOfflineTest::ReadRecordHeader(BYTE record, BOOL& holdsTest, CSample& header)
+BOOL CDocOfflineTest::ReadRecordHeader(BYTE record, BOOL& holdsTest, int& frames)
 {
     holdsTest = FALSE;
+    frames = 0;
+    CSample header;
     if (!m_pErgospirometer->SendCommand(UNIT_CMD_RECORD_HEADER, &header, &record, 1))
         return FALSE;
-    const double state = header.GetField(RecordStateField);
+    const double state = header.GetField(UNIT_RECORD_STATE_FIELD);
     holdsTest = state == UNIT_RECORD_USED || state == UNIT_RECORD_USED_ALT;
+    frames = ByteField(header, UNIT_RECORD_FRAMES_FIELD) << 8 | ByteField(header, UNIT_RECORD_FRAMES_FIELD + 1);
     return TRUE;
 }
 
@@ -191,13 +193,13 @@ void CDocOfflineTest::OnConnect()
     Sleep(DirectoryPauseMs);
     const BYTE record = BYTE(int(app.m_nFieldTestFlashRecord));
     BOOL holdsTest = FALSE;
-    CSample header;
+    int frames = 0;
     BOOL answered = unit.SendCommandRetry(UNIT_CMD_OPEN_DIRECTORY, DirectoryTries);
     if (answered) {
         Sleep(HeaderPauseMs);
         unit.Purge();
         Sleep(HeaderPauseMs);
-        answered = ReadRecordHeader(record, holdsTest, header);
+        answered = ReadRecordHeader(record, holdsTest, frames);
     }
     if (!answered) {
         // The unit leaves directory mode; the test is not reopened again.
@@ -208,22 +210,15 @@ void CDocOfflineTest::OnConnect()
         app.m_nState &= ~(VS_FIELD_TEST | VS_FIELD_REOPENED);
         return;
     }
-    if (holdsTest) {
+    // A record not read whole leaves the field test on the unit, to be connected again; the rows the
+    // PC received before the disconnect stay meanwhile.
+    if (holdsTest && ReadFlashRecord(record, frames)) {
         app.m_nState &= ~VS_FIELD_TEST;
         app.m_nState |= VS_FIELD_TAKE_BACK;
-        // The record holds the whole test from its start: it replaces the rows the PC received
-        // before the disconnect rather than following them with the same times over again.
-        {
-            CSingleLock lock(&app.m_csShared, TRUE);
-            m_pFullBreathMap->DeleteAll();
-            ResetChartData();
-        }
-        if (ReadFlashRecord(record, int(header.GetField(RecordCountField)))) {
-            UpdateChartData();
-            m_nTableRowsShown = 0;
-            UpdateAllViews(nullptr, HINT_CHANGED);
-            SetModifiedFlag(TRUE);
-        }
+        UpdateChartData();
+        m_nTableRowsShown = 0;
+        UpdateAllViews(nullptr, HINT_CHANGED);
+        SetModifiedFlag(TRUE);
     }
     unit.SendCommand(UNIT_CMD_STOP, &reply);
     unit.Close();
@@ -249,38 +244,59 @@ void CDocOfflineTest::ApplyBridgePhases()
 
 // ----------------------------------------------------------------------------------- record read
 
-BOOL CDocOfflineTest::ReadRecordFrames(int nRecord, const std::function<void(int, CSample&)>& onFrame)
+BOOL CDocOfflineTest::ReadRecordFrames(int nRecord, int nCount, std::vector<CSample>& frames)
 {
+    frames.clear();
     SetFrameKind(UNIT_CMD_READ_RECORD);
     CErgospirometer& unit = *m_pErgospirometer;
     const BYTE record = BYTE(nRecord);
     CSample reply;
-    if (!unit.SendCommand(UNIT_CMD_READ_RECORD, &reply, &record, 1))
-        return FALSE;
+    bool whole = nCount >= RecordConditionFrames && unit.SendCommand(UNIT_CMD_READ_RECORD, &reply, &record, 1);
     const int logStart = unit.GetFrameLog().GetSize();
-    CSample frame;
-    for (int n = 1; unit.ReadFrame(&frame, RecordFrameTimeoutMs, FALSE, TRUE); ++n)
-        onFrame(n, frame);
-    // The frames' bytes as the unit sent them.
+    // The header said how many frames come: each is awaited as long as a reply, and the read ends
+    // with the last of them, not at the first pause of the line.
+    while (whole && int(frames.size()) < nCount) {
+        CSample frame;
+        whole = unit.ReadFrame(&frame, CErgospirometer::kReplyTimeout, FALSE, TRUE) &&
+                frame.GetFrameKind() == UNIT_CMD_READ_RECORD;
+        if (whole)
+            frames.push_back(frame);
+    }
+    // The frames' bytes as the unit sent them, whole or not.
     const CFrameLog& log = unit.GetFrameLog();
     CByteArray bytes;
     for (int i = logStart; i < log.GetSize(); ++i)
         bytes.Add(log[i]);
     WriteRawDump(bytes);
-    return TRUE;
+    if (whole)
+        return TRUE;
+    CString format, text;
+    format.LoadString(IDS_RECORD_INCOMPLETE);
+    text.Format(format.GetString(), nRecord, int(frames.size()), nCount);
+    frames.clear();
+    MsgBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
 }
 
-void CDocOfflineTest::AddRecordBreath(CSample& frame)
+void CDocOfflineTest::TakeRecordBreaths(std::vector<CSample>& frames)
 {
-    if (!m_pBreathMap->AcceptSample(frame))
-        return;
     CSingleLock lock(&theApp().m_csShared, TRUE);
-    m_pFullBreathMap->AddSample(frame);
+    m_pFullBreathMap->DeleteAll();
+    ResetChartData();
+    for (size_t i = RecordConditionFrames; i < frames.size(); ++i)
+        if (m_pBreathMap->AcceptSample(frames[i]))
+            m_pFullBreathMap->AddSample(frames[i]);
 }
 
-BOOL CDocOfflineTest::ReadFlashRecord(int nRecord, int /*nCount*/)
+BOOL CDocOfflineTest::ReadFlashRecord(int nRecord, int nCount)
 {
-    return ReadRecordFrames(nRecord, [this](int, CSample& frame) { AddRecordBreath(frame); });
+    std::vector<CSample> frames;
+    if (!ReadRecordFrames(nRecord, nCount, frames))
+        return FALSE;
+    // The record holds the whole test from its start: it replaces the rows the PC received before
+    // the disconnect rather than following them with the same times over again.
+    TakeRecordBreaths(frames);
+    return TRUE;
 }
 
 CString CDocOfflineTest::FormatHexByte(BYTE byte)

@@ -12,7 +12,7 @@
 
 #include "core/Array.h"
 
-#include <functional>
+#include <vector>
 
 class CDocOfflineTest : public CDocTorviTest {
     DECLARE_DYNCREATE(CDocOfflineTest)
@@ -34,8 +34,9 @@ public:
     // Command 181 (the field-test toolbar) for a new or reopened field test, then the layout.
     void OnInitialFrameUpdate(CFrameWnd* pFrame) override;
 
-    // The record's frames (command 19) into the full breath map, breath by breath, and the raw
-    // dump; FALSE when the unit does not answer the command. 'count' is not used.
+    // The record's 'nCount' frames (command 19; the count its header gave) and the raw dump; read
+    // whole, its breaths replace those of the full breath map. Otherwise the user is told, the
+    // breath map stays as it was and the result is FALSE.
     BOOL ReadFlashRecord(int nRecord, int nCount);
     // "C:\KELM\Torvi Teren buffor.txt": the bytes as RawDumpText gives them, written whole.
     static void WriteRawDump(const CByteArray& bytes);
@@ -67,11 +68,16 @@ protected:
 
     // The breath map's criteria expect frames of 'kind'; their bounds stay.
     void SetFrameKind(BYTE kind);
-    // Reads the record's frames after command 19: each frame goes to 'onFrame' (its number from 1)
-    // and the bytes read go to the raw dump. FALSE when the unit does not answer 19.
-    BOOL ReadRecordFrames(int nRecord, const std::function<void(int, CSample&)>& onFrame);
-    // A breath of a record read back: into the full breath map when the criteria take it.
-    void AddRecordBreath(CSample& frame);
+    // A record's read-back begins with its two conditions frames; its breaths follow.
+    static constexpr int RecordConditionFrames = 2;
+    // Reads the record's 'nCount' frames after command 19 into 'frames', the bytes read into the
+    // raw dump. A record is taken whole or not at all: when the unit does not answer 19, falls
+    // silent or sends a frame of another kind before the last, the user is told how much arrived,
+    // 'frames' is left empty and the result is FALSE.
+    BOOL ReadRecordFrames(int nRecord, int nCount, std::vector<CSample>& frames);
+    // The breaths of a record read whole (its frames after the two conditions frames) replace
+    // those of the full breath map, each taken when the criteria accept it.
+    void TakeRecordBreaths(std::vector<CSample>& frames);
     // The phase programme made by the bridges' stages, when the load comes from them.
     void ApplyBridgePhases();
     // The patient's test folder made and the document named after the test's start; FALSE when
@@ -79,8 +85,9 @@ protected:
     BOOL NameTestFile();
     // Question 36016 with the document's path; Yes saves.
     void OfferSave();
-    // The unit's reply to command 18 for a record: TRUE when it was answered, with 'holdsTest'.
-    BOOL ReadRecordHeader(BYTE record, BOOL& holdsTest, CSample& header);
+    // The unit's reply to command 18 for a record: TRUE when it was answered, with 'holdsTest' and
+    // the number of frames the record's read-back sends.
+    BOOL ReadRecordHeader(BYTE record, BOOL& holdsTest, int& frames);
     // The start command of the field test: 12 with long frames, else 11.
     BYTE GetStartCommand() const;
 };

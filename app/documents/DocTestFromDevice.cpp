@@ -24,7 +24,6 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr int DirectoryTries = 3;
-constexpr int RecordCountField = 12;
 
 int Byte(const CSample& frame, int field) { return int(BYTE(LONGLONG(frame.GetField(field)))); }
 
@@ -102,14 +101,14 @@ void CDocTestFromDevice::GetTestFromDevice(BYTE nRecord)
     }
     unit.Purge();
     BOOL holdsTest = FALSE;
-    CSample header;
-    const BOOL answered = ReadRecordHeader(nRecord, holdsTest, header);
+    int frames = 0;
+    const BOOL answered = ReadRecordHeader(nRecord, holdsTest, frames);
     m_bGotData = 0;
     if (!answered) {
         AfxMessageBox(IDS_DEVICE_NO_RESPONSES, MB_OK | MB_ICONEXCLAMATION);
     } else if (!holdsTest) {
         AfxMessageBox(IDS_NO_TEST_IN_RECORD, MB_OK | MB_ICONEXCLAMATION);
-    } else if (ReadDeviceRecord(nRecord, int(header.GetField(RecordCountField)))) {
+    } else if (ReadDeviceRecord(nRecord, frames)) {
         if (m_pDialog && m_pDialog->GetSafeHwnd())
             if (CWnd* take = m_pDialog->GetDlgItem(IDC_TAKE))
                 take->EnableWindow(FALSE);
@@ -147,35 +146,33 @@ void CDocTestFromDevice::DecodeConditions(const CSample& first, const CSample* s
     conditions.testStart = OnDate(date, Byte(*second, 10), Byte(*second, 11), Byte(*second, 12));
 }
 
-BOOL CDocTestFromDevice::ReadDeviceRecord(int nRecord, int /*nCount*/)
+BOOL CDocTestFromDevice::ReadDeviceRecord(int nRecord, int nCount)
 {
-    CSample first;
-    return ReadRecordFrames(nRecord, [this, &first](int n, CSample& frame) {
-        RecordConditions conditions;
-        if (n == 1) {
-            first = frame;
-            DecodeConditions(first, nullptr, conditions);
-            if (m_pDialog)
-                m_pDialog->SetAmbientConditions(conditions.temperature, conditions.humidity, conditions.pressure);
-            CSingleLock lock(&theApp().m_csShared, TRUE);
-            m_pFullBreathMap->SetConditions(SHORT(conditions.pressure), SHORT(conditions.temperature),
-                                            m_pPatient ? m_pPatient->m_dWeight : 0.0,
-                                            SHORT(m_pPatient ? m_pPatient->m_nHeight : 0));
-        } else if (n == 2) {
-            PrepareAcquisition();
-            if (!m_pDialog)
-                return;
-            DecodeConditions(first, &frame, conditions);
-            m_pDialog->SetVolumeCoefficient(conditions.volumeCoef);
-            m_pDialog->SetGasCoefficients(conditions.o2Coef, conditions.co2Coef);
-            m_pDialog->SetVolumeCalibrationTime(conditions.volumeCalibration);
-            m_pDialog->SetGasCalibrationTime(conditions.gasCalibration);
-            m_pDialog->SetTestTime(conditions.testStart);
-            m_pDialog->RefreshControls();
-        } else {
-            AddRecordBreath(frame);
-        }
-    });
+    std::vector<CSample> frames;
+    if (!ReadRecordFrames(nRecord, nCount, frames))
+        return FALSE;
+    RecordConditions conditions;
+    DecodeConditions(frames[0], &frames[1], conditions);
+    if (m_pDialog)
+        m_pDialog->SetAmbientConditions(conditions.temperature, conditions.humidity, conditions.pressure);
+    {
+        CSingleLock lock(&theApp().m_csShared, TRUE);
+        m_pFullBreathMap->SetConditions(SHORT(conditions.pressure), SHORT(conditions.temperature),
+                                        m_pPatient ? m_pPatient->m_dWeight : 0.0,
+                                        SHORT(m_pPatient ? m_pPatient->m_nHeight : 0));
+    }
+    PrepareAcquisition();
+    if (m_pDialog) {
+        m_pDialog->SetVolumeCoefficient(conditions.volumeCoef);
+        m_pDialog->SetGasCoefficients(conditions.o2Coef, conditions.co2Coef);
+        m_pDialog->SetVolumeCalibrationTime(conditions.volumeCalibration);
+        m_pDialog->SetGasCalibrationTime(conditions.gasCalibration);
+        m_pDialog->SetTestTime(conditions.testStart);
+        m_pDialog->RefreshControls();
+    }
+    // The record's breaths replace whatever an earlier take left.
+    TakeRecordBreaths(frames);
+    return TRUE;
 }
 
 void CDocTestFromDevice::FinishDeviceTest()

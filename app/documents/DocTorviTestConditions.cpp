@@ -26,20 +26,10 @@ constexpr DWORD kEchoTimeoutMs = 500;
 // Fields 1..12 of the first echo frame and 1..5 of the second hold the stored bytes.
 constexpr int kFirstEchoFields = 12;
 constexpr int kSecondEchoFields = 5;
-constexpr int kFirstEchoField = 1;
 
 std::array<BYTE, 3> TimeOfDay(const COleDateTime& time)
 {
     return {BYTE(time.GetHour()), BYTE(time.GetMinute()), BYTE(time.GetSecond())};
-}
-
-// The frame's fields from 'first' on equal the bytes (each compared as the low byte of the field).
-bool EchoMatches(const CSample& frame, const BYTE* bytes, int count)
-{
-    for (int i = 0; i < count; ++i)
-        if (BYTE(LONGLONG(frame.GetField(kFirstEchoField + i))) != bytes[i])
-            return false;
-    return true;
 }
 
 } // namespace
@@ -80,7 +70,7 @@ BOOL CDocTorviTest::StoreTestConditions()
         {UNIT_CMD_TIME, time.data(), int(time.size())},
     };
     for (const Step& step : steps)
-        if (!unit.SendCommand(step.command, nullptr, step.params, step.count))
+        if (!unit.SendSetting(step.command, step.params, step.count))
             return FALSE;
 
     unit.Purge();
@@ -101,7 +91,8 @@ BOOL CDocTorviTest::StoreTestConditions()
     first.insert(first.end(), volumeTime.begin(), volumeTime.begin() + 2);
     std::vector<BYTE> second{volumeTime[2]};
     second.insert(second.end(), volumeCoefficient.begin(), volumeCoefficient.end());
-    return EchoMatches(echo[0], first.data(), kFirstEchoFields) && EchoMatches(echo[1], second.data(), kSecondEchoFields);
+    return CErgospirometer::Echoes(echo[0], first.data(), kFirstEchoFields) &&
+           CErgospirometer::Echoes(echo[1], second.data(), kSecondEchoFields);
 }
 
 BOOL CDocOnlineTest::SendTestConditions()

@@ -461,8 +461,9 @@ public:
     BOOL ReadMemoryDirectory(int states[MemoryRecords]);
     // The first free record; -1 when none is free, -2 when the directory cannot be read.
     int FindFreeRecord();
-    // Erases the unit's memory after asking; TRUE when the caller may go on. With 'always' FALSE an
-    // empty memory passes silently.
+    // Erases the unit's memory after asking (the tests it holds, then Yes/No); TRUE when the caller
+    // may go on. With 'always' FALSE an empty memory passes silently; with TRUE the erase is asked
+    // for even so. Declined, nothing is sent; "erased" is said only when the unit reports the erase.
     BOOL ClearDeviceMemory(BOOL always);
     // The measuring-unit driver's settings hooks: the gas correction (pressure ratio, O2 and CO2
     // coefficients), then the analyser mode and the O2 divider. The measuring unit takes none of

@@ -15,8 +15,6 @@
 namespace {
 
 constexpr int DirectoryTries = 3;
-// The field of a record header's reply that tells whether the record holds a test.
-constexpr int RecordStateField = 8;
 constexpr DWORD SettleMs = 50;
 // The analyser mode the measuring unit's O2 channel is read in.
 constexpr int AnalyserModeUnit = 6;
@@ -47,7 +45,7 @@ BOOL CVamberDoc::ReadMemoryDirectory(int states[MemoryRecords])
         unit.Purge();
         ok = unit.SendCommand(UNIT_CMD_RECORD_HEADER, &reply, &i, 1);
         if (ok)
-            states[i] = RecordState(reply.GetField(RecordStateField));
+            states[i] = RecordState(reply.GetField(UNIT_RECORD_STATE_FIELD));
     }
     // The unit leaves directory mode whether or not the directory was read.
     unit.SendCommand(UNIT_CMD_STOP, &reply);
@@ -78,20 +76,17 @@ BOOL CVamberDoc::ClearDeviceMemory(BOOL always)
     int tests = 0;
     for (int state : states)
         tests += state == RECORD_USED ? 1 : 0;
-    if (tests == 0) {
-        if (!always)
-            return TRUE;
-        // Nothing to erase: the user is asked as usual and told the memory is empty.
-        MsgBox(IDS_ZEROING_FLASH, MB_YESNO | MB_ICONQUESTION);
-        MsgBox(IDS_MEMORY_ERASED, MB_OK | MB_ICONINFORMATION);
+    if (tests == 0 && !always)
         return TRUE;
+    if (tests > 0) {
+        CString question;
+        CString format;
+        format.LoadString(IDS_TESTS_IN_UNIT);
+        question.Format(format.GetString(), tests);
+        if (MsgBox(question, MB_OKCANCEL) != IDOK)
+            return FALSE;
     }
-    CString question;
-    CString format;
-    format.LoadString(IDS_TESTS_IN_UNIT);
-    question.Format(format.GetString(), tests);
-    if (MsgBox(question, MB_OKCANCEL) != IDOK)
-        return FALSE;
+    // Only a confirmed erase is sent, and "erased" is said only when the unit reports it done.
     if (MsgBox(IDS_ZEROING_FLASH, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return FALSE;
     if (!m_pErgospirometer->ZeroFlash()) {

@@ -11,6 +11,7 @@
 
 #include "documents/BridgeLinks.h"
 #include "shell/BridgeStage.h"
+#include "ipc/PeerProgram.h"
 #include "ipc/Process.h"
 #include "ui/Gdi.h"
 #include "ui/MDIFrameWnd.h"
@@ -105,11 +106,13 @@ private:
     CString ActiveTestTitle();
     // The active test window's exercise test when it has phase data, else null.
     class CDocTorviTest* ActiveTestWithPhases();
-    // The message being delivered comes from the program that owns 'peer'.
-    static BOOL FromPeer(HWND peer);
-    // Finds the window of 'windowClass', starting 'program' from the maker's folder with "AutoClose"
-    // when there is none (waiting up to 'settleMs' for it to be ready); null when unreachable.
-    HWND FindOrStartPeer(const char* windowClass, const char* program, DWORD settleMs);
+    // The message being delivered comes from a process that runs 'program' of the maker's folder.
+    static BOOL FromPeerProgram(const char* program);
+    // Finds the window of 'windowClass' whose process runs 'program' of the maker's folder, starting
+    // the program with "AutoClose" when there is none (waiting up to 'settleMs' for it to be
+    // ready); its process in 'peer', which becomes a known peer of the application. Null when
+    // unreachable.
+    HWND FindOrStartPeer(const char* windowClass, const char* program, DWORD settleMs, CKnownPeer& peer);
     // Status text 'text' shown at once.
     void ShowStatusNow(const CString& text);
 
@@ -122,6 +125,8 @@ private:
     CFont m_fontBold;
     HWND m_hVentraWnd = nullptr;
     HWND m_hTombelWnd = nullptr;
+    CKnownPeer m_ventra; // the processes behind the two windows, whose messages alone are taken
+    CKnownPeer m_tombel;
     std::unique_ptr<CProcess> m_pQuenor; // the Quenor we started; null when we found one running
     BOOL m_bLocked = FALSE;
     CBridgeStage m_welchStage{0.001, 0.1}; // Quenor's stages: speed in m/h, grade in 0.1 %

@@ -4,7 +4,10 @@
 //
 // Every value that comes in is checked against what a person on an ergometer can produce before
 // it reaches the test; a value outside is dropped, never clamped. Messages are taken only from the
-// process that owns the peer's window, so that no other program can start, stop or feed a test.
+// peer's process: the one we started, or one found running the peer's program from the maker's
+// folder (a window class is anybody's to take), so that no other program can start, stop or feed a
+// test. The peers we started or adopted are also the only other programs whose commands Vamber's
+// windows take (CKnownPeers).
 #include "shell/MainFrame.h"
 
 #include "BridgeMessages.h"
@@ -12,6 +15,7 @@
 #include "core/Clock.h"
 #include "documents/DocTorviTest.h"
 #include "ipc/Bus.h"
+#include "ipc/PeerProgram.h"
 #include "ipc/Process.h"
 #include "measure/rows/FullBreathMap.h"
 #include "measure/phases/PhaseData.h"
@@ -66,33 +70,38 @@ void CMainFrame::ResetImportedValues()
         app->ResetEcgImport();
 }
 
-BOOL CMainFrame::FromPeer(HWND peer)
+BOOL CMainFrame::FromPeerProgram(const char* program)
 {
-    const pid_t sender = CBus::SenderProcess();
-    DWORD owner = 0;
-    return peer && sender != 0 && GetWindowThreadProcessId(peer, &owner) != 0 && owner == DWORD(sender);
+    const CString path = CString(kKelmFolder) + program;
+    const std::string image = PeerProgram::ImageOf(CBus::SenderProcess());
+    return !image.empty() && image == PeerProgram::Canonical(path);
 }
 
 // ------------------------------------------------------------------------------- links
 
-HWND CMainFrame::FindOrStartPeer(const char* windowClass, const char* program, DWORD settleMs)
+HWND CMainFrame::FindOrStartPeer(const char* windowClass, const char* program, DWORD settleMs, CKnownPeer& peer)
 {
-    if (HWND found = FindWindow(windowClass, nullptr))
-        return found;
-    // By absolute path, the argument as a list: no shell and no search of PATH.
-    auto started = CProcess::Start(CString(kKelmFolder) + program, {CString("AutoClose")}, kKelmFolder, SW_SHOWMINIMIZED);
-    if (!started)
-        return nullptr;
-    // Until its window is up, bounded: a program that never gets there is not reachable.
-    started->WaitForInputIdle(settleMs);
-    return FindWindow(windowClass, nullptr);
+    const CString path = CString(kKelmFolder) + program;
+    HWND window = PeerProgram::FindWindowOf(windowClass, PeerProgram::Canonical(path), peer);
+    if (!window) {
+        // By absolute path, the argument as a list: no shell and no search of PATH.
+        auto started = CProcess::Start(path, {CString("AutoClose")}, kKelmFolder, SW_SHOWMINIMIZED);
+        if (!started)
+            return nullptr;
+        // Until its window is up, bounded: a program that never gets there is not reachable.
+        started->WaitForInputIdle(settleMs);
+        window = PeerProgram::FindWindowOf(windowClass, PeerProgram::Canonical(path), peer);
+    }
+    if (CVamberApp* app = VamberGetApp())
+        app->m_knownPeers.Add(peer);
+    return window;
 }
 
 BOOL CMainFrame::StartVentraLink()
 {
     if (s_nVentraMsg == 0)
         return FALSE;
-    m_hVentraWnd = FindOrStartPeer(VentraClass, "Ventra.exe", 100);
+    m_hVentraWnd = FindOrStartPeer(VentraClass, "Ventra.exe", 100, m_ventra);
     if (!m_hVentraWnd) {
         AfxMessageBox(IDS_NO_HR_SENSOR, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
@@ -105,7 +114,7 @@ BOOL CMainFrame::StartTombelLink()
 {
     if (s_nTombelMsg == 0)
         return FALSE;
-    m_hTombelWnd = FindOrStartPeer(TombelClass, "Tombel.exe", 1000);
+    m_hTombelWnd = FindOrStartPeer(TombelClass, "Tombel.exe", 1000, m_tombel);
     if (!m_hTombelWnd) {
         AfxMessageBox(IDS_NO_EKG_PROGRAM, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
@@ -148,15 +157,20 @@ void CMainFrame::StopBridgeLinks()
 
 LRESULT CMainFrame::OnVentraMessage(WPARAM wParam, LPARAM lParam)
 {
-    return FromPeer(m_hVentraWnd) ? OnVentra(wParam, lParam) : 0;
+    return m_ventra.IsSender(CBus::SenderProcess()) ? OnVentra(wParam, lParam) : 0;
 }
 
 LRESULT CMainFrame::OnTombelMessage(WPARAM wParam, LPARAM lParam)
 {
-    return FromPeer(m_hTombelWnd) ? OnTombelImport(wParam, lParam) : 0;
+    return m_tombel.IsSender(CBus::SenderProcess()) ? OnTombelImport(wParam, lParam) : 0;
 }
 
-void CMainFrame::AdoptQuenor(std::unique_ptr<CProcess> quenor) { m_pQuenor = std::move(quenor); }
+void CMainFrame::AdoptQuenor(std::unique_ptr<CProcess> quenor)
+{
+    m_pQuenor = std::move(quenor);
+    if (CVamberApp* app = VamberGetApp())
+        app->m_knownPeers.Add(CKnownPeer(m_pQuenor->GetProcessId(), PeerProgram::Canonical(CString(kKelmFolder) + "Quenor.exe")));
+}
 
 LRESULT CMainFrame::OnWelchMessage(WPARAM wParam, LPARAM lParam)
 {
@@ -166,19 +180,24 @@ LRESULT CMainFrame::OnWelchMessage(WPARAM wParam, LPARAM lParam)
     // id is not given to another program meanwhile.
     if (m_pQuenor)
         return CBus::SenderProcess() == m_pQuenor->GetProcessId() ? OnWelchImport(wParam, lParam) : 0;
-    return FromPeer(FindWindow(QuenorClass, nullptr)) ? OnWelchImport(wParam, lParam) : 0;
+    return FromPeerProgram("Quenor.exe") ? OnWelchImport(wParam, lParam) : 0;
 }
 
 LRESULT CMainFrame::OnSmartSoftMessage(WPARAM wParam, LPARAM lParam)
 {
-    return FromPeer(FindWindow(PelvarClass, nullptr)) ? OnSmartSoftImport(wParam, lParam) : 0;
+    return FromPeerProgram("Pelvar.exe") ? OnSmartSoftImport(wParam, lParam) : 0;
 }
 
 LRESULT CMainFrame::OnOximetryValuesMessage(WPARAM wParam, LPARAM lParam)
 {
+    // The oximetry program's window is the one its own process announced (OnOximetryState).
     CVamberApp* app = VamberGetApp();
     CServerApp* server = app ? app->m_pOximetryServer : nullptr;
-    return server && FromPeer(server->GetServerHwnd()) ? OnOximetryValues(wParam, lParam) : 0;
+    DWORD owner = 0;
+    const pid_t sender = CBus::SenderProcess();
+    return server && sender > 0 && GetWindowThreadProcessId(server->GetServerHwnd(), &owner) && pid_t(owner) == sender
+               ? OnOximetryValues(wParam, lParam)
+               : 0;
 }
 
 // ------------------------------------------------------------------------------- handlers
@@ -265,13 +284,15 @@ LRESULT CMainFrame::OnWelchImport(WPARAM wParam, LPARAM lParam)
         PostCommand(this, ID_TEST_STOP);
         break;
     case WELCH_NAME_CHAR:
-        if (InRange(lParam, 0, 255))
+        // The text's bytes up to its terminating zero, kept to the length a bridge sends: what
+        // comes beyond it is dropped, so that no sender can grow the text without end.
+        if (InRange(lParam, 1, 255) && stage.m_strText.GetLength() < WELCH_TEXT_MAX)
             stage.m_strText += char(BYTE(lParam));
         break;
     case WELCH_MODE:
         if (lParam != 0 && lParam != 1)
             break;
-        app->m_nLoadType = int(lParam);
+        app->SetPeerLoadType(int(lParam));
         if (!map)
             break;
         if (lParam == 0) {
@@ -281,15 +302,10 @@ LRESULT CMainFrame::OnWelchImport(WPARAM wParam, LPARAM lParam)
             map->SetErgometerState(WORD(int(stage.m_dLoad)), 0.0, 0.0);
         }
         break;
-    case WELCH_NAME_END: {
-        // The text ends with the sender's terminating zero.
-        CString text = stage.m_strText;
-        if (!text.IsEmpty())
-            text = text.Left(text.GetLength() - 1);
-        doc->m_pPhaseData->SetProgramName(text);
-        ShowStatusNow(text);
+    case WELCH_NAME_END:
+        doc->m_pPhaseData->SetProgramName(stage.m_strText);
+        ShowStatusNow(stage.m_strText);
         break;
-    }
     case WELCH_RESET:
         stage.Reset();
         break;
@@ -316,7 +332,7 @@ LRESULT CMainFrame::OnSmartSoftImport(WPARAM wParam, LPARAM lParam)
         break;
     case SMARTSOFT_STATE:
         if (lParam == 1) {
-            app->m_nLoadType = 1;
+            app->SetPeerLoadType(1);
             stage.StartRecording();
             PostCommand(this, ID_TEST_FIRST_PHASE);
         } else if (lParam == 2) {
@@ -334,7 +350,7 @@ LRESULT CMainFrame::OnSmartSoftImport(WPARAM wParam, LPARAM lParam)
         // The high word is the grade in %, the low word the speed in km/h, in every use.
         if (high > kMaxGradePercent || low > kMaxSpeedKmh)
             break;
-        app->m_nLoadType = 0;
+        app->SetPeerLoadType(0);
         stage.NextTreadmill(*doc, low, high, app->CalcTreadmillLoad(high, low, doc->m_pPhaseData->GetTreadmillWay()));
         break;
     }

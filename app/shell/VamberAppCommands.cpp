@@ -362,8 +362,12 @@ BOOL CVamberApp::CheckAmbientConditions(BOOL force)
         const int pressure = m_nPressure;
         const BYTE params[] = {BYTE(m_nTemperature & 0xFF), BYTE(m_nHumidity & 0xFF), BYTE((pressure >> 8) & 0xFF),
                                BYTE(pressure & 0xFF)};
-        unit.SendCommand(UNIT_CMD_AMBIENT, nullptr, params, int(sizeof params), TRUE);
+        const BOOL kept = unit.SendSetting(UNIT_CMD_AMBIENT, params, int(sizeof params));
         unit.Close();
+        // The conditions stay confirmed for the program's own computations; the unit, which would
+        // record a test by itself under others, is said to have missed them.
+        if (!kept)
+            MsgBox(IDS_AMBIENT_NOT_KEPT, MB_OK | MB_ICONEXCLAMATION);
     }
     return TRUE;
 }

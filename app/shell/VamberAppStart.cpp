@@ -2,6 +2,7 @@
 #include "application/VamberApp.h"
 
 #include "core/Registry.h"
+#include "ipc/Bus.h"
 #include "documents/CrashFile.h"
 #include "documents/DocBigTorviTest.h"
 #include "documents/DocCOTest.h"
@@ -93,6 +94,13 @@ BOOL CVamberApp::InitInstance()
 
     SetUILanguage(LanguageOfSetting(m_nUILanguage), 1);
 
+    // Any program of the user reaches our windows on the session bus: of them only the peers we
+    // started or adopted may give commands (start, stop, finish a test ...).
+    CBus::Instance().SetCommandSenders([](pid_t sender) {
+        const CVamberApp* app = VamberGetApp();
+        return app && app->m_knownPeers.Knows(sender);
+    });
+
     AddDocTemplates();
 
     m_bDatabaseInstalled = CDtbManager().IsInstalled() ? TRUE : FALSE;
@@ -175,6 +183,7 @@ int CVamberApp::ExitInstance()
     }
     CMainFrame::CloseQuenor();
     m_pKestrowWatch.reset();
+    CBus::Instance().SetCommandSenders(nullptr);
     const int code = CKelmApp::ExitInstance();
     return m_bExportFailed ? 1 : code;
 }

@@ -37,11 +37,15 @@ enum WelchCode : WPARAM {
     WELCH_GRADE = 4,      // treadmill grade in 0.1 %
     WELCH_REC_START = 5,  // 0
     WELCH_REC_STOP = 6,   // 0
-    WELCH_NAME_CHAR = 8,  // one byte 0..255 of the recording's text, the last one its terminating 0
+    WELCH_NAME_CHAR = 8,  // one byte 0..255 of the recording's text, the last one its terminating 0 (WELCH_TEXT_MAX)
     WELCH_MODE = 9,       // 1 ergometer (recording mode 1), 0 treadmill (recording mode 2)
     WELCH_NAME_END = 10,  // 0
     WELCH_RESET = 11,     // Vamber's own use; no bridge sends it
 };
+
+// The recording's text travels as at most this many bytes before its terminating zero; a receiver
+// keeps no more.
+constexpr int WELCH_TEXT_MAX = 255;
 
 // "Zolk_SmartSoft_Import" (Pelvar to Vamber): the SmartSoft data identifiers. Every 16-bit word is
 // unsigned. For one datum 777 Pelvar posts 777 first and 775 second.

@@ -4,6 +4,7 @@
 #include "resource.h"
 
 #include "BridgeMessages.h"
+#include "OwnCommands.h"
 #include "ResourceText.h"
 
 #include "ui/MessageLoop.h"
@@ -24,6 +25,7 @@ CPelvarApp::CPelvarApp() : CWinApp("Pelvar") {}
 
 BOOL CPelvarApp::InitInstance()
 {
+    TakeCommandsFromOwnProgramOnly();
     const CString title = LoadLimited(IDS_APP_TITLE);
     const CString windowClass = LoadLimited(IDC_PELVAR);
     RegisterWindowMessage(BridgeMessages::SmartSoftImport);

@@ -3,7 +3,7 @@
 #include "PermittedSender.h"
 #include "resource.h"
 
-#include "AbsolutePath.h"
+#include "core/Paths.h"
 #include "BridgeMessages.h"
 #include "ResourceText.h"
 #include "SmartFile.h"
@@ -79,7 +79,7 @@ void CSmartSoftRelay::OnPatient(const BYTE* data, size_t size)
 INT_PTR CSmartSoftRelay::StartProgram() const
 {
     const CString folder = m_settings.ProgramFolder();
-    if (!IsAbsoluteSystemPath(folder))
+    if (!Paths::IsAbsolute(folder))
         return kPathNotFound;
     return reinterpret_cast<INT_PTR>(
         ShellExecute(nullptr, "open", m_settings.ProgramName(), "-SmartSoft", folder, SW_SHOWMAXIMIZED));

@@ -1,9 +1,10 @@
 #include "EventBrokerClient.h"
 
-#include "AbsolutePath.h"
+#include "core/Paths.h"
 
 #include "core/Registry.h"
 #include "ipc/Bus.h"
+#include "ipc/PeerProgram.h"
 #include "ipc/Process.h"
 
 #include <vector>
@@ -39,38 +40,37 @@ CEventBrokerClient::~CEventBrokerClient()
     Disconnect();
 }
 
-HWND CEventBrokerClient::FindBroker()
+HWND CEventBrokerClient::FindBroker(CKnownPeer& broker)
 {
-    return FindWindow(ClassId, nullptr);
+    // The broker is a process of the program that the class registration names: another program
+    // that took the broker's window class is not it.
+    return PeerProgram::FindWindowOf(ClassId, PeerProgram::Canonical(ServerProgram()), broker);
 }
 
 BOOL CEventBrokerClient::StartServer()
 {
     const CString program = ServerProgram();
-    if (!IsAbsoluteSystemPath(program))
+    if (!Paths::IsAbsolute(program))
         return FALSE;
     // A local server is started as the system starts one for a client: with "-Embedding".
     auto server = CProcess::Start(program, {CString("-Embedding")}, CString(), SW_HIDE);
-    if (!server || server->WaitForInputIdle(kServerStartMs) != CProcess::Idle::Ready)
-        return FALSE;
-    return FindBroker() != nullptr;
+    return server && server->WaitForInputIdle(kServerStartMs) == CProcess::Idle::Ready;
 }
 
 BOOL CEventBrokerClient::Connect(HWND sink)
 {
     if (m_broker)
         return TRUE;
-    HWND broker = FindBroker();
+    HWND broker = FindBroker(m_brokerProcess);
     if (!broker && StartServer())
-        broker = FindBroker();
+        broker = FindBroker(m_brokerProcess);
     if (!broker)
         return FALSE;
     m_broker = broker;
     m_sink = sink;
-    GetWindowThreadProcessId(broker, &m_brokerProcess);
-    if (m_brokerProcess == 0 || !Advise(TRUE)) {
+    if (!Advise(TRUE)) {
         m_broker = nullptr;
-        m_brokerProcess = 0;
+        m_brokerProcess = CKnownPeer();
         return FALSE;
     }
     return TRUE;
@@ -82,7 +82,7 @@ void CEventBrokerClient::Disconnect()
         return;
     Advise(FALSE);
     m_broker = nullptr;
-    m_brokerProcess = 0;
+    m_brokerProcess = CKnownPeer();
 }
 
 BOOL CEventBrokerClient::Advise(BOOL on) const
@@ -95,7 +95,7 @@ BOOL CEventBrokerClient::Advise(BOOL on) const
 
 BOOL CEventBrokerClient::Dispatch(const COPYDATASTRUCT& data, pid_t sender, IEventBroker& events) const
 {
-    if (!m_broker || sender <= 0 || DWORD(sender) != m_brokerProcess)
+    if (!m_broker || !m_brokerProcess.IsSender(sender))
         return FALSE;
     const auto* bytes = static_cast<const BYTE*>(data.lpData);
     switch (data.dwData) {

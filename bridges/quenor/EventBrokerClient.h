@@ -1,12 +1,14 @@
 // The connection to the ECG system's event broker (the form's FBroker): attaches to the running
 // broker's window, or starts the program that the user's class registration names and attaches
 // to it, advises the client's window, and hands each event record that arrives to the client.
-// Records are taken only from the broker process it attached to.
+// The broker is a process of the registered program (a window of the broker's class that another
+// program made is not it), and records are taken only from the broker process it attached to.
 #pragma once
 
 #include "EventBrokerRecords.h"
 
 #include "ipc/Messages.h"
+#include "ipc/PeerProgram.h"
 
 #include <sys/types.h>
 
@@ -29,12 +31,14 @@ public:
     BOOL Dispatch(const COPYDATASTRUCT& data, pid_t sender, IEventBroker& events) const;
 
 private:
-    static HWND FindBroker();
-    // Starts the registered server program; TRUE once its window exists.
+    // The window of the broker's class whose process runs the registered program, with that
+    // process in 'broker'; null when none runs.
+    static HWND FindBroker(CKnownPeer& broker);
+    // Starts the registered server program; TRUE once it is ready.
     static BOOL StartServer();
     BOOL Advise(BOOL on) const;
 
     HWND m_broker = nullptr;
     HWND m_sink = nullptr;
-    DWORD m_brokerProcess = 0;
+    CKnownPeer m_brokerProcess;
 };

@@ -3,6 +3,8 @@
 #include "QuenorForm.h"
 #include "resource.h"
 
+#include "OwnCommands.h"
+
 #include "ui/MessageBox.h"
 #include "ui/MessageLoop.h"
 
@@ -10,6 +12,7 @@ CQuenorApp::CQuenorApp() : CWinApp("Quenor") {}
 
 BOOL CQuenorApp::InitInstance()
 {
+    TakeCommandsFromOwnProgramOnly();
     CQuenorForm* form = CQuenorForm::Create();
     if (!form) {
         m_noBroker = true;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "EventBrokerClient.h"
+#include "BridgeMessages.h"
 #include "EventBrokerRecords.h"
 
 #include "ui/Button.h"
@@ -16,7 +17,7 @@
 
 class CQuenorForm : public CWnd, public IEventBroker {
 public:
-    static constexpr int MaxTextBytes = 255;  // a text of the broker, in the ANSI code page
+    static constexpr int MaxTextBytes = WELCH_TEXT_MAX;  // a text of the broker, in the ANSI code page
     static constexpr int MaxLogLines = 1000;
 
     // The form, on the heap: it deletes itself when its window is destroyed. Null when the broker

@@ -2,7 +2,7 @@
 
 #include "resource.h"
 
-#include "AbsolutePath.h"
+#include "core/Paths.h"
 #include "ResourceText.h"
 
 #include "core/Clock.h"
@@ -41,7 +41,7 @@ bool CCardiaxLink::StartCardiax()
 {
     // The program is taken from the configured folder only, by its absolute path; a folder that
     // is empty or relative would start whatever lies in the current folder.
-    const bool started = IsAbsoluteSystemPath(m_folder) &&
+    const bool started = Paths::IsAbsolute(m_folder) &&
                          UINT_PTR(ShellExecute(m_owner.GetSafeHwnd(), "open", Program, Parameters, m_folder,
                                                SW_SHOWNORMAL)) > 32;
     if (!started) {

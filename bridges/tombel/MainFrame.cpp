@@ -21,6 +21,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -48,7 +49,8 @@ LPARAM Truncated(float value)
 
 CMainFrame::CMainFrame(CTombelSettings& settings, bool autoClose)
     : m_settings(settings), m_autoClose(autoClose),
-      m_message(RegisterWindowMessage(BridgeMessages::TombelImport)), m_link(*this, settings.m_tombelPath)
+      m_message(RegisterWindowMessage(BridgeMessages::TombelImport)), m_link(*this, settings.m_tombelPath),
+      m_claim(getppid())
 {
     m_slots.fill(CTombelSlot::Empty);
 }
@@ -162,17 +164,16 @@ LRESULT CMainFrame::OnBridgeMessage(WPARAM wParam, LPARAM lParam)
     const pid_t sender = CBus::SenderProcess();
     if (code == TOMBEL_MAIN_WND) {
         // Vamber names its own frame: a handle of another program is refused, so no program can
-        // divert Tombel's values to a window of its choosing.
+        // divert Tombel's values to a window of its choosing; and the claim is the starter's or
+        // the first claimant's (CMainProgramClaim).
         const HWND frame = HandleFromValue(UINT_PTR(lParam) & 0xFFFF);
         DWORD owner = 0;
-        if (sender > 0 && GetWindowThreadProcessId(frame, &owner) && pid_t(owner) == sender) {
+        if (sender > 0 && GetWindowThreadProcessId(frame, &owner) && pid_t(owner) == sender && m_claim.Claim(sender))
             m_vamber = frame;
-            m_vamberProcess = sender;
-        }
         return 0;
     }
-    // The other codes only from the program that gave the latest code 1.
-    if (m_vamberProcess == 0 || sender != m_vamberProcess)
+    // The other codes only from the program that holds the claim.
+    if (!m_claim.Holds(sender))
         return 0;
     switch (code) {
     case TOMBEL_STOP:

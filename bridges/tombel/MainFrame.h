@@ -5,6 +5,7 @@
 
 #include "CardiaxLink.h"
 #include "CardiaxReport.h"
+#include "MainProgramClaim.h"
 #include "TombelSettings.h"
 
 #include "ui/FrameWnd.h"
@@ -74,8 +75,8 @@ private:
     CCardiaxLink m_link;
     CCardiaxReport m_report;
 
-    HWND m_vamber = nullptr;
-    pid_t m_vamberProcess = 0; // the program that gave the latest code 1
+    HWND m_vamber = nullptr;   // the frame named by the holder of the claim
+    CMainProgramClaim m_claim; // who may name it: the program that started Tombel, else the first
     bool m_polling = false;
     std::array<WORD, SlotCount> m_slots;
     int m_rate = -1;

@@ -4,6 +4,7 @@
 #include "MainFrame.h"
 
 #include "BridgeMessages.h"
+#include "OwnCommands.h"
 
 #include "ui/MessageLoop.h"
 
@@ -18,6 +19,7 @@ void CTombelApp::SetArguments(int argc, const char* const* argv)
 
 BOOL CTombelApp::InitInstance()
 {
+    TakeCommandsFromOwnProgramOnly();
     if (!ActivatePreviousInstance(BridgeMessages::TombelClass))
         return FALSE;
     LoadSettings();

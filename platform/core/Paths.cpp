@@ -148,6 +148,12 @@ std::string ToHost(const CString& path)
     return p;
 }
 
+bool IsAbsolute(const CString& path)
+{
+    return (path.GetLength() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) ||
+           (!path.IsEmpty() && path[0] == '/');
+}
+
 CString FromHost(const std::string& hostPath)
 {
     for (char letter = 'C'; letter <= 'Z'; ++letter) {

@@ -18,6 +18,9 @@ std::string DriveRoot(char letter);
 // parsing does; a trailing separator is kept. Names on a drive are matched ignoring case against
 // the files that exist (an exact match first), as on the original file system.
 std::string ToHost(const CString& path);
+// 'path' is named from a root: a path of the system with its drive ("C:\Kelm") or a host path
+// ("/opt/..."), never relative to whatever folder a program happens to run in.
+bool IsAbsolute(const CString& path);
 // Path of the system (Windows-1250) of a host path; inside a drive's folder it gets the drive letter back.
 CString FromHost(const std::string& hostPath);
 

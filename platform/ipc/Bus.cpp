@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -97,6 +98,27 @@ struct Incoming {
 
 thread_local pid_t tlsSender = 0;
 
+// What another program may send or post to a window of this one: its own messages (registered or
+// private) and the few system messages that programs send each other. A system message whose
+// parameter is a pointer (a text, a notification, a device context, a font) would be taken for an
+// address in this program, and the end of the session is the program's own to tell its windows;
+// only WM_COPYDATA carries data across, copied by the bus.
+bool TakenFromOtherPrograms(UINT message)
+{
+    if (message >= WM_USER)
+        return true;
+    switch (message) {
+    case WM_NULL:
+    case WM_CLOSE:
+    case WM_COPYDATA:
+    case WM_COMMAND:
+    case WM_SYSCOMMAND:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void SetTimeout(int fd)
 {
     timeval tv{kWriteTimeoutMs / 1000, (kWriteTimeoutMs % 1000) * 1000};
@@ -137,6 +159,8 @@ struct CBus::State {
     std::mutex sinkMutex;
     IMessageSink* sink = nullptr;
     std::atomic<DWORD> sendBound{30000};
+    // Which other programs may give commands; null: every program (guarded by 'mutex').
+    std::shared_ptr<const std::function<bool(pid_t)>> commandSenders;
 
     void Open();
     void Run();
@@ -297,7 +321,9 @@ bool CBus::State::Handle(const std::shared_ptr<Connection>& conn, BusFrame& fram
     bool accepted = false;
     {
         std::lock_guard lock(mutex);
-        if (IsOwn(frame.target, &message.hwnd) && (sent || frame.message != WM_COPYDATA)) {
+        // A program's child windows are its own business: other programs reach its top-level ones.
+        if (IsOwn(frame.target, &message.hwnd) && !children.count(HandleValue(message.hwnd)) &&
+            TakenFromOtherPrograms(frame.message) && (sent || frame.message != WM_COPYDATA)) {
             message.message = frame.message;
             message.wParam = WPARAM(frame.wParam);
             message.lParam = LPARAM(frame.lParam);
@@ -427,10 +453,16 @@ void CBus::State::Deliver(Incoming& m)
     bool delivered = false;
     LRESULT result = 0;
     bool exists;
+    std::shared_ptr<const std::function<bool(pid_t)>> senders;
     {
         std::lock_guard lock(mutex);
         exists = IsOwn(HandleValue(m.hwnd), nullptr);
+        senders = commandSenders;
     }
+    // A command of another program that this one does not take from it is not delivered.
+    const bool command = m.message == WM_COMMAND || m.message == WM_SYSCOMMAND;
+    if (command && m.sender != getpid() && senders && !(*senders)(m.sender))
+        exists = false;
     if (exists && sink) {
         COPYDATASTRUCT data{m.dwData, DWORD(m.payload.size()), m.payload.empty() ? nullptr : m.payload.data()};
         LPARAM lParam = m.message == WM_COPYDATA ? reinterpret_cast<LPARAM>(&data) : m.lParam;
@@ -725,6 +757,13 @@ bool CBus::Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flag
         return false;
     }
     return s.Wait(pending, frame.id, deadline, onInterfaceThread && !(flags & SMTO_BLOCK), result);
+}
+
+void CBus::SetCommandSenders(std::function<bool(pid_t)> allows)
+{
+    auto senders = allows ? std::make_shared<const std::function<bool(pid_t)>>(std::move(allows)) : nullptr;
+    std::lock_guard lock(m_state->mutex);
+    m_state->commandSenders = std::move(senders);
 }
 
 void CBus::SetSendBound(DWORD ms)

@@ -3,6 +3,11 @@
 // connection's peer must run as the same user. Handles come from the shared window table, so a
 // message reaches a window of any program by its handle, or by the handle's low 16 bits.
 //
+// From another program a window takes only messages of values (WM_COPYDATA's data is copied; a
+// system message that would carry a pointer, or tell the end of the session, is dropped), and only
+// a top-level window takes them. A program may narrow who gives its windows commands
+// (SetCommandSenders).
+//
 // Received messages queue up until the program's interface thread calls DispatchPending, which
 // hands them to the message sink (see MessageSink.h). A SendMessage that waits on the interface
 // thread keeps delivering messages sent to it meanwhile, so two programs that send to each other
@@ -12,6 +17,7 @@
 #include "ipc/MessageSink.h"
 #include "ipc/WindowTable.h"
 
+#include <functional>
 #include <sys/types.h>
 #include <vector>
 
@@ -45,6 +51,11 @@ public:
     // thread from delivering messages sent to it meanwhile. False when the window does not
     // exist, its program ended, or the time ran out.
     bool Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, DWORD timeoutMs, LRESULT* result);
+
+    // Which other programs may give this program's windows commands (WM_COMMAND, WM_SYSCOMMAND):
+    // every program of the user until the program names them here. A refused command is not
+    // delivered, and its sender learns so. Null gives every program back.
+    void SetCommandSenders(std::function<bool(pid_t)> allows);
 
     // Bound of a plain SendMessage to a window of another program (30 s unless changed).
     void SetSendBound(DWORD ms);

@@ -262,6 +262,7 @@
 #define ID_DATABASE_SELECT_PATIENT      33017
 #define IDS_FIELD_TEST_PENDING          36018
 #define IDS_SMARTFILE_FAILED            37703
+#define IDS_AMBIENT_NOT_KEPT            37981
 // Entry, choice and configuration dialogs of a test: finish reason, pressure and Borg, heart rate,
 // metabolism analysis, comment, large value, curves and ECG values, spirometry, averaging, BMR.
 #define IDD_AVERAGE_RESULTS             130
@@ -805,6 +806,7 @@
 #define IDS_GETTING_DATA_FAILED         32913
 #define IDS_SAVE_CHANGE_IN_FILE         36016
 #define IDS_NO_TEST_IN_RECORD           36125
+#define IDS_RECORD_INCOMPLETE           37980
 #define IDS_IMPROVE_AMBIENT             36130
 #define IDS_IMPROVE_COEFFICIENTS        36131
 #define IDD_TAKING_TEST_FROM_DEVICE     194

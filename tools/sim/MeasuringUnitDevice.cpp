@@ -28,6 +28,8 @@ void CMeasuringUnitDevice::InjectFault(Fault fault)
         ++m_refusedDirectories;
     else if (fault == Fault::SilenceMidRecord)
         ++m_silentRecordReads;
+    else if (fault == Fault::EraseUnfinished)
+        ++m_unfinishedErases;
     else
         m_faults.push_back(fault);
 }
@@ -313,6 +315,10 @@ void CMeasuringUnitDevice::OnCommand(std::uint8_t command, const std::vector<std
         Reply(link, command);
         {
             std::lock_guard lock(m_lock);
+            if (m_unfinishedErases > 0) {
+                --m_unfinishedErases;
+                break;
+            }
             for (Record& record : m_records)
                 record = Record{};
         }
@@ -323,7 +329,14 @@ void CMeasuringUnitDevice::OnCommand(std::uint8_t command, const std::vector<std
         Body header{};
         {
             std::lock_guard lock(m_lock);
-            header[7] = params[0] < kRecords ? (m_records[params[0]].used ? m_records[params[0]].state : 0) : kNoRecord;
+            if (params[0] >= kRecords) {
+                header[UNIT_RECORD_STATE_FIELD - 1] = kNoRecord;
+            } else if (const Record& record = m_records[params[0]]; record.used) {
+                header[UNIT_RECORD_STATE_FIELD - 1] = record.state;
+                const size_t frames = std::min<size_t>(record.breaths.size() + 2, 0xFFFF);
+                header[UNIT_RECORD_FRAMES_FIELD - 1] = std::uint8_t(frames >> 8);
+                header[UNIT_RECORD_FRAMES_FIELD] = std::uint8_t(frames);
+            }
         }
         Send(link, command, header, m_options.replyDelayMs);
         break;

@@ -5,12 +5,14 @@
 // from its breath source; in a gas calibration (6) the gas zeroing (5) reads ambient air and the
 // model gases (7) the cylinder, each phase ended by 0xAA in field 8; in the big-ergometer set-up a
 // cable start and 6 stream the analyser's readings of whatever gas the harness connects; it keeps ten memory
-// records for the directory (16, 18), read-back (19) and erase (17) commands and the test
+// records for the directory (16, 18: a record's header tells its state and, in bytes 11 and 12, the
+// number of frames its read-back sends), read-back (19) and erase (17) commands and the test
 // conditions (48..54). A memory start (11, 12) records the breaths into the first free record with
 // the stored conditions; after 13 the unit goes on recording alone, sending nothing, until 14 or 2. After 36 (spirometry) it echoes the one-byte requests of the serial link
 // until the end request 0x39. Faults: a wrong kind or a short frame on the next replies, a humidity
 // one off in the next echo of the stored conditions, the next directory command (16) unanswered, the
-// next record read falling silent halfway (silence and noise come from the host's faults). A
+// next record read falling silent halfway, the next erase (17) answered but never ended, its records
+// kept (silence and noise come from the host's faults). A
 // calibration pump connected to the flow sensor breathes its strokes instead of the patient; the
 // first calibrations of a unit may read far off (offCalibrations), as a technician's day starts.
 #pragma once
@@ -30,7 +32,7 @@ public:
     // Bytes 1..12 of a short frame (fields 1..12 of a sample).
     using Body = std::array<std::uint8_t, 12>;
 
-    enum class Fault { WrongKind, ShortFrame, WrongEcho, RefuseDirectory, SilenceMidRecord };
+    enum class Fault { WrongKind, ShortFrame, WrongEcho, RefuseDirectory, SilenceMidRecord, EraseUnfinished };
 
     // The conditions a record keeps, as the conditions commands (48..53, 8) give them.
     struct RecordConditions {
@@ -154,6 +156,7 @@ private:
     std::deque<Fault> m_faults; // on the next frames
     int m_refusedDirectories = 0; // directory commands still to go unanswered
     int m_silentRecordReads = 0;  // record reads still to fall silent halfway
+    int m_unfinishedErases = 0;   // erases still to be answered and never ended
     int m_wrongEchoes = 0;      // echoes of the stored conditions still to be wrong
     std::array<Record, kRecords> m_records;
     std::vector<std::uint8_t> m_commands;

@@ -232,6 +232,7 @@ void CFullBreathMap::CopyOriginalToWorking()
 void CFullBreathMap::DeleteAll()
 {
     ResetRows();
+    m_nBreathCounter = 0;
     m_dwComplete = 0;
     m_pWorking->DeleteAll();
     m_pOriginal->DeleteAll();

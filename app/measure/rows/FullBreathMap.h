@@ -82,7 +82,8 @@ public:
     static int GetEndHour(const CSample& sample);
     void CopyWorkingToOriginal();
     void CopyOriginalToWorking();
-    // Resets the rows, clears the complete flag, empties both maps and the loads.
+    // Resets the rows and the breath counter, clears the complete flag, empties both maps and the
+    // loads.
     void DeleteAll();
 
     // ---- Row computation (FullBreathMapRows.cpp) --------------------------------------------------
@@ -201,7 +202,7 @@ private:
 
     // Totals.
     double m_dCumulativeVolume = 0.0;
-    LONG m_nBreathCounter = 0;  // AddSample calls since construction (not the breathing reserve's k)
+    LONG m_nBreathCounter = 0;  // AddSample calls since the map was made or emptied (not the breathing reserve's k)
     double m_dRefVentilation = 0.0; // breathing-reserve reference: a sum, then its mean
     LONG m_nRefRows = 0;
     bool m_bRefFormed = false;

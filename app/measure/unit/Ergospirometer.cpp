@@ -120,7 +120,8 @@ void CErgospirometer::Close()
     m_bSensorOpen = FALSE;
 }
 
-BOOL CErgospirometer::SendCommand(BYTE command, CSample* reply, const BYTE* params, int count, BOOL wantReply)
+BOOL CErgospirometer::SendCommand(BYTE command, CSample* reply, const BYTE* params, int count, BOOL wantReply,
+                                  BOOL keepHeartRate)
 {
     if (!m_pPort)
         return FALSE;
@@ -148,7 +149,7 @@ BOOL CErgospirometer::SendCommand(BYTE command, CSample* reply, const BYTE* para
         return TRUE;
     CSample scratch;
     CSample* target = reply ? reply : &scratch;
-    if (!ReadFrame(target, kReplyTimeout, FALSE, FALSE))
+    if (!ReadFrame(target, kReplyTimeout, FALSE, keepHeartRate))
         return FALSE;
     BYTE kind = target->GetFrameKind();
     return kind == command || kind == BYTE(command - 1);
@@ -163,6 +164,21 @@ BOOL CErgospirometer::SendCommandRetry(BYTE command, int attempts)
             return TRUE;
     }
     return FALSE;
+}
+
+BOOL CErgospirometer::SendSetting(BYTE command, const BYTE* params, int count)
+{
+    // The reply holds the kept bytes where a breath frame has its heart rate: it is read as sent.
+    CSample reply;
+    return SendCommand(command, &reply, params, count, TRUE, TRUE) && Echoes(reply, params, count);
+}
+
+bool CErgospirometer::Echoes(const CSample& frame, const BYTE* bytes, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (BYTE(LONGLONG(frame.GetField(1 + i))) != bytes[i])
+            return false;
+    return true;
 }
 
 BOOL CErgospirometer::CheckCommunication(BYTE command)

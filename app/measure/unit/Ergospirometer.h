@@ -63,11 +63,17 @@ public:
 
     // DTR pulse, the command byte, the parameter bytes 5 ms apart; with 'wantReply' a frame whose
     // kind is the command or the command minus one must follow within a second (it goes into
-    // 'reply' when given).
+    // 'reply' when given, with its own heart rate field when 'keepHeartRate').
     BOOL SendCommand(BYTE command, CSample* reply = nullptr, const BYTE* params = nullptr, int count = 0,
-                     BOOL wantReply = TRUE);
+                     BOOL wantReply = TRUE, BOOL keepHeartRate = FALSE);
     // SendCommand with a reply, at most 'attempts' times, 100 ms apart.
     BOOL SendCommandRetry(BYTE command, int attempts);
+    // A setting the unit keeps (the conditions 48..53, the gas coefficients 8): the command with its
+    // parameter bytes and a reply; TRUE when the unit answered and its reply echoes the bytes, which
+    // is what it keeps.
+    BOOL SendSetting(BYTE command, const BYTE* params, int count);
+    // Fields 1..count of 'frame' (each as its low byte) are 'bytes'.
+    static bool Echoes(const CSample& frame, const BYTE* bytes, int count);
     // The command with a reply and up to five retries; message 20253 after the sixth failure.
     // Only the commands that start a mode or a zeroing are accepted (3, 5, 6, 9, 10, 11, 12, 17,
     // 33, 34); others give FALSE without sending anything.

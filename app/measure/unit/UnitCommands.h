@@ -21,7 +21,7 @@ enum UnitCommand : BYTE {
     UNIT_CMD_REATTACH = 14,         // the PC takes the unit back
     UNIT_CMD_OPEN_DIRECTORY = 16,   // opens the test-memory directory
     UNIT_CMD_ERASE_FLASH = 17,      // erase the memory; the reply and the end of the erase are kind 17
-    UNIT_CMD_RECORD_HEADER = 18,    // 1 byte: record 0..9; byte 8 of the reply is 85 or 170 for a test
+    UNIT_CMD_RECORD_HEADER = 18,    // 1 byte: record 0..9; the reply is the record's header (below)
     UNIT_CMD_READ_RECORD = 19,      // 1 byte: record; two conditions frames, then the breaths (kind 19)
     UNIT_CMD_START_CABLE = 33,      // start a measurement by cable
     UNIT_CMD_START_CABLE_LONG = 34, // the same with 16-byte frames
@@ -61,7 +61,11 @@ constexpr int UnitCommandParamCount(BYTE command)
 // unit back to the program.
 constexpr BYTE UNIT_SPIROMETRY_END = 0x39;
 
-// Value of a record header's byte 8 when the record holds a test (either value).
+// A record's header: byte 8 is its state, 85 or 170 when it holds a test (either value); bytes 11
+// and 12 are the number of frames its read-back sends (its two conditions frames and its breaths),
+// high byte first, so that a read that stops early is known for what it is.
+constexpr int UNIT_RECORD_STATE_FIELD = 8;
+constexpr int UNIT_RECORD_FRAMES_FIELD = 11;
 constexpr BYTE UNIT_RECORD_USED = 85;
 constexpr BYTE UNIT_RECORD_USED_ALT = 170;
 // Field 8 of a gas-calibration frame that ends a reading phase.

@@ -48,7 +48,7 @@ void CDeviceConfigurationSheet::GetValues(CVamberApp& app) const
     app.m_nErgometerType = ergometerType;
     app.m_nErgometerTypeDriver = driverType;
     app.m_nErgometrCooperationMode = mode;
-    app.m_nLoadType = loadType;
+    app.SetUserLoadType(loadType);
 
     int c[CPpCommunication::ValueCount];
     m_communication.GetValues(c);

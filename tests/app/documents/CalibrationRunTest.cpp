@@ -196,9 +196,9 @@ struct FailingGasCase {
 
 class FailingGasTest : public CalibrationRunTest, public testing::WithParamInterface<FailingGasCase> {};
 
-// A CO2 analyser reading 1/0.75 too much gives 0.75, out of range; a wrong echo three times still
-// counts as sent (and here passes); an unanswered 7 ends the run. In every failing case nothing is
-// stored and the unit is not told.
+// A CO2 analyser reading 1/0.75 too much gives 0.75, out of range; a unit that echoes other model
+// gases three times, or never answers 7, ends the run. In every case nothing is stored and the unit
+// is not told.
 TEST_P(FailingGasTest, AFailingGasCalibrationStoresNothing)
 {
     const FailingGasCase c = GetParam();
@@ -213,22 +213,17 @@ TEST_P(FailingGasTest, AFailingGasCalibrationStoresNothing)
     driver.SetText(IDC_GAS_O2_MODEL, "15.00");
     driver.SetText(IDC_GAS_CO2_MODEL, "5.00");
     ASSERT_TRUE(RunToEnd(*dialog, doc));
-    const bool passes = c.co2Gain == 1.0 && c.answer;
-    EXPECT_EQ(bool(doc->IsValid()), passes) << c.name;
-    if (!c.answer) {
+    EXPECT_FALSE(doc->IsValid()) << c.name;
+    if (!c.answer || c.wrongEcho) {
         EXPECT_EQ(m_answers->LastText(), Text(IDS_CALIB_MODEL_GAS_ACK_WRONG));
         // Three tries of 7.
         const std::vector<std::uint8_t> commands = Unit(line).Commands();
         EXPECT_EQ(std::count(commands.begin(), commands.end(), UNIT_CMD_MODEL_GASES), 3);
         EXPECT_TRUE(UiPump::RunUntil([&, doc = doc] { return !IsOpen(doc); }));
+        Reload();
+        EXPECT_EQ(App().m_dGasO2Coef, 0.0);
         return;
     }
-    if (c.wrongEcho) {
-        const std::vector<std::uint8_t> commands = Unit(line).Commands();
-        EXPECT_EQ(std::count(commands.begin(), commands.end(), UNIT_CMD_MODEL_GASES), 3);
-    }
-    if (passes)
-        return;
     EXPECT_EQ(driver.Text(IDC_CALIB_STATUS), Text(IDS_CALIB_FAILED));
     EXPECT_FALSE(driver.IsEnabled(IDC_CALIB_SAVE));
     const size_t before = Unit(line).Commands().size();

@@ -240,6 +240,51 @@ TEST_F(FieldTestTest, AConnectTheUnitRefusesEndsTheFieldTest)
     EXPECT_EQ(std::count(commands.begin(), commands.end(), UNIT_CMD_READ_RECORD), 0);
 }
 
+// The take-back reads the record whole or not at all: a read that falls silent before the last
+// frame its header announced is refused, the rows already in the test stay and the field test stays
+// on the unit, to be connected again.
+TEST_F(FieldTestTest, ARecordReadOnlyInPartKeepsTheRowsAndTheFieldTestOnTheUnit)
+{
+    std::vector<UnitBreath> breaths;
+    CGeneratedBreaths source(ShortExerciseTest(), false);
+    for (UnitBreath breath; source.Next(breath);)
+        breaths.push_back(breath);
+    auto* doc = dynamic_cast<CDocOfflineTest*>(New(TEST_KIND_OFFLINE));
+    ASSERT_TRUE(doc);
+    const auto connect = [&](int record) {
+        App().m_nFieldTestFlashRecord = record;
+        App().m_nState |= VS_FIELD_TEST;
+        App().m_nState &= ~VS_FIELD_TAKE_BACK;
+        doc->OnCmdMsg(ID_FIELD_CONNECT, CN_COMMAND, nullptr);
+    };
+    // The rows the test holds: a first record of 60 breaths, taken back whole.
+    m_unit->StoreRecord(1, std::vector<UnitBreath>(breaths.begin(), breaths.begin() + 60), UNIT_RECORD_USED);
+    connect(1);
+    ASSERT_EQ(60, doc->m_pFullBreathMap->GetBreathCounter()) << m_answers->LastText().GetString();
+    const int rows = doc->m_pFullBreathMap->GetSize();
+    ASSERT_GT(rows, 0);
+
+    m_unit->StoreRecord(2, breaths, UNIT_RECORD_USED_ALT);
+    m_unit->InjectFault(CMeasuringUnitDevice::Fault::SilenceMidRecord);
+    const size_t boxes = m_answers->Boxes().size();
+    connect(2);
+    CString incomplete;
+    incomplete.Format(Text(IDS_RECORD_INCOMPLETE).GetString(), 2, int(breaths.size() / 2) + 2, int(breaths.size()) + 2);
+    const auto& shown = m_answers->Boxes();
+    EXPECT_NE(std::find_if(shown.begin() + long(boxes), shown.end(), [&](const auto& box) { return box.text == incomplete; }),
+              shown.end());
+    EXPECT_EQ(60, doc->m_pFullBreathMap->GetBreathCounter());
+    EXPECT_EQ(rows, doc->m_pFullBreathMap->GetSize()) << "the rows stay";
+    EXPECT_EQ(App().m_nState & (VS_FIELD_TEST | VS_FIELD_TAKE_BACK), VS_FIELD_TEST) << "still on the unit";
+
+    // Connected again, the whole record replaces the rows; the breaths count from the record alone.
+    connect(2);
+    EXPECT_EQ(int(breaths.size()), doc->m_pFullBreathMap->GetBreathCounter());
+    EXPECT_GT(doc->m_pFullBreathMap->GetSize(), rows);
+    EXPECT_EQ(App().m_nState & (VS_FIELD_TEST | VS_FIELD_TAKE_BACK), VS_FIELD_TAKE_BACK);
+    EXPECT_EQ(UNIT_CMD_STOP, Commands().back()) << "the unit leaves directory mode";
+}
+
 TEST(FieldTestRawDump, HexBytesFourteenALine)
 {
     EXPECT_EQ(CString("0A"), CDocOfflineTest::FormatHexByte(0x0A));

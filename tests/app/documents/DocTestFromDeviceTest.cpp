@@ -1,6 +1,6 @@
 // A test taken from the simulated measuring unit's memory: the record list, the take of a record
-// (its conditions frames into the dialog, its breaths into the rows), an empty record, a unit that
-// falls silent halfway, and what OK and Cancel leave in the test.
+// (its conditions frames into the dialog, its breaths into the rows), an empty record, a record
+// read only in part, and what OK and Cancel leave in the test.
 #include "TakeFromDeviceFixture.h"
 
 #include "measure/rows/FullBreathMap.h"
@@ -115,10 +115,36 @@ TEST_F(TakeFromDeviceTest, ARecordOfEitherHeaderIsTakenAndConfirmed)
     }
 }
 
-TEST_F(TakeFromDeviceTest, AUnitFallingSilentHalfwayGivesTheBreathsSentAndCancelDropsThem)
+// The header tells how many frames the record sends: a read that falls silent before the last is
+// refused with what arrived, nothing of it enters the test, and the record can be taken again.
+TEST_F(TakeFromDeviceTest, ARecordReadOnlyInPartIsRefusedAndCanBeTakenAgain)
 {
     StoreTest(2);
+    const int breaths = int(m_unit->RecordBreaths(2).size());
     m_unit->InjectFault(CMeasuringUnitDevice::Fault::SilenceMidRecord);
+    CDocTestFromDevice* doc = NewTest();
+    ASSERT_TRUE(doc);
+    int breathsAfterFirstTake = -1;
+    GetTest(*doc, {[&](CDialog&, DialogDriver& d) {
+                d.SetText(IDC_TAKE_RECORD, "2");
+                d.Click(IDC_TAKE);
+                breathsAfterFirstTake = doc->m_pFullBreathMap->GetBreathCount();
+                EXPECT_TRUE(d.IsEnabled(IDC_TAKE)) << "the record may be taken again";
+                d.Click(IDC_TAKE);
+                EXPECT_FALSE(d.IsEnabled(IDC_TAKE));
+                d.PressOk();
+            }});
+    CString incomplete;
+    incomplete.Format(Text(IDS_RECORD_INCOMPLETE).GetString(), 2, breaths / 2 + 2, breaths + 2);
+    EXPECT_EQ((std::vector<CString>{incomplete, Text(IDS_GETTING_DATA_FAILED), Text(IDS_GETTING_DATA_OK)}), Texts());
+    EXPECT_EQ(0, breathsAfterFirstTake) << "nothing of a record read in part";
+    EXPECT_TRUE(doc->HasDeviceTest());
+    EXPECT_EQ(breaths, doc->m_pFullBreathMap->GetBreathCounter()) << "every breath once, from the whole read";
+}
+
+TEST_F(TakeFromDeviceTest, CancelDropsTheBreathsTaken)
+{
+    StoreTest(2);
     CDocTestFromDevice* doc = NewTest();
     ASSERT_TRUE(doc);
     int taken = 0;
@@ -128,7 +154,7 @@ TEST_F(TakeFromDeviceTest, AUnitFallingSilentHalfwayGivesTheBreathsSentAndCancel
                 taken = doc->m_pFullBreathMap->GetBreathCounter();
                 d.PressCancel();
             }});
-    EXPECT_EQ(int(m_unit->RecordBreaths(2).size() / 2), taken);
+    EXPECT_EQ(int(m_unit->RecordBreaths(2).size()), taken);
     EXPECT_EQ(0, doc->m_pFullBreathMap->GetSize()) << "nothing of a record not confirmed";
     EXPECT_FALSE(doc->HasDeviceTest());
 }

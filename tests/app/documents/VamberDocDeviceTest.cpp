@@ -104,14 +104,46 @@ TEST_F(DeviceMemoryTest, NoFreeRecordAndASilentUnit)
     EXPECT_EQ(-2, doc->FindFreeRecord());
 }
 
-TEST_F(DeviceMemoryTest, ErasingAnEmptyMemory)
+// "Clear Ergospirometer Memory" on an empty memory still asks: only Yes sends the erase, and
+// "erased" is said only when the unit reports the erase done.
+TEST_F(DeviceMemoryTest, ErasingAnEmptyMemoryOnlyWhenConfirmedAndDone)
 {
     EXPECT_TRUE(doc->ClearDeviceMemory(FALSE));
     EXPECT_TRUE(m_answers->Boxes().empty()) << "nothing asked";
-    EXPECT_TRUE(doc->ClearDeviceMemory(TRUE));
-    ASSERT_EQ(2u, m_answers->Boxes().size());
-    EXPECT_EQ(Text(IDS_ZEROING_FLASH), m_answers->Boxes()[0].text);
-    EXPECT_EQ(Text(IDS_MEMORY_ERASED), m_answers->Boxes()[1].text);
+
+    auto previous = UiHooks::SetModalDialogHandler([](CDialog&) -> INT_PTR { return IDOK; });
+    struct Case {
+        const char* what;
+        int answer;
+        bool unitFinishes;
+        BOOL result;
+        std::vector<UINT> said;
+    };
+    const Case cases[] = {
+        {"declined", IDNO, true, FALSE, {IDS_ZEROING_FLASH}},
+        {"confirmed", IDYES, true, TRUE, {IDS_ZEROING_FLASH, IDS_MEMORY_ERASED}},
+        {"confirmed, the unit never reports the end", IDYES, false, FALSE, {IDS_ZEROING_FLASH, IDS_DEVICE_COMM_FAILED}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t boxes = m_answers->Boxes().size();
+        const std::vector<std::uint8_t> before = m_device->Commands();
+        if (!c.unitFinishes)
+            m_device->InjectFault(CMeasuringUnitDevice::Fault::EraseUnfinished);
+        m_answers->Answer(c.answer);
+        EXPECT_EQ(c.result, doc->ClearDeviceMemory(TRUE));
+        std::vector<CString> said;
+        for (size_t i = boxes; i < m_answers->Boxes().size(); ++i)
+            said.push_back(m_answers->Boxes()[i].text);
+        std::vector<CString> expected;
+        for (UINT id : c.said)
+            expected.push_back(Text(id));
+        EXPECT_EQ(expected, said);
+        const std::vector<std::uint8_t> after = m_device->Commands();
+        const auto erases = std::count(after.begin() + long(before.size()), after.end(), UNIT_CMD_ERASE_FLASH);
+        EXPECT_EQ(c.answer == IDYES, erases > 0) << "the erase is sent only when confirmed";
+    }
+    UiHooks::SetModalDialogHandler(previous);
 }
 
 TEST_F(DeviceMemoryTest, ErasingTestsAsksTwiceAndErases)

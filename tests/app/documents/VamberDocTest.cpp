@@ -1,4 +1,6 @@
 #include "DocFixture.h"
+
+#include "documents/DocMailbox.h"
 #include "TestFileBytes.h"
 
 #include "documents/CrashFile.h"
@@ -428,6 +430,21 @@ TEST_F(VamberDocTest, ANewRowReachesItsOwnDocumentNotTheActiveOne)
     first->OnCloseDocument();
     UiPump::Pump();
     EXPECT_EQ(AfxGetDocManager()->GetOpenDocumentCount(), 1);
+}
+
+// Any program of the user can post a close request to a document's mailbox: it stays, so that the
+// rows and the end of a running test still reach their document.
+TEST_F(VamberDocTest, ACloseRequestLeavesTheDocumentsMailbox)
+{
+    CVamberDoc* doc = New(TEST_KIND_ONLINE);
+    ASSERT_TRUE(doc);
+    CDocMailbox mailbox(doc);
+    ASSERT_TRUE(mailbox.Create());
+    const HWND hwnd = mailbox.GetSafeHwnd();
+    ASSERT_TRUE(::PostMessage(hwnd, WM_CLOSE, 0, 0));
+    UiPump::Pump();
+    EXPECT_TRUE(IsWindow(hwnd));
+    EXPECT_TRUE(mailbox.Post(ID_DOC_NEW_ROW));
 }
 
 // ------------------------------------------------------------------------------------- printing

@@ -333,6 +333,36 @@ TEST_F(AmbientCommandTest, TheMenuAlwaysAsksAndTheUnitGetsTheConditionsAsCommand
     const std::string expected = {char(48), char(0xFB), char(0x3C), char(0x03), char(0xF5)};
     EXPECT_NE(sent.find(expected), std::string::npos) << "command 48: temperature, humidity, pressure high, low";
     EXPECT_EQ(App().m_nTemperature, -5);
+    EXPECT_TRUE(m_boxes.Boxes().empty()) << "the unit echoed what it keeps";
+}
+
+// A unit that does not answer 48, or answers for another command, has not taken the conditions:
+// the user is told; the conditions stay confirmed for the program itself.
+TEST_F(AmbientCommandTest, AUnitThatDoesNotKeepTheConditionsIsSaidSo)
+{
+    App().m_nCom = int(kSimPort);
+    App().m_nTimeout = 200;
+    App().m_nAmbientCom = int(kSimPort) + 1;
+    SimLine line(std::make_unique<CMeasuringUnitDevice>(std::make_shared<CRecordedBreaths>(CRecordedBreaths::Sample()),
+                                                        CMeasuringUnitDevice::Options{}));
+    auto& unit = static_cast<CMeasuringUnitDevice&>(line.Sim().Device());
+    const std::function<void()> faults[] = {
+        [&] { line.Sim().InjectFault(SimFault::Silence()); },
+        [&] { unit.InjectFault(CMeasuringUnitDevice::Fault::WrongKind); },
+    };
+    for (const auto& fault : faults) {
+        const size_t boxes = m_boxes.Boxes().size();
+        fault();
+        ModalScript script;
+        script.Then(Answer(true, 18, 40, 995));
+        EXPECT_TRUE(App().CheckAmbientConditions(TRUE));
+        EXPECT_TRUE(script.Done());
+        ASSERT_EQ(m_boxes.Boxes().size(), boxes + 1);
+        CString notKept;
+        notKept.LoadString(IDS_AMBIENT_NOT_KEPT);
+        EXPECT_EQ(m_boxes.LastText(), notKept);
+        EXPECT_EQ(App().m_nTemperature, 18);
+    }
 }
 
 TEST_F(AmbientCommandTest, AUnitThatDoesNotOpenIsIgnored)

@@ -41,10 +41,10 @@ struct ExpectedPhase {
 // for the peer's readiness itself ends when the peer reports it).
 class PeerWaitStepper {
 public:
-    PeerWaitStepper(VirtualClock& clock, const char* windowClass)
-        : m_thread([this, &clock, windowClass] {
+    PeerWaitStepper(VirtualClock& clock, const char* windowClass, const char* title = nullptr)
+        : m_thread([this, &clock, windowClass, title] {
               while (!m_stop)
-                  if (clock.TimedWaits() > 0 && FindWindow(windowClass, nullptr))
+                  if (clock.TimedWaits() > 0 && FindWindow(windowClass, title))
                       clock.Advance(10);
                   else
                       std::this_thread::yield();
@@ -106,6 +106,14 @@ protected:
     {
         static const UINT relay = RegisterWindowMessage("Fake_Bridge_Relay");
         SendMessage(peer, relay, code, value);
+        UiPump::Pump();
+    }
+    // The peer posts WM_COMMAND 'id' to the frame; back when the post waits in the frame's queue,
+    // which is then handled.
+    void Command(HWND peer, UINT id)
+    {
+        static const UINT command = RegisterWindowMessage("Fake_Bridge_Command");
+        SendMessage(peer, command, id, LPARAM(HandleValue(Frame()->GetSafeHwnd())));
         UiPump::Pump();
     }
     void AimAtFrame(HWND peer)
@@ -259,12 +267,18 @@ TEST_F(BridgeHandlersTest, QuenorTextNamesTheProgrammeAndHeartRatesAreBounded)
     HWND quenor = RunPeer("Quenor.exe", BridgeMessages::QuenorClass);
     ASSERT_NE(quenor, nullptr);
     AimAtFrame(quenor);
-    for (char c : std::string("Bruce"))
-        Relay(quenor, WELCH_NAME_CHAR, BYTE(c));
-    Relay(quenor, WELCH_NAME_CHAR, 0);
-    Relay(quenor, WELCH_NAME_END, 0);
-    EXPECT_EQ(m_doc->m_pPhaseData->GetProgramName(), CString("Bruce"));
+    const auto name = [&](const std::string& text) {
+        Relay(quenor, WELCH_RESET, 0);
+        for (char c : text)
+            Relay(quenor, WELCH_NAME_CHAR, BYTE(c));
+        Relay(quenor, WELCH_NAME_CHAR, 0);
+        Relay(quenor, WELCH_NAME_END, 0);
+        return m_doc->m_pPhaseData->GetProgramName();
+    };
+    EXPECT_EQ(name("Bruce"), CString("Bruce"));
     EXPECT_EQ(Frame()->GetStatusBar().GetPaneText(0), CString("Bruce"));
+    // A text sent on and on is kept to the length a bridge sends.
+    EXPECT_EQ(name(std::string(WELCH_TEXT_MAX + 40, 'x')), CString(std::string(WELCH_TEXT_MAX, 'x').c_str()));
 
     const struct {
         LPARAM value;
@@ -276,25 +290,99 @@ TEST_F(BridgeHandlersTest, QuenorTextNamesTheProgrammeAndHeartRatesAreBounded)
     }
 }
 
+// Quenor is the program Quenor.exe of the maker's folder: another program is not heard, even when
+// it took Quenor's window class after Quenor (and so is the window FindWindow gives).
 TEST_F(BridgeHandlersTest, OnlyThePeersProcessIsHeard)
 {
     VirtualClock clock(kClockStart);
     HWND quenor = RunPeer("Quenor.exe", BridgeMessages::QuenorClass);
     HWND foreign = RunPeer("Foreign.exe", "ForeignClass", {"--class", "ForeignClass", "--message",
                                                            BridgeMessages::WelchImport});
+    HWND impostor = RunPeer("Impostor.exe", BridgeMessages::QuenorClass, {"--class", BridgeMessages::QuenorClass});
     ASSERT_NE(quenor, nullptr);
     ASSERT_NE(foreign, nullptr);
-    AimAtFrame(foreign);
+    ASSERT_NE(impostor, quenor);
     App().m_nLoadType = 1;
-    Relay(foreign, WELCH_REC_START, 0);
-    clock.Advance(5000);
-    Relay(foreign, WELCH_HR, 99);
-    Relay(foreign, WELCH_LOAD, 75);
-    Relay(foreign, WELCH_REC_STOP, 0);
+    for (HWND stranger : {foreign, impostor}) {
+        AimAtFrame(stranger);
+        Relay(stranger, WELCH_REC_START, 0);
+        clock.Advance(5000);
+        Relay(stranger, WELCH_HR, 99);
+        Relay(stranger, WELCH_LOAD, 75);
+        Relay(stranger, WELCH_REC_STOP, 0);
+    }
     // Our own process is no peer either.
     Frame()->SendMessage(CMainFrame::s_nWelchMsg, WELCH_HR, 98);
     EXPECT_TRUE(m_doc->m_pPhaseData->GetRealPhases().empty());
     EXPECT_EQ(HeartRate(), 0.0);
+    AimAtFrame(quenor);
+    Relay(quenor, WELCH_HR, 97);
+    EXPECT_EQ(HeartRate(), 97.0);
+}
+
+// Of other programs only a peer we started or adopted gives the frame commands: a stranger's end
+// of an acquisition (which would unlock the frame in the middle of a test) changes nothing; the
+// Tombel the frame started is obeyed.
+TEST_F(BridgeHandlersTest, CommandsOfOtherProgramsComeOnlyFromAStartedBridge)
+{
+    VirtualClock clock(kClockStart);
+    PeerWaitStepper stepper(clock, BridgeMessages::TombelClass);
+    HWND stranger = RunPeer("Foreign.exe", "ForeignClass", {"--class", "ForeignClass"});
+    ASSERT_NE(stranger, nullptr);
+    InstallPeer("Tombel.exe");
+    ASSERT_TRUE(Frame()->StartTombelLink());
+    HWND tombel = FindWindow(BridgeMessages::TombelClass, nullptr);
+    ASSERT_NE(tombel, nullptr);
+
+    Frame()->LockFrame();
+    Command(stranger, ID_MAIN_ACQUISITION_STOPPED);
+    EXPECT_TRUE(Frame()->IsLocked()) << "a stranger's command";
+    Command(tombel, ID_MAIN_ACQUISITION_STOPPED);
+    EXPECT_FALSE(Frame()->IsLocked()) << "the started bridge's command";
+    PostMessage(tombel, WM_CLOSE, 0, 0);
+}
+
+// A program that took Tombel's window class first is not taken for Tombel: the frame starts
+// Tombel.exe of the maker's folder, names itself to it alone and hears it alone.
+TEST_F(BridgeHandlersTest, AWindowClassTakenByAnotherProgramMakesItNoPeer)
+{
+    VirtualClock clock(kClockStart);
+    HWND impostor = RunPeer("Impostor.exe", BridgeMessages::TombelClass,
+                            {"--class", BridgeMessages::TombelClass, "--message", BridgeMessages::TombelImport});
+    ASSERT_NE(impostor, nullptr);
+    PeerWaitStepper stepper(clock, BridgeMessages::TombelClass, "Tombel.exe");
+    InstallPeer("Tombel.exe");
+    ASSERT_TRUE(Frame()->StartTombelLink());
+    HWND tombel = FindWindow(BridgeMessages::TombelClass, nullptr);
+    ASSERT_NE(tombel, impostor) << "the started Tombel's window is the newest";
+    AimAtFrame(impostor);
+    Relay(impostor, TOMBEL_HR, 90);
+    EXPECT_EQ(HeartRate(), 0.0);
+    Relay(tombel, TOMBEL_HR, 80);
+    EXPECT_EQ(HeartRate(), 80.0);
+    EXPECT_EQ(Log("Impostor.exe"), "") << "the frame named itself to Tombel alone";
+    const long frame = long(BridgeMessages::HandleLow16(Frame()->GetSafeHwnd()));
+    EXPECT_EQ(Log("Tombel.exe"), "1 " + std::to_string(frame) + "\n");
+    PostMessage(tombel, WM_CLOSE, 0, 0);
+}
+
+// A bridge's recording chooses the load type for its test; the user's own choice stays the stored
+// one, and the next test (which loads the settings) has it again.
+TEST_F(BridgeHandlersTest, ABridgesLoadTypeHoldsForItsTestOnly)
+{
+    VirtualClock clock(kClockStart);
+    HWND quenor = RunPeer("Quenor.exe", BridgeMessages::QuenorClass);
+    ASSERT_NE(quenor, nullptr);
+    AimAtFrame(quenor);
+    App().SetUserLoadType(0);
+    App().SerialSettings(FALSE);
+    Relay(quenor, WELCH_MODE, 1);
+    EXPECT_EQ(App().m_nLoadType, 1);
+    App().SerialSettings(FALSE); // a store during the test (a calibration's, the ECG selection's)
+    EXPECT_EQ(App().GetProfileInt(VamberSection::Settings, "LoadType", -1), 0u);
+    EXPECT_EQ(App().m_nLoadType, 1) << "the test goes on with the bridge's choice";
+    App().SerialSettings(TRUE);
+    EXPECT_EQ(App().m_nLoadType, 0);
 }
 
 TEST_F(BridgeHandlersTest, TombelLinkSendsItsSequenceAndTakesBoundedValues)

@@ -6,7 +6,10 @@
 // folder for Vamber to start.
 #pragma once
 
+#include "../../bridges/support/BrokerRegistration.h"
 #include "EventBrokerRecords.h"
+
+#include "core/Paths.h"
 
 #include "ipc/Bus.h"
 #include "ipc/Process.h"
@@ -41,9 +44,11 @@ public:
             m_process->Terminate(0);
     }
 
-    // The ECG program started: false when its broker did not come up.
+    // The ECG program installed (its broker's class registration names it) and started: false when
+    // its broker did not come up.
     bool Start()
     {
+        RegisterEventBroker(Paths::FromHost(m_broker));
         m_process = CProcess::Start(m_broker.c_str(), {}, "", SW_HIDE);
         return m_process && m_process->WaitForInputIdle(20000) == CProcess::Idle::Ready && Window() != nullptr;
     }

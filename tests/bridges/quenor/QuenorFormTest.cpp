@@ -2,6 +2,7 @@
 // the stand-in broker: its log of the load, phase and blood-pressure events, its buttons and its
 // picture.
 #include "BridgeProcess.h"
+#include "BrokerRegistration.h"
 #include "MessageRecorder.h"
 
 #include "QuenorForm.h"
@@ -35,6 +36,7 @@ protected:
         EnsureQtApplication();
         fs::create_directories(Folder());
         fs::copy_file(FAKE_EBROKER, Broker(), fs::copy_options::overwrite_existing);
+        RegisterEventBroker(Paths::FromHost(Broker()));
         std::ofstream(Broker() + ".script").flush(); // no events of its own
         m_broker = std::make_unique<CBridgeProcess>(Broker());
         ASSERT_TRUE(UiPump::RunUntil([] { return FindWindow(ClassId, nullptr) != nullptr; }));
@@ -50,6 +52,7 @@ protected:
             m_broker->WaitForExit(); // it ends once the advice is withdrawn
         CMessageLoop::Instance().ResetQuit();
         fs::remove_all(Folder());
+        RegDeleteTree(HKEY_CURRENT_USER, EventBroker::ServerKey);
     }
 
     static std::string Folder() { return Paths::DriveRoot('C') + "/Ecg"; }

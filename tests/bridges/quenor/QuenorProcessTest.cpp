@@ -1,6 +1,7 @@
 // Quenor as a real process, attached to the stand-in event broker, with a window of the test
 // recording the "Zolk_Welch_Import" messages it posts.
 #include "BridgeProcess.h"
+#include "BrokerRegistration.h"
 #include "MessageRecorder.h"
 
 #include "BridgeMessages.h"
@@ -50,7 +51,7 @@ protected:
     {
         fs::create_directories(Folder());
         fs::copy_file(FAKE_EBROKER, Broker(), fs::copy_options::overwrite_existing);
-        RegDeleteTree(HKEY_CURRENT_USER, EventBroker::ServerKey);
+        RegisterEventBroker(Paths::FromHost(Broker()));
     }
     void TearDown() override
     {
@@ -75,16 +76,6 @@ protected:
         for (std::string line; std::getline(in, line);)
             lines.push_back(line);
         return lines;
-    }
-    static void RegisterBroker(const CString& program)
-    {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, EventBroker::ServerKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                 nullptr),
-                  ERROR_SUCCESS);
-        RegSetValueEx(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(program.GetString()),
-                      DWORD(program.GetLength() + 1));
-        RegCloseKey(key);
     }
 
     void StartBroker()
@@ -200,7 +191,7 @@ TEST_F(QuenorProcessTest, CloseRequestEndsItAfterWithdrawingTheAdvice)
 TEST_F(QuenorProcessTest, StartsTheRegisteredBrokerWhenNoneRuns)
 {
     Script({"hr 72 0", "stop"});
-    RegisterBroker(Paths::FromHost(Broker()));
+    RegisterEventBroker(Paths::FromHost(Broker()));
     StartQuenor();
     EXPECT_EQ(m_quenor->WaitForExit(), 0) << m_quenor->Errors();
     m_recorder.WaitFor({6, 0});
@@ -211,13 +202,33 @@ TEST_F(QuenorProcessTest, StartsTheRegisteredBrokerWhenNoneRuns)
     EXPECT_EQ(log.front(), "start -Embedding");
 }
 
+// A window of the broker's class that another program made is not the broker: Quenor starts the
+// program that the class registration names and attaches to it; the other program's events never
+// reach Vamber.
+TEST_F(QuenorProcessTest, ABrokerWindowOfAnotherProgramIsNotTheBroker)
+{
+    TempDir temp;
+    const std::string impostor = temp.file("Impostor");
+    fs::copy_file(FAKE_EBROKER, impostor);
+    Script({"start 1 Forged", "hr 99 0", "stop"}, impostor + ".script");
+    CBridgeProcess impostorProcess(impostor);
+    ASSERT_TRUE(UiPump::RunUntil([] { return BrokerWindow() != nullptr; }));
+    Script({"hr 72 0", "stop"});
+    StartQuenor();
+    EXPECT_EQ(m_quenor->WaitForExit(), 0) << m_quenor->Errors();
+    m_recorder.WaitFor({6, 0});
+    UiPump::Pump();
+    EXPECT_EQ(m_recorder.Messages(), (std::vector<Posted>{{1, 72}, {6, 0}}));
+    EXPECT_EQ(ReadHostFile(impostor + ".log"), "start\n") << "never advised";
+}
+
 TEST_F(QuenorProcessTest, WithoutABrokerItSaysSoAndEndsWithOne)
 {
     for (const CString& registered : {CString(), CString("Ecg\\EventBroker")}) {
         SCOPED_TRACE(registered.GetString());
         RegDeleteTree(HKEY_CURRENT_USER, EventBroker::ServerKey);
         if (!registered.IsEmpty())
-            RegisterBroker(registered); // relative: not started
+            RegisterEventBroker(registered); // relative: not started
         CBridgeProcess quenor(QUENOR);
         EXPECT_EQ(quenor.WaitForExit(), 1);
         EXPECT_NE(quenor.Errors().find("The ECG system's event broker is not running and cannot be started."),

@@ -7,11 +7,13 @@
 #include "CardiaxLink.h"
 
 #include "core/Registry.h"
+#include "support/TempDir.h"
 #include "support/UiPump.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -91,6 +93,45 @@ TEST_F(TombelProcessTest, PollsCardiaxReportsToVamberAndEndsOnItsEndOfTest)
     EXPECT_EQ(RegQueryValueEx(key, "WindowPosition", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
     EXPECT_EQ(type, REG_SZ);
     RegCloseKey(key);
+}
+
+// Tombel reports to the program that started it, or else to the first that claimed it (code 1):
+// the claim of another program is refused while that one runs, so that no program can take the
+// patient's ECG values by claiming to be Vamber.
+TEST_F(TombelProcessTest, OnlyItsStarterOrItsFirstClaimantGetsTheValues)
+{
+    StoreSettings(1, 0);
+    InstallCardiax({"hr 70"});
+    TempDir dir;
+    const std::string strangerProgram = dir.file("Stranger");
+    std::filesystem::copy_file(FAKE_BRIDGE_PEER, strangerProgram);
+    CBridgeProcess strangerProcess(strangerProgram, {"--class", "StrangerFrame", "--message", BridgeMessages::TombelImport});
+    HWND stranger = nullptr;
+    ASSERT_TRUE(UiPump::RunUntil([&] { return (stranger = FindWindow("StrangerFrame", nullptr)) != nullptr; }))
+        << strangerProcess.Errors();
+    const HWND tombel = StartTombel({});
+    ASSERT_NE(tombel, nullptr);
+    // The stranger claims Tombel, as Vamber does: code 1 with its own window, then code 5.
+    const UINT target = RegisterWindowMessage("Fake_Bridge_Target");
+    const UINT relay = RegisterWindowMessage("Fake_Bridge_Relay");
+    const auto claim = [&] {
+        SendMessage(stranger, target, 0, LPARAM(HandleValue(tombel)));
+        SendMessage(stranger, relay, TOMBEL_MAIN_WND, BridgeMessages::HandleLow16(stranger));
+        SendMessage(stranger, relay, TOMBEL_START, BridgeMessages::HandleLow16(stranger));
+    };
+    const auto strangerHeard = [&] { return ("\n" + ReadHostFile(strangerProgram + ".log")).find("\n4 0\n") != std::string::npos; };
+
+    // Nobody held the claim: the first claimant has it.
+    claim();
+    EXPECT_TRUE(UiPump::RunUntil(strangerHeard)) << "the first claimant gets the values";
+    // The program that started Tombel (this test) claims: it takes over.
+    CFakeVamber vamber;
+    vamber.StartTest(tombel, {});
+    ASSERT_TRUE(vamber.WaitFor({TOMBEL_ALIVE, 0})) << m_tombel->Errors();
+    // The stranger claims again: refused, the values stay with the starter.
+    claim();
+    vamber.Clear();
+    EXPECT_TRUE(vamber.WaitForCount(3)) << "the values went elsewhere";
 }
 
 TEST_F(TombelProcessTest, ASecondTombelHandsOverToTheFirstAndEnds)

@@ -234,6 +234,50 @@ TEST_F(BusTest, AWaitingSendKeepsAnsweringMessagesSentToIt)
     EXPECT_EQ(pid_t(received.back().sender), pid_t(peer.pid()));
 }
 
+// Another program reaches this one's top-level windows with messages of values only (a system
+// message whose parameter would be a pointer here is dropped), and gives commands only when this
+// program takes them from it; this program's own commands always come through.
+TEST_F(BusTest, WhatAnotherProgramMayDeliver)
+{
+    PeerProcess peer("PeerSender");
+    HWND child = CBus::Instance().CreateWindowHandle("", "", 0);
+    ASSERT_NE(child, nullptr);
+    const pid_t other = pid_t(peer.pid());
+    struct Case {
+        const char* what;
+        UINT message;
+        HWND to;
+        std::function<bool(pid_t)> commandSenders;
+        bool delivered;
+    };
+    const Case cases[] = {
+        {"a message of values", WM_USER + 20, self, nullptr, true},
+        {"a text, a pointer here", WM_SETTEXT, self, nullptr, false},
+        {"a notification, a pointer here", WM_NOTIFY, self, nullptr, false},
+        {"the end of the session, ours to tell", WM_ENDSESSION, self, nullptr, false},
+        {"to a child window", WM_USER + 20, child, nullptr, false},
+        {"a command, commands from everyone", WM_COMMAND, self, nullptr, true},
+        {"a command, refused", WM_COMMAND, self, [](pid_t) { return false; }, false},
+        {"a system command, refused", WM_SYSCOMMAND, self, [](pid_t) { return false; }, false},
+        {"a command, taken from this peer", WM_COMMAND, self, [other](pid_t sender) { return sender == other; }, true},
+        {"a message of values, commands refused", WM_USER + 20, self, [](pid_t) { return false; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CBus::Instance().SetCommandSenders(c.commandSenders);
+        received.clear();
+        EXPECT_EQ(SendTimeout(peer.hwnd(), kSendTo, c.message, LPARAM(HandleValue(c.to)), 20000), c.delivered ? 1 : 0);
+        EXPECT_EQ(CountOf(c.message), c.delivered ? 1u : 0u);
+    }
+    // Our own program's commands are ours.
+    CBus::Instance().SetCommandSenders([](pid_t) { return false; });
+    received.clear();
+    ASSERT_TRUE(PostMessage(self, WM_COMMAND, 1, 0));
+    EXPECT_TRUE(loop.RunUntil([&] { return CountOf(WM_COMMAND) == 1; }, 20s));
+    CBus::Instance().SetCommandSenders(nullptr);
+    CBus::Instance().DestroyWindowHandle(child);
+}
+
 TEST_F(BusTest, MessagesWithinOneProgramComeThroughTheLoop)
 {
     HWND child = CBus::Instance().CreateWindowHandle("", "", 0);

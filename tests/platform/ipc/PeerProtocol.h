@@ -21,6 +21,7 @@ constexpr UINT kHanging = WM_USER + 9;
 constexpr UINT kReverseClipboard = WM_USER + 3; // sent: reverses the clipboard's block of format wParam
 constexpr UINT kSendBack = WM_USER + 7;         // sent: sends kAnswerMe(wParam) to window lParam, returns its result + 1
 constexpr UINT kAnswerMe = WM_USER + 8;
+constexpr UINT kSendTo = WM_USER + 10;          // sent: sends message wParam (7, 9) to window lParam, returns 1 when it was delivered
 
 // WM_COPYDATA's dwData: what the peer does with the bytes.
 constexpr ULONG_PTR kHashData = 0;     // returns Hash(bytes) ^ (wParam << 32)

@@ -11,6 +11,8 @@
 //     lParam value) is posted as the bridge message, to the address from code 1 or the one set by
 //     "Fake_Bridge_Target" (lParam a handle), else to every top-level window; and then a WM_NULL is
 //     sent to the address, so that the relayed post is queued there when the request returns;
+//   - gives commands as the test asks: "Fake_Bridge_Command" (wParam a command id, lParam a
+//     window) posts WM_COMMAND with that id to the window, then sends it a WM_NULL as above;
 //   - ends on WM_CLOSE.
 #include "../common/PeerLoop.h"
 
@@ -42,6 +44,7 @@ int main(int argc, char** argv)
     const UINT bridge = RegisterWindowMessage(message.c_str());
     const UINT relay = RegisterWindowMessage("Fake_Bridge_Relay");
     const UINT target = RegisterWindowMessage("Fake_Bridge_Target");
+    const UINT command = RegisterWindowMessage("Fake_Bridge_Command");
     HWND address = HWND_BROADCAST;
     std::ofstream log(program + ".log", std::ios::app);
     PeerLoop* running = nullptr;
@@ -56,6 +59,10 @@ int main(int argc, char** argv)
             PostMessage(address, bridge, wParam, lParam);
             if (address != HWND_BROADCAST)
                 SendMessageTimeout(address, WM_NULL, 0, 0, SMTO_BLOCK, 5000, nullptr);
+        } else if (msg == command) {
+            const HWND window = HandleFromValue(DWORD(lParam));
+            PostMessage(window, WM_COMMAND, wParam, 0);
+            SendMessageTimeout(window, WM_NULL, 0, 0, SMTO_BLOCK, 5000, nullptr);
         } else if (msg == WM_CLOSE) {
             running->Quit();
         }

@@ -72,6 +72,8 @@ int RunWindow(const char* className, const char* title)
             bus.Send(HandleFromValue(lParam), kAnswerMe, wParam, 0, SMTO_NORMAL, 10000, &r);
             return r + 1;
         }
+        case kSendTo:
+            return bus.Send(HandleFromValue(lParam), UINT(wParam), 7, 9, SMTO_NORMAL, 10000, nullptr) ? 1 : 0;
         case WM_COPYDATA: {
             auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
             std::string bytes(static_cast<const char*>(data->lpData ? data->lpData : ""), data->cbData);
