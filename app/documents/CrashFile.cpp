@@ -6,70 +6,161 @@
 
 #include "core/AtomicFile.h"
 #include "core/WinStyles.h"
+#include "core/Exceptions.h"
 #include "core/File.h"
 #include "core/FileSystem.h"
+#include "core/LastError.h"
 #include "ui/DocTemplate.h"
 #include "ui/MessageBox.h"
 #include "utilities/Interface.h"
 
 #include <memory>
+#include <set>
 
 namespace {
 
-constexpr const char* CrashPath = "C:\\KELM\\TORVI_TEMP.tmp";
-constexpr int CrashFileMode = 0600;
+constexpr const char* CrashFolder = "C:\\KELM";
+constexpr const char* CrashName = "TORVI_TEMP";
+constexpr const char* CrashExtension = ".tmp";
+// Tests running at once and copies left over that could not be moved aside: far more than a
+// laboratory has.
+constexpr int MaxCopies = 99;
 
-// The crash file whose copy lies at the path (the one opened last); a new test's copy takes the
-// place of an older one.
-std::mutex ownerLock;
-CCrashFile* owner = nullptr;
+// The paths that copies of this process hold (upper case: names match ignoring case); another
+// process's copies and the copies left over are kept apart by the files themselves.
+std::mutex claimsLock;
+std::set<CString> claims;
 
-CString FolderOf(const CString& path)
+CString Key(const CString& path)
 {
-    int slash = path.ReverseFind('\\');
-    return slash < 0 ? CString() : path.Left(slash);
+    CString key = path;
+    key.MakeUpper();
+    return key;
+}
+
+// Copy n (1-based): "TORVI_TEMP.tmp", "TORVI_TEMP_2.tmp", ...
+CString CopyName(int n)
+{
+    CString name = CrashName;
+    if (n > 1)
+        name.AppendFormat("_%d", n);
+    return name + CrashExtension;
+}
+
+CString InCrashFolder(const CString& name) { return CString(CrashFolder) + "\\" + name; }
+
+bool IsCopyName(const CString& name)
+{
+    for (int n = 1; n <= MaxCopies; ++n)
+        if (name.CompareNoCase(CopyName(n)) == 0)
+            return true;
+    return false;
+}
+
+// What a snapshot may throw (the framework's archive and memory exceptions, a failed allocation)
+// is a copy that failed: the writer goes on, and so does the test.
+DWORD TakeSnapshot(const CCrashFile::Snapshot& snapshot, std::vector<BYTE>& bytes)
+{
+    try {
+        bytes = snapshot();
+        return ERROR_SUCCESS;
+    } catch (CException* e) {
+        e->Delete();
+    } catch (const std::exception&) {
+    }
+    return ERROR_GEN_FAILURE;
+}
+
+// Asks about one copy left over and moves it aside.
+void OfferCopy(const CString& path)
+{
+    CString aside = CCrashFile::AsideName(path);
+    if (!::MoveFile(path, aside)) {
+        // Left where it is: it is offered again at the next start, and no test's copy takes its
+        // path meanwhile.
+        CString text;
+        text.Format(IDS_CRASH_FILE_KEPT_FAILED, path.GetString());
+        MsgBox(text, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    CString question;
+    question.Format(IDS_CRASH_FILE_OFFER, aside.GetString());
+    if (MsgBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    CVamberApp& app = theApp();
+    CDocTemplate* docTemplate = app.GetDocTemplate(app.GetTestKindOfFile(aside));
+    auto* doc = docTemplate ? dynamic_cast<CVamberDoc*>(docTemplate->OpenDocumentFile(aside)) : nullptr;
+    if (!doc)
+        return; // the open said why; the copy stays aside
+    // Not the file of the test: saving asks where the test goes.
+    doc->SetPathName("", FALSE);
+    doc->SetTitle(doc->GetPatientTitle().IsEmpty() ? CString("TorviTest") : doc->GetPatientTitle());
+    doc->SetModifiedFlag(TRUE);
+    doc->SetRecoveredFrom(aside);
 }
 
 } // namespace
 
-CString CCrashFile::GetPath() { return CrashPath; }
+CString CCrashFile::FirstPath() { return InCrashFolder(CopyName(1)); }
 
-CCrashFile::CCrashFile(Snapshot snapshot) : m_snapshot(std::move(snapshot)) {}
+CCrashFile::CCrashFile(Snapshot snapshot, Changed changed)
+    : m_snapshot(std::move(snapshot)), m_changed(std::move(changed))
+{}
 
 CCrashFile::~CCrashFile()
 {
     Close();
-    std::lock_guard guard(ownerLock);
-    if (owner == this)
-        owner = nullptr;
+    ReleasePath();
 }
 
 BOOL CCrashFile::Open()
 {
     Close();
-    // The folder must take the file: a temporary file is made there and dropped.
-    FileSystem::CreateDirectories(FolderOf(GetPath()));
-    CAtomicFile probe;
-    if (!probe.Open(GetPath(), CrashFileMode))
+    FileSystem::CreateDirectories(CrashFolder);
+    if (m_path.IsEmpty() ? !ClaimPath() : WriteCopy(m_path, false) != ERROR_SUCCESS)
         return FALSE;
-    probe.Abort();
-
-    CCrashFile* previous = nullptr;
-    {
-        std::lock_guard guard(ownerLock);
-        previous = owner;
-        owner = this;
-    }
-    if (previous && previous != this)
-        previous->Stop();
-
     std::lock_guard guard(m_lock);
     m_bStop = false;
     m_bPending = false;
+    m_bFailing = false;
     m_bRunning = true;
     m_thread = std::thread([this] { Run(); });
     return TRUE;
 }
+
+BOOL CCrashFile::ClaimPath()
+{
+    for (int n = 1; n <= MaxCopies; ++n) {
+        const CString path = InCrashFolder(CopyName(n));
+        {
+            std::lock_guard guard(claimsLock);
+            if (!claims.insert(Key(path)).second)
+                continue;
+        }
+        // Written only where no file is: a copy of another test, or one left over, stays as it is.
+        const DWORD error = WriteCopy(path, true);
+        if (error == ERROR_SUCCESS) {
+            m_path = path;
+            return TRUE;
+        }
+        std::lock_guard guard(claimsLock);
+        claims.erase(Key(path));
+        if (error != DWORD(ERROR_FILE_EXISTS))
+            return FALSE;
+    }
+    return FALSE;
+}
+
+void CCrashFile::ReleasePath()
+{
+    if (m_path.IsEmpty())
+        return;
+    std::lock_guard guard(claimsLock);
+    claims.erase(Key(m_path));
+    m_path.Empty();
+}
+
+CString CCrashFile::GetPath() const { return m_path; }
 
 BOOL CCrashFile::IsOpen() const
 {
@@ -112,12 +203,9 @@ void CCrashFile::Close() { Stop(); }
 void CCrashFile::Remove()
 {
     Close();
-    // Another test's copy is not this test's to delete.
-    std::lock_guard guard(ownerLock);
-    if (owner != this)
-        return;
-    owner = nullptr;
-    ::DeleteFile(GetPath());
+    if (!m_path.IsEmpty())
+        ::DeleteFile(m_path);
+    ReleasePath();
 }
 
 void CCrashFile::Flush()
@@ -138,6 +226,12 @@ int CCrashFile::GetFailureCount() const
     return m_nFailures;
 }
 
+bool CCrashFile::IsFailing() const
+{
+    std::lock_guard guard(m_lock);
+    return m_bFailing;
+}
+
 void CCrashFile::Run()
 {
     std::unique_lock guard(m_lock);
@@ -149,11 +243,18 @@ void CCrashFile::Run()
         m_bPending = false;
         m_bWriting = true;
         guard.unlock();
-        std::vector<BYTE> bytes = m_snapshot();
-        bool written = Write(bytes);
+        const bool written = WriteCopy(m_path, false) == ERROR_SUCCESS;
         guard.lock();
-        m_bWriting = false;
         ++(written ? m_nWrites : m_nFailures);
+        const bool changed = written == m_bFailing;
+        m_bFailing = !written;
+        if (changed && m_changed) {
+            // Told before the write counts as done, so that whoever waits for it finds the news.
+            guard.unlock();
+            m_changed();
+            guard.lock();
+        }
+        m_bWriting = false;
         if (!m_bPending)
             m_idle.notify_all();
     }
@@ -161,9 +262,16 @@ void CCrashFile::Run()
     m_idle.notify_all();
 }
 
-bool CCrashFile::Write(const std::vector<BYTE>& bytes)
+DWORD CCrashFile::WriteCopy(const CString& path, bool claim)
 {
-    return FileSystem::WriteFileAtomic(GetPath(), bytes.data(), bytes.size(), CrashFileMode);
+    std::vector<BYTE> bytes;
+    if (const DWORD error = TakeSnapshot(m_snapshot, bytes); error != ERROR_SUCCESS)
+        return error;
+    CAtomicFile file;
+    if (file.Open(path) && file.Write(bytes.data(), bytes.size()) && file.Commit(claim))
+        return ERROR_SUCCESS;
+    const DWORD error = GetLastError();
+    return error != ERROR_SUCCESS ? error : DWORD(ERROR_GEN_FAILURE);
 }
 
 CString CCrashFile::AsideName(const CString& path)
@@ -182,28 +290,17 @@ CString CCrashFile::AsideName(const CString& path)
 
 void CCrashFile::OfferLeftOver()
 {
-    CString path = GetPath();
-    if (!FileSystem::Exists(path))
+    std::vector<FileSystem::FolderEntry> entries;
+    if (!FileSystem::ListFolder(CrashFolder, entries))
         return;
-    CString aside = AsideName(path);
-    if (!::MoveFile(path, aside)) {
-        // Left where it is: it is offered again at the next start, and the next test's copy
-        // does not start (its Open finds the folder writable, but the user was told).
-        MsgBox(IDS_CRASH_FILE_KEPT_FAILED, MB_OK | MB_ICONEXCLAMATION);
-        return;
+    for (const FileSystem::FolderEntry& entry : entries) {
+        const CString path = InCrashFolder(entry.name);
+        bool held = false;
+        {
+            std::lock_guard guard(claimsLock);
+            held = claims.count(Key(path)) != 0;
+        }
+        if (!entry.isDirectory && IsCopyName(entry.name) && !held)
+            OfferCopy(path);
     }
-    CString question;
-    question.Format(IDS_CRASH_FILE_OFFER, aside.GetString());
-    if (MsgBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
-    CVamberApp& app = theApp();
-    CDocTemplate* docTemplate = app.GetDocTemplate(app.GetTestKindOfFile(aside));
-    auto* doc = docTemplate ? dynamic_cast<CVamberDoc*>(docTemplate->OpenDocumentFile(aside)) : nullptr;
-    if (!doc)
-        return; // the open said why; the copy stays aside
-    // Not the file of the test: saving asks where the test goes.
-    doc->SetPathName("", FALSE);
-    doc->SetTitle(doc->GetPatientTitle().IsEmpty() ? CString("TorviTest") : doc->GetPatientTitle());
-    doc->SetModifiedFlag(TRUE);
-    doc->SetRecoveredFrom(aside);
 }

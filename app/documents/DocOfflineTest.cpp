@@ -134,7 +134,9 @@ void CDocOfflineTest::OfferSave()
 void CDocOfflineTest::OnDisconnect()
 {
     CVamberApp& app = theApp();
-    PausePacketReading();
+    // Without the line the unit is not detached and the test goes on (the pause told the user).
+    if (!PausePacketReading())
+        return;
     Sleep(PauseMs);
     // Breath frames still in the line would be taken for the reply.
     m_pErgospirometer->Purge();

@@ -66,7 +66,12 @@ void CDocOnlineTest::OnTestStart()
 {
     CDocTorviTest::OnTestStart();
     if (theApp().m_nRadioSystem) {
-        PausePacketReading();
+        // A line the worker does not give up is as good as a unit that does not answer; the pause
+        // has told the user why.
+        if (!PausePacketReading()) {
+            FinishTest();
+            return;
+        }
         const BOOL sent = m_pErgospirometer->SendCommand(UNIT_CMD_DETACH, nullptr, nullptr, 0, FALSE);
         ResumePacketReading();
         if (!sent) {
@@ -85,10 +90,12 @@ BOOL CDocOnlineTest::StopAcquisition()
     m_bRunning = 0;
     m_pPhaseData->StopControl();
     if (theApp().m_nRadioSystem && m_bRadioTestStarted && m_pErgospirometer) {
-        PausePacketReading();
-        m_pErgospirometer->SendCommand(UNIT_CMD_REATTACH);
-        Sleep(RadioStopDelayMs);
-        ResumePacketReading();
+        // Without the line the unit stays detached (the pause told the user); the stop goes on.
+        if (PausePacketReading()) {
+            m_pErgospirometer->SendCommand(UNIT_CMD_REATTACH);
+            Sleep(RadioStopDelayMs);
+            ResumePacketReading();
+        }
     }
     return CDocTorviTest::StopAcquisition();
 }

@@ -27,6 +27,7 @@
 #include "parameters/TestInfo.h"
 #include "patient/PatientData.h"
 #include "ui/MessageBox.h"
+#include "ui/MessageLoop.h"
 #include "ui/WaitCursor.h"
 #include "utilities/Interface.h"
 #include "ui/MSFlexGrid.h"
@@ -340,10 +341,16 @@ void CDocTorviTest::SaveTestResult()
         m_bBridgeLinkStarted = 0;
     }
     CBridgeLinks::CloseQuenor();
-    m_pTestData->m_dwIndirectCalorimetry = DWORD(app.m_nIndirectCalorymetry);
-    m_pTestData->m_dwValveSystem = DWORD(app.m_nValveSystem);
+    {
+        CSingleLock lock(&app.m_csShared, TRUE); // the crash copy may be storing the test
+        m_pTestData->m_dwIndirectCalorimetry = DWORD(app.m_nIndirectCalorymetry);
+        m_pTestData->m_dwValveSystem = DWORD(app.m_nValveSystem);
+    }
     // Evaluated once the real phases and the calorimetry method are those of the test.
     ComputeTestResults();
+    // The crash copy takes the test as it ended (its real phases and rows), until it is saved.
+    if (app.m_nTestTempFile)
+        WriteCrashFile();
     PostToDocument(ID_DOC_NEW_ROW);
 }
 
@@ -376,6 +383,9 @@ void CDocTorviTest::ResetChartData() { m_chartData.Reset(); }
 
 void CDocTorviTest::RebuildChartData()
 {
+    // The acquisition adds the rows to the chart data as they come.
+    ASSERT_INTERFACE_THREAD();
+    CSingleLock lock(&theApp().m_csShared, TRUE);
     m_chartData.RestoreDefaultRanges();
     ResetChartData();
     UpdateChartData();
@@ -414,6 +424,7 @@ void CDocTorviTest::AverageRows(int interval)
 void CDocTorviTest::MakeRows(int interval)
 {
     // The worker may add rows meanwhile: the recalculation holds the shared lock.
+    ASSERT_INTERFACE_THREAD();
     CSingleLock lock(&theApp().m_csShared, TRUE);
     m_pFullBreathMap->SetCumulativeVolume(0.0);
     m_pFullBreathMap->SetInterval(interval);
@@ -459,10 +470,9 @@ void CDocTorviTest::OnSynchroCharts()
         auto* table = dynamic_cast<CResultsTable*>(view);
         if (!table)
             continue;
-        const long row = table->GetGrid()->GetRow();
-        if (row < CResultsTable::HeaderRows || row - CResultsTable::HeaderRows >= m_pFullBreathMap->GetSize())
+        COleDateTime time;
+        if (!RowTime(table->GetGrid()->GetRow() - CResultsTable::HeaderRows, time))
             return;
-        const COleDateTime& time = m_pFullBreathMap->GetRecord(int(row - CResultsTable::HeaderRows))->m_time;
         SyncChartsToTime(time.GetHour() * 3600.0 + time.GetMinute() * 60.0 + time.GetSecond());
     }
 }
@@ -557,8 +567,9 @@ void CDocTorviTest::OnUpdateStart(CCmdUI* pCmdUI)
 void CDocTorviTest::OnTestStart()
 {
     CVamberApp& app = theApp();
-    PausePacketReading();
-    if (m_pErgospirometer && m_pErgospirometer->CheckCommunication(UNIT_CMD_TEST_START)) {
+    // Without the line the start is not checked and does not happen, as when the unit does not
+    // answer (the pause told the user).
+    if (PausePacketReading() && m_pErgospirometer && m_pErgospirometer->CheckCommunication(UNIT_CMD_TEST_START)) {
         CSingleLock lock(&app.m_csShared, TRUE);
         app.m_nState &= ~VS_CONTROL_PHASE;
         m_dMeanExpVolume = 0.0;
@@ -584,17 +595,16 @@ void CDocTorviTest::OnUpdateStop(CCmdUI* pCmdUI)
     pCmdUI->Enable((app.m_nState & VS_ACQUISITION) && !app.m_bControlPanelVisible);
 }
 
-void CDocTorviTest::OnFlowZeroing()
-{
-    PausePacketReading();
-    m_pErgospirometer->Zero(UNIT_CMD_ZERO_FLOW, TRUE);
-    ResumePacketReading();
-}
+void CDocTorviTest::OnFlowZeroing() { ZeroDuringTest(UNIT_CMD_ZERO_FLOW); }
 
-void CDocTorviTest::OnGasZeroing()
+void CDocTorviTest::OnGasZeroing() { ZeroDuringTest(UNIT_CMD_ZERO_GAS); }
+
+void CDocTorviTest::ZeroDuringTest(BYTE command)
 {
-    PausePacketReading();
-    m_pErgospirometer->Zero(UNIT_CMD_ZERO_GAS, TRUE);
+    // No zeroing without the line (the pause told the user).
+    if (!PausePacketReading())
+        return;
+    m_pErgospirometer->Zero(command, TRUE);
     ResumePacketReading();
 }
 
@@ -640,7 +650,10 @@ void CDocTorviTest::OnUpdateTestPhases(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_bRunn
 
 void CDocTorviTest::OnDataAverage()
 {
-    m_chartData.RestoreDefaultRanges();
+    {
+        CSingleLock lock(&theApp().m_csShared, TRUE); // the acquisition rescales the chart data
+        m_chartData.RestoreDefaultRanges();
+    }
     if (SetAveraging(-1) < 0)
         return;
     if (!m_bThresholdMode)
@@ -669,7 +682,7 @@ void CDocTorviTest::OnInsertEvent()
             if (rows > 0)
                 time = m_pFullBreathMap->GetRecord(rows - 1)->m_time;
         }
-        if (m_pTestData->InsertEvent(time) >= 0)
+        if (m_pTestData->InsertEvent(time, &app.m_csShared) >= 0)
             UpdateAllViews(nullptr, HINT_EVENT_LIVE);
         return;
     }
@@ -679,11 +692,11 @@ void CDocTorviTest::OnInsertEvent()
         auto* table = dynamic_cast<CResultsTable*>(view);
         if (!table)
             continue;
-        const long row = table->GetGrid()->GetRow();
-        if (row < 2 || row - 2 >= m_pFullBreathMap->GetSize())
+        COleDateTime time;
+        if (!RowTime(table->GetGrid()->GetRow() - CResultsTable::HeaderRows, time))
             break;
         // The event belongs to the test: its file must take it, or the close ask to save it.
-        if (m_pTestData->InsertEvent(m_pFullBreathMap->GetRecord(int(row - 2))->m_time) >= 0)
+        if (m_pTestData->InsertEvent(time, &app.m_csShared) >= 0)
             SetModifiedFlag(TRUE);
         m_nTableRowsShown = 0;
         UpdateAllViews(nullptr, HINT_EVENT);
@@ -698,7 +711,7 @@ void CDocTorviTest::OnUpdateInsertEvent(CCmdUI* pCmdUI)
 
 void CDocTorviTest::OnEditEvents()
 {
-    if (!m_pTestData->EditEvents())
+    if (!m_pTestData->EditEvents(&theApp().m_csShared))
         return;
     SetModifiedFlag(TRUE);
     m_nTableRowsShown = 0;
@@ -759,7 +772,10 @@ void CDocTorviTest::OnFinishTestReason()
     dialog.m_strText = m_pTestData->m_strFinishReason;
     if (dialog.DoModal() != IDOK)
         return;
-    m_pTestData->m_strFinishReason = dialog.m_strText;
+    {
+        CSingleLock lock(&theApp().m_csShared, TRUE); // the crash copy may be storing the test
+        m_pTestData->m_strFinishReason = dialog.m_strText;
+    }
     SetModifiedFlag(TRUE);
 }
 
@@ -768,8 +784,11 @@ void CDocTorviTest::OnPatientChanged()
     CVamberApp& app = theApp();
     if (!app.m_pPatient)
         return;
+    auto* patient = new CPatientData(*app.m_pPatient);
+    // The crash copy may be storing the test meanwhile.
+    CSingleLock lock(&app.m_csShared, TRUE);
     delete m_pPatient;
-    m_pPatient = new CPatientData(*app.m_pPatient);
+    m_pPatient = patient;
 }
 
 void CDocTorviTest::OnErgometerControl()

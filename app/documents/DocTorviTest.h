@@ -147,6 +147,8 @@ protected:
     void OnUpdateStop(CCmdUI* pCmdUI);
     void OnFlowZeroing();
     void OnGasZeroing();
+    // A zeroing of the unit (command 9 or 5) while the test runs: the worker parks for it.
+    void ZeroDuringTest(BYTE command);
     void OnUpdateRunning(CCmdUI* pCmdUI);
     void OnUpdateGasZeroing(CCmdUI* pCmdUI);
     void OnTestPhases();

@@ -16,6 +16,7 @@
 #include "documents/dialogs/DlgCardiologicParams.h"
 #include "documents/dialogs/DlgComment.h"
 #include "documents/dialogs/DlgConfigurationBMR.h"
+#include "documents/dialogs/DlgNotice.h"
 
 #include "core/Exceptions.h"
 #include "core/Handle.h"
@@ -26,6 +27,7 @@
 #include "ui/FrameWnd.h"
 #include "ui/MDIChildWnd.h"
 #include "ui/MessageBox.h"
+#include "ui/MessageLoop.h"
 #include "ui/PrintInfo.h"
 #include "ui/SplitterWnd.h"
 #include "ui/View.h"
@@ -63,6 +65,7 @@ BEGIN_MESSAGE_MAP(CVamberDoc, CDocument)
     ON_COMMAND(ID_DOC_FIND_AT, FindAT)
     ON_UPDATE_COMMAND_UI(ID_DOC_FIND_AT, OnUpdateFindAT)
     ON_COMMAND(ID_DOC_NEW_ROW, OnNewRow)
+    ON_COMMAND(ID_DOC_CRASH_COPY_CHANGED, OnCrashCopyChanged)
     ON_COMMAND(ID_DOC_TEST_START, OnTestStartCommand)
     ON_COMMAND(ID_DOC_FINISH_TEST, OnFinishTest)
     ON_COMMAND(ID_DOC_ACQUISITION_ABORTED, OnAcquisitionAborted)
@@ -99,13 +102,8 @@ CVamberDoc::CVamberDoc(const char* testKindKey) : m_pszTestKind(testKindKey)
 
 CVamberDoc::~CVamberDoc()
 {
-    // A worker that still runs (a document closed by the program's end) stops before anything it
-    // uses goes; so does the crash copy's writer, which reads the objects below.
-    if (m_pAcquisitionThread) {
-        m_bRunning = 0;
-        WaitForSingleObject(m_hAcquisitionThread, INFINITE);
-        m_pAcquisitionThread.reset();
-    }
+    // The worker and the crash copy's writer end before the objects below go.
+    EndAcquisitionThread();
     m_pCrashFile.reset();
     m_pMailbox.reset();
     delete m_pPatient;
@@ -117,16 +115,25 @@ CVamberDoc::~CVamberDoc()
     delete m_pTestData;
     delete m_pPhaseData;
     delete m_pErgometerOld;
+    CloseHandle(m_hOffTheLine);
 }
 
 // ---------------------------------------------------------------------------------- the test file
 
 void CVamberDoc::Serialize(CArchive& ar)
 {
-    if (ar.IsStoring())
-        StoreTestFile(ar);
-    else
+    if (!ar.IsStoring()) {
         LoadTestFile(ar);
+        return;
+    }
+    // The save of a running test: the file is made in memory from the objects as they stand under
+    // the shared lock, as the crash copy takes them, while the acquisition waits at most one packet.
+    ASSERT_INTERFACE_THREAD();
+    CSingleLock lock(&theApp().m_csShared, TRUE);
+    StoreTestFile(ar);
+    // The threshold rows are refreshed after a store, but not under an acquisition that appends rows.
+    if (!IsAcquiring())
+        m_pFullBreathMap->RefreshThresholdRows();
 }
 
 void CVamberDoc::StoreTestFile(CArchive& ar) const
@@ -294,8 +301,21 @@ void CVamberDoc::DropCrashCopies()
     }
 }
 
+void CVamberDoc::EndAcquisitionThread()
+{
+    // A worker that still runs (a document closed by the program's end) stops before anything it
+    // uses goes, the kinds' own parts of the document above all, whose hooks it calls.
+    if (!m_pAcquisitionThread)
+        return;
+    m_bRunning = 0;
+    WaitForSingleObject(m_hAcquisitionThread, INFINITE);
+    m_pAcquisitionThread.reset();
+    m_hAcquisitionThread = nullptr;
+}
+
 void CVamberDoc::OnCloseDocument()
 {
+    EndAcquisitionThread(); // before the document's kind is destroyed
     CVamberApp& app = theApp();
     m_bNewDocument = 0;
     app.m_bDocOpen = FALSE;
@@ -331,6 +351,16 @@ void CVamberDoc::SendToMainWindow(UINT command) const
 {
     if (m_hMainWnd)
         ::SendMessage(m_hMainWnd, WM_COMMAND, command, 0);
+}
+
+BOOL CVamberDoc::RowTime(long row, COleDateTime& time) const
+{
+    ASSERT_INTERFACE_THREAD();
+    CSingleLock lock(&theApp().m_csShared, TRUE);
+    if (row < 0 || row >= m_pFullBreathMap->GetSize())
+        return FALSE;
+    time = m_pFullBreathMap->GetRecord(int(row))->m_time;
+    return TRUE;
 }
 
 BOOL CVamberDoc::PostToDocument(UINT command) const { return m_pMailbox && m_pMailbox->Post(command); }
@@ -555,9 +585,26 @@ CSampleTime* CVamberDoc::MakeSampleTime(DWORD milliseconds)
 
 CCrashFile& CVamberDoc::CrashFile()
 {
+    // The writer tells this document, through its mailbox, when the copies fail and when they are
+    // written again.
     if (!m_pCrashFile)
-        m_pCrashFile = std::make_unique<CCrashFile>([this] { return StoreSnapshot(); });
+        m_pCrashFile = std::make_unique<CCrashFile>([this] { return StoreSnapshot(); },
+                                                    [this] { PostToDocument(ID_DOC_CRASH_COPY_CHANGED); });
     return *m_pCrashFile;
+}
+
+void CVamberDoc::OnCrashCopyChanged()
+{
+    // The status bar follows the copies by itself (the main window's indicator); the notice says
+    // it in words without stopping the test.
+    if (!m_pCrashFile)
+        return;
+    CString text;
+    text.Format(m_pCrashFile->IsFailing() ? IDS_CRASH_COPY_FAILING : IDS_CRASH_COPY_RESUMED,
+                m_pCrashFile->GetPath().GetString());
+    if (!m_pNotice)
+        m_pNotice = std::make_unique<CDlgNotice>();
+    m_pNotice->Show(text);
 }
 
 BOOL CVamberDoc::OpenCrashFile()
@@ -582,7 +629,7 @@ void CVamberDoc::CloseCrashFile()
 
 BOOL CVamberDoc::EndRunningTest()
 {
-    if (!m_bRunning && !IsAcquisitionThreadRunning())
+    if (!IsAcquiring())
         return FALSE;
     OnFinishTest();
     return TRUE;
@@ -591,8 +638,12 @@ BOOL CVamberDoc::EndRunningTest()
 BOOL CVamberDoc::KeepCrashCopy()
 {
     CCrashFile& copy = CrashFile();
-    if (!copy.IsOpen() && !copy.Open())
-        return FALSE;
+    if (!copy.IsOpen()) {
+        // Opening writes the copy.
+        const BOOL written = copy.Open();
+        copy.Close();
+        return written;
+    }
     const int failures = copy.GetFailureCount();
     copy.Update();
     copy.Flush();
@@ -604,16 +655,26 @@ BOOL CVamberDoc::KeepCrashCopy()
 
 void CVamberDoc::OnPatient()
 {
+    // The dialogs fill a copy; the document's patient changes under the shared lock, as the crash
+    // copy may be storing it meanwhile.
+    if (!m_pPatient) {
+        CSingleLock lock(&theApp().m_csShared, TRUE);
+        m_pPatient = new CPatientData;
+    }
+    CPatientData entered = *m_pPatient;
     int accepted = 0;
+    int result = 0;
     if (!m_bPatientEntered) {
-        if (!m_pPatient)
-            m_pPatient = new CPatientData;
-        accepted = m_pPatient->New();
+        accepted = entered.New();
+        result = accepted ? 1 : 2;
         if (accepted)
             m_bPatientEntered = 1;
     } else {
-        int result = 0;
-        accepted = m_pPatient->Edit((theApp().m_nState & VS_ACQUISITION) ? 0 : 255, &result);
+        accepted = entered.Edit((theApp().m_nState & VS_ACQUISITION) ? 0 : 255, &result);
+    }
+    if (result == 1) {
+        CSingleLock lock(&theApp().m_csShared, TRUE);
+        *m_pPatient = entered;
     }
     if (m_bPatientEntered) {
         UpdateTitle();
@@ -649,7 +710,10 @@ void CVamberDoc::OnComment()
     dialog.SetLines(m_pTestData->m_textLines);
     if (dialog.DoModal() != IDOK)
         return;
-    dialog.GetLines(m_pTestData->m_textLines);
+    {
+        CSingleLock lock(&theApp().m_csShared, TRUE); // the crash copy may be storing the test
+        dialog.GetLines(m_pTestData->m_textLines);
+    }
     SetModifiedFlag(TRUE);
 }
 
@@ -697,4 +761,9 @@ void CVamberDoc::OnUpdateFindingAtRcp(CCmdUI* pCmdUI)
     pCmdUI->SetCheck(m_bThresholdMode ? 1 : 0);
 }
 
-void CVamberDoc::OnNewRow() { UpdateAllViews(nullptr, HINT_NEW_ROW); }
+void CVamberDoc::OnNewRow()
+{
+    // The views read the new rows here, on the interface thread, under the shared lock.
+    ASSERT_INTERFACE_THREAD();
+    UpdateAllViews(nullptr, HINT_NEW_ROW);
+}

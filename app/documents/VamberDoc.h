@@ -4,9 +4,12 @@
 // operations through which the views, the child frame, the application and the acquisition drive
 // each kind of test.
 //
-// Threads: everything runs on the interface thread except the crash copy's writer, which stores the
-// document's objects under the application's shared lock (m_csShared) while the interface thread
-// may read them. The run flags are atomic: the acquisition thread and the frames read them.
+// Threads: everything runs on the interface thread except the acquisition and the crash copy's
+// writer, which stores the document's objects under the application's shared lock (m_csShared).
+// The interface thread reads what the acquisition appends (breath maps, rows, chart data) under that
+// lock, and changes what the crash copy stores (patient, test data) under it; a save stores the
+// test from the objects under the lock too, so File > Save works while a test records. The run
+// flags are atomic: the acquisition thread and the frames read them.
 //
 // The report pages are defined a layer above, beside the grid printer (reports/VamberDocReport*.cpp
 // and the other VamberDoc*.cpp there); they reach the table and the charts of the test window
@@ -23,13 +26,13 @@
 #include "core/Array.h"
 #include "core/DateTime.h"
 #include "core/Geometry.h"
+#include "core/Handle.h"
 #include "core/Kernel.h"
 #include "ipc/Messages.h"
 #include "ui/Document.h"
 
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <mutex>
 #include <memory>
 #include <vector>
@@ -43,6 +46,7 @@ class CPrintInfo;
 class CRecord;
 class CCmdUI;
 class CCrashFile;
+class CDlgNotice;
 class CWinThread;
 class CDocMailbox;
 class CErgometer;
@@ -294,9 +298,13 @@ public:
     // The breath detection on the current packet (worker).
     void BreathStep();
     BOOL IsAcquisitionThreadRunning() const { return m_pAcquisitionThread != nullptr; }
+    // From the start of the acquisition until its worker has ended: the worker appends to the
+    // breath maps, the rows and the chart data (read them under m_csShared).
+    bool IsAcquiring() const { return m_bRunning || IsAcquisitionThreadRunning(); }
     // Stops the worker reading before the interface thread uses the unit's port (a zeroing, a
-    // command during the test): returns once the worker has parked (FALSE when it did not within
-    // a few seconds). ResumePacketReading lets it read on.
+    // command during the test): returns once the worker has parked or ended. When it did not
+    // within a few seconds the user is told (36405) and the result is FALSE: the caller must not
+    // use the port then. ResumePacketReading lets it read on (after a failed pause too).
     BOOL PausePacketReading();
     void ResumePacketReading();
 
@@ -329,19 +337,26 @@ public:
     const char* GetTestKindKey() const { return m_pszTestKind; }
     // Every view, in the document's order.
     std::vector<CView*> GetViews() const;
+    // The time of result row 'row' (0 the first), read under the shared lock, for the views and
+    // commands that find a row while the acquisition may append rows; FALSE when there is none.
+    BOOL RowTime(long row, COleDateTime& time) const;
     // Posts a private command to this document from any thread (a new row 997, the end of the
     // test 208); it reaches this document, or nothing once the document has closed.
     BOOL PostToDocument(UINT command) const;
 
     // ---- The crash copy ----------------------------------------------------------------------
-    // Starts crash copies of this document ("C:\KELM\TORVI_TEMP.tmp"); message 36400 and FALSE
-    // when the folder cannot take the file.
+    // Starts crash copies of this document (CCrashFile: "C:\KELM\TORVI_TEMP.tmp", or a numbered copy
+    // beside it while another test's copy is there); message 36400 and FALSE when the folder cannot
+    // take the file.
     BOOL OpenCrashFile();
     // A new row: the crash copy is brought up to date by its writer, not here.
     void WriteCrashFile();
     // Stops the crash copies; the file stays (the test is not in its file yet).
     void CloseCrashFile();
     CCrashFile* GetCrashFile() const { return m_pCrashFile.get(); }
+    // The notice that tells the user about the crash copies while the test goes on; null until
+    // there was news.
+    CDlgNotice* GetNotice() const { return m_pNotice.get(); }
     // The end of the session (the system shuts down, the program is told to end), with nobody to
     // ask: a running test ends as its stop ends it. FALSE when no test ran.
     BOOL EndRunningTest();
@@ -629,8 +644,12 @@ protected:
     void SendToMainWindow(UINT command) const;
     // Removes the crash copy and the recovered file: the test is in its file or was discarded.
     void DropCrashCopies();
+    // Stops a worker that still runs and waits until it has ended.
+    void EndAcquisitionThread();
     // The crash copy's writer of this document, made on first use.
     CCrashFile& CrashFile();
+    // The writer's news (ID_DOC_CRASH_COPY_CHANGED): the copies fail, or are written again.
+    void OnCrashCopyChanged();
 
     // Commands.
     void OnPatient();
@@ -712,13 +731,16 @@ private:
 
     CObArray m_splitters; // not owned
     std::unique_ptr<CCrashFile> m_pCrashFile;
+    std::unique_ptr<CDlgNotice> m_pNotice; // what the user must see while the test goes on
     std::unique_ptr<CDocMailbox> m_pMailbox;
     std::unique_ptr<CWinThread> m_pAcquisitionThread; // joined by the stop
     CString m_strRecoveredFrom;
     bool m_bWrongLayout = false; // the file read last fitted neither layout
     int m_nReportMode = 0;
-    void SetParked(bool parked);
-    std::mutex m_parkLock;
-    std::condition_variable m_parkChanged;
-    bool m_bParked = false; // the worker saw the pause and does not read
+    // The worker's side of the pause: true when it parks for this step.
+    bool ParkIfPaused();
+    void SetOffTheLine();
+    std::mutex m_parkLock; // the pause flag against the worker's look at it
+    // Set while no worker reads the unit's line (parked, ended, or none started yet).
+    HANDLE m_hOffTheLine = CreateEvent(nullptr, TRUE, TRUE, nullptr);
 };

@@ -19,6 +19,7 @@
 #include "core/Handle.h"
 #include "core/Thread.h"
 #include "ui/MessageBox.h"
+#include "ui/MessageLoop.h"
 #include "ui/WaitCursor.h"
 #include "utilities/Files.h"
 #include "utilities/Interface.h"
@@ -31,6 +32,7 @@ constexpr DWORD PausedSleepMs = 100;
 constexpr DWORD StopWaitMs = 3000;
 constexpr int StopWaits = 4;
 constexpr DWORD FinishDelayMs = 300;
+constexpr DWORD PauseWaitMs = 5000;
 
 // The named mutex the auxiliary device threads take around each pass; made once, kept open for the
 // program's life so that they can open it by name.
@@ -49,6 +51,7 @@ void CreateThreadProgressMutex()
 
 void CVamberDoc::StartAcquisition()
 {
+    ASSERT_INTERFACE_THREAD();
     CVamberApp& app = theApp();
     {
         CSingleLock lock(&app.m_csShared, TRUE);
@@ -94,19 +97,18 @@ UINT CVamberDoc::AcquisitionThreadProc(LPVOID pDoc)
     if (doc->m_bRunning)
         while (doc->AcquisitionStep()) {
         }
-    doc->SetParked(false);
+    // Ended, the worker is off the unit's line as a parked one is.
+    doc->SetOffTheLine();
     return 0;
 }
 
 BOOL CVamberDoc::AcquisitionStep()
 {
-    if (m_bPaused) {
+    if (ParkIfPaused()) {
         // Parked: the interface thread may use the unit's port until the pause ends.
-        SetParked(true);
         Sleep(PausedSleepMs);
         return m_bRunning;
     }
-    SetParked(false);
     CVamberApp& app = theApp();
     {
         CSingleLock lock(&app.m_csShared, TRUE);
@@ -145,27 +147,49 @@ void CVamberDoc::BreathStep()
     OnNewBreath();
 }
 
-void CVamberDoc::SetParked(bool parked)
+// The pause is a handshake under the park lock: the worker either sees the pause and parks, or
+// sees none and is on the line until its next step. A pause asked meanwhile therefore waits for
+// the worker's next step, and one asked while the worker is parked holds it there at once.
+bool CVamberDoc::ParkIfPaused()
 {
-    {
-        std::lock_guard guard(m_parkLock);
-        m_bParked = parked;
-    }
-    m_parkChanged.notify_all();
+    std::lock_guard guard(m_parkLock);
+    const bool paused = m_bPaused != 0;
+    if (paused)
+        SetEvent(m_hOffTheLine);
+    else
+        ResetEvent(m_hOffTheLine);
+    return paused;
+}
+
+void CVamberDoc::SetOffTheLine()
+{
+    std::lock_guard guard(m_parkLock);
+    SetEvent(m_hOffTheLine);
 }
 
 BOOL CVamberDoc::PausePacketReading()
 {
-    m_bPaused = 1;
-    if (!m_pAcquisitionThread)
-        return TRUE;
+    ASSERT_INTERFACE_THREAD();
+    {
+        std::lock_guard guard(m_parkLock);
+        m_bPaused = 1;
+    }
     // The worker parks within one frame time-out and never waits for this thread; the bound only
     // keeps a broken port from holding the interface.
-    std::unique_lock guard(m_parkLock);
-    return m_parkChanged.wait_for(guard, std::chrono::seconds(5), [this] { return m_bParked || !m_bRunning; });
+    if (!m_pAcquisitionThread || WaitForSingleObject(m_hOffTheLine, PauseWaitMs) == WAIT_OBJECT_0)
+        return TRUE;
+    // The worker is still on the line: the caller must not use it. The worker reads on once it can.
+    ResumePacketReading();
+    MsgBox(IDS_UNIT_LINE_BUSY, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
 }
 
-void CVamberDoc::ResumePacketReading() { m_bPaused = 0; }
+void CVamberDoc::ResumePacketReading()
+{
+    ASSERT_INTERFACE_THREAD();
+    std::lock_guard guard(m_parkLock);
+    m_bPaused = 0;
+}
 
 void CVamberDoc::PrepareAcquisition()
 {
@@ -201,6 +225,7 @@ void CVamberDoc::OnAcquisitionAborted()
 
 BOOL CVamberDoc::StopAcquisition()
 {
+    ASSERT_INTERFACE_THREAD();
     if (m_bStopping && !m_pAcquisitionThread)
         return FALSE;
     CVamberApp& app = theApp();

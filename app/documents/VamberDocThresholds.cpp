@@ -7,6 +7,7 @@
 #include "measure/rows/BreathByBreathRows.h"
 #include "measure/rows/FullBreathMap.h"
 #include "measure/phases/PhaseData.h"
+#include "application/VamberApp.h"
 
 #include "ui/MessageBox.h"
 #include "utilities/Interface.h"
@@ -416,25 +417,33 @@ void CVamberDoc::LeaveThresholdMode()
 
 void CVamberDoc::SetThresholdCursor(double t)
 {
-    const int count = m_pFullBreathMap->GetSize();
-    if (count == 0)
-        return;
-    m_nThresholdCursorRow = FirstRowAt(*m_pFullBreathMap, t);
-    int first = 0, last = 0;
-    GetExerciseRows(first, last);
-    if (m_nThresholdCursorRow < first || m_nThresholdCursorRow > last || m_nThresholdCursorRow >= count)
-        return;
-    m_nTableSelectedRow = m_nThresholdCursorRow;
-    UpdateVSlopeLines();
+    {
+        // The charts' cursor follows the mouse over a test that may still record.
+        CSingleLock lock(&theApp().m_csShared, TRUE);
+        const int count = m_pFullBreathMap->GetSize();
+        if (count == 0)
+            return;
+        m_nThresholdCursorRow = FirstRowAt(*m_pFullBreathMap, t);
+        int first = 0, last = 0;
+        GetExerciseRows(first, last);
+        if (m_nThresholdCursorRow < first || m_nThresholdCursorRow > last || m_nThresholdCursorRow >= count)
+            return;
+        m_nTableSelectedRow = m_nThresholdCursorRow;
+        UpdateVSlopeLines();
+    }
     UpdateAllViews(nullptr, HINT_THRESHOLD_CURSOR);
 }
 
 void CVamberDoc::SelectTableRowAtTime(double t)
 {
-    const int row = FirstRowAt(*m_pFullBreathMap, t);
-    if (row >= m_pFullBreathMap->GetSize())
-        return;
-    m_nTableSelectedRow = row;
+    {
+        // The charts' indicator follows the mouse over a test that may still record.
+        CSingleLock lock(&theApp().m_csShared, TRUE);
+        const int row = FirstRowAt(*m_pFullBreathMap, t);
+        if (row >= m_pFullBreathMap->GetSize())
+            return;
+        m_nTableSelectedRow = row;
+    }
     UpdateAllViews(nullptr, HINT_THRESHOLD_CURSOR);
 }
 

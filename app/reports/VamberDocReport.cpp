@@ -12,6 +12,7 @@
 #include "documents/ResultsTable.h"
 
 #include "ui/DC.h"
+#include "ui/MessageLoop.h"
 #include "ui/PrintInfo.h"
 #include "ui/View.h"
 
@@ -123,6 +124,9 @@ CRect CVamberDoc::GetReportBody(int w, int h) { return CRect(0, kHeaderHeight, w
 
 void CVamberDoc::BeginReport(CDC* pDC, CPrintInfo* pInfo, int mode)
 {
+    // A test may be printed while it records: the rows are read under the shared lock.
+    ASSERT_INTERFACE_THREAD();
+    CSingleLock lock(&theApp().m_csShared, TRUE);
     m_nReportMode = mode;
     const CVamberApp& app = theApp();
     ReportPlanInput in;
@@ -161,6 +165,9 @@ void CVamberDoc::BeginReport(CDC* pDC, CPrintInfo* pInfo, int mode)
 
 void CVamberDoc::PrintReportPage(CDC* pDC, CPrintInfo* pInfo, int mode)
 {
+    // A test may be printed while it records: a page is printed from the rows as they stand.
+    ASSERT_INTERFACE_THREAD();
+    CSingleLock lock(&theApp().m_csShared, TRUE);
     const int p = std::max(1, int(pInfo->m_nCurPage));
     PrintHeader(pDC, pInfo);
     if (p > m_pageKinds.GetSize())

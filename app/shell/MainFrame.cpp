@@ -1,6 +1,5 @@
 #include "shell/MainFrame.h"
 
-#include "core/FileSystem.h"
 #include "documents/CrashFile.h"
 #include "documents/VamberDoc.h"
 #include "measure/phases/PhaseData.h"
@@ -10,9 +9,11 @@
 #include "ui/MDIChildWnd.h"
 #include "application/VamberApp.h"
 #include "ui/WmMacros.h"
+#include "utilities/StringList.h"
 
 #include "../../resources/Vamber/resource.h"
 
+#include <iterator>
 #include <vector>
 
 UINT CMainFrame::s_nVentraMsg = 0;
@@ -28,7 +29,22 @@ constexpr UINT WM_OXIMETRY_STATE = WM_USER + 257;
 // The separator that joins the parts of the title.
 constexpr const char* kTitleSeparator = ",   ";
 
-const UINT kIndicators[] = {ID_SEPARATOR};
+// The status texts, then the state of the safety copies of the running tests.
+const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CRASH_COPY};
+
+// Every open test document.
+std::vector<CVamberDoc*> OpenTests()
+{
+    std::vector<CVamberDoc*> tests;
+    CDocManager* manager = AfxGetDocManager();
+    for (POSITION pos = manager ? manager->GetFirstDocTemplatePosition() : nullptr; pos;) {
+        CDocTemplate* tmpl = manager->GetNextDocTemplate(pos);
+        for (POSITION docPos = tmpl->GetFirstDocPosition(); docPos;)
+            if (auto* doc = dynamic_cast<CVamberDoc*>(tmpl->GetNextDoc(docPos)))
+                tests.push_back(doc);
+    }
+    return tests;
+}
 
 } // namespace
 
@@ -49,6 +65,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_MESSAGE(WM_OXIMETRY_VALUES, OnOximetryValuesMessage)
     ON_MESSAGE(WM_OXIMETRY_STATE, OnOximetryState)
     ON_COMMAND(ID_NOTIFY_STATUS_TEXT, OnShowStatusText)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_CRASH_COPY, OnUpdateCrashCopyIndicator)
     ON_REGISTERED_MESSAGE(s_nVentraMsg, OnVentraMessage)
     ON_REGISTERED_MESSAGE(s_nTombelMsg, OnTombelMessage)
     ON_REGISTERED_MESSAGE(s_nWelchMsg, OnWelchMessage)
@@ -94,8 +111,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         if (!m_wndReBar.AddBar(bar, nullptr, nullptr, RBBS_GRIPPERALWAYS | RBBS_FIXEDBMP))
             return -1;
 
-    if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(kIndicators, 1))
+    if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(kIndicators, std::size(kIndicators)))
         return -1;
+    // Nothing to say about safety copies until a test has one (OnUpdateCrashCopyIndicator).
+    m_wndStatusBar.SetPaneText(1, "");
 
     // The status texts in bold: a copy of the bar's font with weight 700; without a font the bar
     // keeps its own.
@@ -220,28 +239,31 @@ void CMainFrame::OnEndSession(BOOL bEnding)
     if (!bEnding)
         return;
     // Nobody can be asked to stop a test or to save one, and the program ends right after: a
-    // running test ends as its stop ends it, and every test not yet in its file goes to the crash
-    // copy. The next start offers back the one copy at the crash copy's path: the test that ran
-    // (else the last with changes); the others are written there first and set aside under their
-    // dated names, where the user finds them as test files.
-    std::vector<CVamberDoc*> tests;
-    CDocManager* manager = AfxGetDocManager();
-    for (POSITION pos = manager->GetFirstDocTemplatePosition(); pos;) {
-        CDocTemplate* tmpl = manager->GetNextDocTemplate(pos);
-        for (POSITION docPos = tmpl->GetFirstDocPosition(); docPos;)
-            if (auto* doc = dynamic_cast<CVamberDoc*>(tmpl->GetNextDoc(docPos)))
-                tests.push_back(doc);
+    // running test ends as its stop ends it, and every test not yet in its file goes to a crash
+    // copy of its own, which the next start offers back.
+    const std::vector<CVamberDoc*> tests = OpenTests();
+    for (CVamberDoc* doc : tests) {
+        const BOOL ran = doc->EndRunningTest();
+        if (ran || doc->IsModified())
+            doc->KeepCrashCopy();
     }
-    CVamberDoc* ran = nullptr;
-    for (CVamberDoc* doc : tests)
-        if (doc->EndRunningTest())
-            ran = doc;
-    std::erase_if(tests, [&](CVamberDoc* doc) { return doc == ran || !doc->IsModified(); });
-    if (ran)
-        tests.push_back(ran);
-    const CString path = CCrashFile::GetPath();
-    for (size_t i = 0; i < tests.size(); ++i)
-        if (tests[i]->KeepCrashCopy() && i + 1 < tests.size())
-            ::MoveFile(path, CCrashFile::AsideName(path));
+}
+
+void CMainFrame::OnUpdateCrashCopyIndicator(CCmdUI* pCmdUI)
+{
+    // A copy that fails is shown until it is written again; one written again after failing says
+    // so while its test runs. Nothing otherwise.
+    bool failing = false, resumed = false;
+    for (CVamberDoc* doc : OpenTests())
+        if (CCrashFile* copy = doc->GetCrashFile(); copy && copy->IsOpen()) {
+            failing = failing || copy->IsFailing();
+            resumed = resumed || copy->GetFailureCount() > 0;
+        }
+    if (failing)
+        pCmdUI->SetText(LoadStringA(ID_INDICATOR_CRASH_COPY));
+    else if (resumed)
+        pCmdUI->SetText(LoadStringA(IDS_CRASH_COPY_RESUMED_STATUS));
+    else
+        pCmdUI->Enable(FALSE);
 }
 

@@ -88,6 +88,8 @@ protected:
     void OnAcquisitionStopped() { UnlockFrame(); }
     // Command 226: the application's status text in the status pane.
     void OnShowStatusText();
+    // The status bar's second pane: the state of the running tests' safety copies.
+    void OnUpdateCrashCopyIndicator(CCmdUI* pCmdUI);
     void OnUpdateHelpFinder(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
     void OnHelpFinder() {}
     // The registered and oximetry messages as they arrive: taken only from the process of the peer

@@ -14,6 +14,7 @@
 
 #include "core/WinStyles.h"
 #include "ui/DC.h"
+#include "ui/MessageLoop.h"
 #include "ui/Menu.h"
 #include "ui/PrintInfo.h"
 #include "ui/WaitCursor.h"
@@ -213,6 +214,7 @@ void CTableView::RebuildTable() { OnUpdate(nullptr, HINT_SETTINGS, nullptr); }
 
 void CTableView::OnUpdate(CView*, LPARAM lHint, CObject*)
 {
+    ASSERT_INTERFACE_THREAD();
     if (!m_pDoc || !m_pDoc->m_pFullBreathMap)
         return;
     if (lHint & HINT_THRESHOLD_CURSOR)
@@ -558,10 +560,14 @@ void CTableView::OnHREdit()
         return;
     CFullBreathMap& map = *m_pDoc->m_pFullBreathMap;
     const int breath = int(m_grid.GetRow()) - 1;
-    if (breath < 1 || breath >= map.GetSize())
-        return;
+    int before = 0;
+    {
+        CSingleLock lock(&theApp().m_csShared, TRUE);
+        if (breath < 1 || breath >= map.GetSize())
+            return;
+        before = int(map.GetParamValue(breath - 1, ParamHR));
+    }
     CDlgHREdition dialog;
-    const int before = int(map.GetParamValue(breath - 1, ParamHR));
     dialog.m_nHR = UINT(std::max(before, 0));
     if (dialog.DoModal() != IDOK)
         return;
@@ -580,13 +586,15 @@ void CTableView::OnHREdit()
 void CTableView::RecordEdit(UINT nameId, int firstResultRow, const CString& comment)
 {
     CTestData* data = m_pDoc->m_pTestData;
-    const CFullBreathMap& map = *m_pDoc->m_pFullBreathMap;
-    if (!data || firstResultRow < 0 || firstResultRow >= map.GetSize())
+    COleDateTime time;
+    if (!data || !m_pDoc->RowTime(firstResultRow, time))
         return;
     auto* marker = new CMarker;
     marker->m_strName = LoadStringA(nameId);
     marker->m_strComment = comment + "\r\n" + COleDateTime::GetCurrentTime().Format("%Y-%m-%d %H:%M:%S");
-    marker->m_time = map.GetRecord(firstResultRow)->m_time;
+    marker->m_time = time;
+    // The crash copy may be storing the test meanwhile.
+    CSingleLock lock(&theApp().m_csShared, TRUE);
     data->AddMarker(marker);
 }
 
@@ -627,11 +635,12 @@ void CTableView::OnMouseDownGrid(short button, short shift, long x, long y)
 
 void CTableView::OnRowClick()
 {
-    const long r = m_grid.GetRow();
+    // The acquisition may be appending rows: the row is read under the lock.
     auto* torvi = dynamic_cast<CDocTorviTest*>(m_pDoc);
-    if (r < HeaderRows || !torvi || r - HeaderRows >= torvi->m_pFullBreathMap->GetSize())
+    COleDateTime time;
+    if (!torvi || !torvi->RowTime(m_grid.GetRow() - HeaderRows, time))
         return;
-    torvi->ShowPhaseAtTime(double(RowSeconds(*torvi->m_pFullBreathMap->GetRecord(int(r - HeaderRows)))), 1);
+    torvi->ShowPhaseAtTime(double(long(time.GetHour()) * 3600 + time.GetMinute() * 60 + time.GetSecond()), 1);
 }
 
 void CTableView::OnContextMenu(CWnd*, CPoint point)

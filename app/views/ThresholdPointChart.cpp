@@ -1,6 +1,7 @@
 #include "views/ThresholdPointChart.h"
 
 #include "documents/VamberDoc.h"
+#include "application/VamberApp.h"
 #include "measure/rows/OnLineParamSet.h"
 #include "views/ChartDrawing.h"
 
@@ -48,6 +49,8 @@ void CThresholdPointChart::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint
         CViewChart::OnUpdate(pSender, lHint, pHint);
         return;
     }
+    // The rows and the chart data may grow under a test that records.
+    CSingleLock lock(&theApp().m_csShared, TRUE);
     const CVamberDoc* doc = VamberDoc();
     int first = 0, last = 0;
     if (doc && doc->m_nThresholdCursorRow != m_nCursorRow && ExerciseRows(first, last) &&
@@ -62,6 +65,7 @@ void CThresholdPointChart::OnDraw(CDC* pDC)
         return;
     }
     ForgetCursor();
+    CSingleLock lock(&theApp().m_csShared, TRUE); // as the chart's own drawing
     CViewChart::OnDraw(pDC);
     int first = 0, last = 0;
     if (m_nCursorRow >= 0 && ExerciseRows(first, last) && m_nCursorRow >= first && m_nCursorRow <= last)

@@ -17,6 +17,7 @@
 
 #include "../../resources/Tolmar/resource.h"
 #include "ui/DC.h"
+#include "ui/MessageLoop.h"
 #include "ui/ScrollBar.h"
 #include "utilities/StringList.h"
 
@@ -70,6 +71,7 @@ void CViewChart::OnDraw(CDC* pDC)
         return;
     SetColours(pDC);
     // The acquisition thread adds rows to the chart data and rescales it while a test records.
+    ASSERT_INTERFACE_THREAD();
     CSingleLock lock(&theApp().m_csShared, TRUE);
     if (CalcLayout(pDC)) {
         // The indicator's column stays in the overlay, so its position stays valid on the screen
@@ -482,6 +484,8 @@ void CViewChart::UpdateScrollRange()
 
 void CViewChart::SyncWindowToScrollBar()
 {
+    // The acquisition may be adding rows to the chart data.
+    CSingleLock lock(&theApp().m_csShared, TRUE);
     const int n = SampleCount();
     const int limit = m_pScrollBar ? m_pScrollBar->GetScrollLimit() : 0;
     m_nFirstSample = limit > 0 ? std::clamp(int(double(m_nScrollPos) / limit * n), 0, std::max(n - 1, 0)) : 0;

@@ -756,8 +756,11 @@ void CViewChartOnLine::OnSynchroTable()
         return;
     const CFullBreathMap& map = *doc->m_pFullBreathMap;
     int r = 0;
-    while (r < map.GetSize() && map.GetParamValue(r, ElapsedTime) < m_dWindowStart)
-        ++r;
+    {
+        CSingleLock lock(&theApp().m_csShared, TRUE); // the acquisition may be appending rows
+        while (r < map.GetSize() && map.GetParamValue(r, ElapsedTime) < m_dWindowStart)
+            ++r;
+    }
     const int row = r >= 2 ? r - 1 : r;
     for (CView* view : doc->GetViews())
         if (auto* table = dynamic_cast<CTableView*>(view))

@@ -46,6 +46,8 @@ double CViewChart::TimeAtX(int x, int axisParam) const
 {
     if (m_nW <= 0)
         return 0.0;
+    // The acquisition rescales the chart data's axes as rows come.
+    CSingleLock lock(&theApp().m_csShared, TRUE);
     if (m_bScrollMode && IsTimeX()) {
         const double t = m_dWindowStart + double(x) / m_nW * m_dTimeWindow;
         // The window runs in the X parameter's own values; the time axis counts from the start.
@@ -81,6 +83,8 @@ void CViewChart::SetScrollPosition(int position)
 
 void CViewChart::OnDoubleClick(UINT, CPoint point)
 {
+    // The acquisition may be adding rows to the chart data.
+    CSingleLock lock(&theApp().m_csShared, TRUE);
     const int n = SampleCount();
     if (!IsTimeX() || n == 0 || m_nW <= 0)
         return;
@@ -141,6 +145,8 @@ void CViewChart::OnHScrollChart(UINT nSBCode, UINT nPos, CScrollBar*)
 
 void CViewChart::OnKeyDownChart(UINT nChar, UINT, UINT)
 {
+    // The acquisition may be adding rows to the chart data.
+    CSingleLock lock(&theApp().m_csShared, TRUE);
     const int n = SampleCount();
     if (!m_bScrollMode || !m_pScrollBar || n == 0 || (nChar != 'L' && nChar != 'R'))
         return;
@@ -169,13 +175,17 @@ void CViewChart::ScrollToTime(double t)
     CVamberDoc* doc = VamberDoc();
     if (!m_bScrollMode || !m_pScrollBar || !doc)
         return;
-    const CFullBreathMap& map = *doc->m_pFullBreathMap;
-    int k = map.GetSize();
-    for (int r = 0; r < map.GetSize(); ++r)
-        if (RowSeconds(*map.GetRecord(r)) >= t - m_dTimeWindow / 2) {
-            k = r;
-            break;
-        }
+    int k = 0;
+    {
+        CSingleLock lock(&theApp().m_csShared, TRUE); // the acquisition may be appending rows
+        const CFullBreathMap& map = *doc->m_pFullBreathMap;
+        k = map.GetSize();
+        for (int r = 0; r < map.GetSize(); ++r)
+            if (RowSeconds(*map.GetRecord(r)) >= t - m_dTimeWindow / 2) {
+                k = r;
+                break;
+            }
+    }
     SetScrollPosition(k);
     Invalidate(FALSE);
 }
@@ -280,7 +290,7 @@ void CViewChart::OnInsertEvent()
     const int t = int(TimeByTimeAxis(m_ptIndicator.x));
     const COleDateTime time(1899, 12, 30, t / 3600, t % 3600 / 60, t % 60);
     // A marker added to a stored test must reach its file.
-    if (doc->m_pTestData->InsertEvent(time) >= 0)
+    if (doc->m_pTestData->InsertEvent(time, &theApp().m_csShared) >= 0)
         doc->SetModifiedFlag(TRUE);
     doc->UpdateAllViews(nullptr, HINT_EVENT);
 }
@@ -296,10 +306,14 @@ void CViewChart::OnInsertAet() { MarkThresholdAt(ThresholdAet, TimeByXAxis(m_ptI
 void CViewChart::MarkThresholdAt(Threshold which, double t, int param)
 {
     CVamberDoc* doc = VamberDoc();
-    if (!doc)
+    // The rows are computed anew below, which a test that records cannot have.
+    if (!doc || doc->IsAcquiring())
         return;
     CFullBreathMap& map = *doc->m_pFullBreathMap;
+    bool found = false;
     {
+        // The crash copy may be storing the test meanwhile.
+        CSingleLock lock(&theApp().m_csShared, TRUE);
         // One row per breath while the nearest breath is found; the map's rows come back after.
         CBreathByBreathRows perBreath(map);
         int nearest = -1;
@@ -329,11 +343,14 @@ void CViewChart::MarkThresholdAt(Threshold which, double t, int param)
             *index = nearest;
             record->Assign(*map.GetRecord(nearest));
             *flag = 1;
-            m_dwStyle |= CHS_THRESHOLDS;
-            doc->SetModifiedFlag(TRUE);
-        } else {
-            AfxMessageBox(IDS_BREATH_NOT_FOUND, MB_OK);
+            found = true;
         }
+    }
+    if (found) {
+        m_dwStyle |= CHS_THRESHOLDS;
+        doc->SetModifiedFlag(TRUE);
+    } else {
+        AfxMessageBox(IDS_BREATH_NOT_FOUND, MB_OK);
     }
     doc->m_nAutoThresholdSearch = 0;
     // The rows were computed anew: the tables refill.

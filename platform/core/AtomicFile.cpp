@@ -1,5 +1,6 @@
 #include "core/AtomicFile.h"
 
+#include "core/FileSystem.h"
 #include "core/LastError.h"
 #include "core/Paths.h"
 
@@ -25,13 +26,6 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-mode_t DefaultMode()
-{
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
 } // namespace
 
 CAtomicFile::~CAtomicFile()
@@ -53,7 +47,7 @@ BOOL CAtomicFile::Open(const CString& path, int mode)
         return Fail(errno);
     if (mode < 0) {
         struct stat st {};
-        mode = int(stat(m_target.c_str(), &st) == 0 ? (st.st_mode & 07777) : DefaultMode());
+        mode = stat(m_target.c_str(), &st) == 0 ? int(st.st_mode & 07777) : FileSystem::NewFileMode(folder);
     }
     fchmod(m_fd, mode_t(mode));
     m_failed = false;

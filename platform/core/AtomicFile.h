@@ -17,8 +17,8 @@ public:
     CAtomicFile& operator=(const CAtomicFile&) = delete;
 
     // Starts the new content of 'path' (a path of the system). The new file gets the mode of the
-    // file it replaces, or the user's default mode for a new file; 'mode' (e.g. 0600) replaces
-    // both, for files that only their user may read.
+    // file it replaces, or for a new file FileSystem::NewFileMode of its folder (the user's alone,
+    // unless the folder is shared with its group); 'mode' (e.g. 0600) replaces both.
     BOOL Open(const CString& path, int mode = -1);
     BOOL Write(const void* data, size_t size);
     // Makes the new content the file's content. With failIfExists an existing target is left alone

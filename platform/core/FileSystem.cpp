@@ -74,6 +74,30 @@ BOOL CopyHostFile(const std::string& from, const CString& to, BOOL failIfExists)
     return out.Commit(failIfExists) ? Succeed() : FALSE;
 }
 
+std::string ParentOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool InSharedFolder(const std::string& hostFolder)
+{
+    struct stat st {};
+    return ::stat(hostFolder.c_str(), &st) == 0 && (st.st_mode & S_ISGID);
+}
+
+// One folder with its mode; errno tells why not. It is made for its user alone first and only
+// then opened to the group, so that it is never more open than it will be.
+bool MakeFolder(const std::string& host)
+{
+    if (::mkdir(host.c_str(), 0700) != 0)
+        return false;
+    ::chmod(host.c_str(), mode_t(FileSystem::NewFolderMode(ParentOf(host))));
+    return true;
+}
+
 int CompareNames(const CString& a, const CString& b)
 {
     int c = a.CompareNoCase(b);
@@ -84,7 +108,7 @@ int CompareNames(const CString& a, const CString& b)
 
 BOOL CreateDirectory(LPCTSTR path, LPVOID)
 {
-    if (::mkdir(Host(path).c_str(), 0777) != 0)
+    if (!MakeFolder(WithoutTrailingSlash(Host(path))))
         return Fail(errno == ENOENT ? ENOTDIR : errno); // a missing parent is "path not found"
     return Succeed();
 }
@@ -181,12 +205,31 @@ BOOL IsDirectory(const CString& path)
 
 BOOL CreateDirectories(const CString& path)
 {
-    std::error_code ec;
-    std::filesystem::path host(Paths::ToHost(path));
-    std::filesystem::create_directories(host, ec);
-    if (std::filesystem::is_directory(host))
+    const std::string host = WithoutTrailingSlash(Paths::ToHost(path));
+    int err = 0;
+    // Every folder from the top down: each takes its mode from the one above it.
+    for (size_t end = host.find('/', 1); err == 0; end = host.find('/', end + 1)) {
+        const std::string folder = host.substr(0, end);
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) != 0 && !MakeFolder(folder) && errno != EEXIST)
+            err = errno;
+        if (end == std::string::npos)
+            break;
+    }
+    struct stat st {};
+    if (::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         return Succeed();
-    return Fail(ec ? ec.value() : ENOTDIR);
+    return Fail(err != 0 ? err : ENOTDIR);
+}
+
+int NewFolderMode(const std::string& hostFolder)
+{
+    return InSharedFolder(hostFolder) ? 02770 : 0700;
+}
+
+int NewFileMode(const std::string& hostFolder)
+{
+    return InSharedFolder(hostFolder) ? 0660 : 0600;
 }
 
 BOOL ListFolder(const CString& folder, std::vector<FolderEntry>& entries)

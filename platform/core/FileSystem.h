@@ -19,7 +19,7 @@ constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
 constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x2;
 
 // Creates one folder; fails with ERROR_ALREADY_EXISTS when it is there, ERROR_PATH_NOT_FOUND when
-// its parent is missing. The security argument is ignored (folders get the user's default mode).
+// its parent is missing. The security argument is ignored: the folder gets FileSystem::NewFolderMode.
 BOOL CreateDirectory(LPCTSTR path, LPVOID security = nullptr);
 // Removes an empty folder.
 BOOL RemoveDirectory(LPCTSTR path);
@@ -50,8 +50,17 @@ struct FolderEntry {
 BOOL Exists(const CString& path);
 BOOL IsDirectory(const CString& path);
 
-// Creates the folder and every missing folder above it; TRUE when it exists afterwards.
+// Creates the folder and every missing folder above it, each as CreateDirectory makes one; TRUE
+// when it exists afterwards.
 BOOL CreateDirectories(const CString& path);
+
+// The modes of what the programs create, whatever the umask: the folders and files hold personal
+// data (tests, exports, crash copies, patient folders), so they are the user's alone, 0700 and
+// 0600. A folder that carries the set-group-id bit is shared with its group on purpose: in it,
+// folders are made 2770 and files 0660, and the system gives them the folder's group.
+// 'hostFolder' is the host path of the folder they are made in.
+int NewFolderMode(const std::string& hostFolder);
+int NewFileMode(const std::string& hostFolder);
 
 // Entries of a folder without "." and "..", sorted by name ignoring case. Host names that have no
 // Windows-1250 spelling are left out, since no path of the system could name them.
@@ -60,7 +69,8 @@ BOOL ListFolder(const CString& folder, std::vector<FolderEntry>& entries);
 
 // Writes 'size' bytes as the whole new content of 'path' so that a crash leaves the old file or the
 // new one, never a mixture (see CAtomicFile).
-// 'mode' (e.g. 0600) is the new file's mode; by default it keeps the mode of the file it replaces.
+// 'mode' (e.g. 0600) is the new file's mode; by default it keeps the mode of the file it replaces,
+// and a new file gets NewFileMode.
 BOOL WriteFileAtomic(const CString& path, const void* data, size_t size, int mode = -1);
 
 // A name part (a patient's name, a code) made safe to be one folder or file name: separators,

@@ -6,6 +6,7 @@
 
 #include "core/Geometry.h"
 #include "core/Object.h"
+#include "core/String.h"
 #include "core/Types.h"
 
 class CCmdTarget;
@@ -70,7 +71,7 @@ public:
     bool m_enabled = true;
     bool m_enableChanged = false;
     int m_check = -1; // -1: not set
-    const char* m_text = "";
+    CString m_text; // a copy: the handler's text may be a temporary
     bool m_textSet = false;
     BOOL m_bContinueRouting = FALSE;
 };

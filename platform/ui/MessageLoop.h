@@ -30,6 +30,8 @@
 #include <memory>
 #include <mutex>
 
+#include <cassert>
+
 class QObject;
 class QTimer;
 class CWinApp;
@@ -113,6 +115,12 @@ private:
 void PostQuitMessage(int exitCode);
 // The application's main window.
 CWnd* AfxGetMainWnd();
+
+// For code that only the interface thread may run (it touches windows, or data that it shares with
+// workers under a lock it takes): holds on that thread, and anywhere while there is no loop yet.
+#define ASSERT_INTERFACE_THREAD() \
+    assert(CMessageLoop::IsInterfaceThreadOrNone() && "interface thread only")
+
 // The program's start: makes the QApplication, takes the signals that end a session
 // (ui/SessionEnd.h), then InitInstance and Run (or ExitInstance when InitInstance fails); returns
 // the exit code.

@@ -164,6 +164,7 @@
 #define ID_MAIN_PATIENT_CHANGED         211
 #define ID_DOC_PATIENT_CHANGED          222
 #define ID_MAIN_DOC_OPENED              212
+#define ID_DOC_CRASH_COPY_CHANGED       996
 #define ID_DOC_NEW_ROW                  997
 #define ID_DOC_CONTROL_REMINDER         998
 #define ID_TEST_START                   32773
@@ -206,6 +207,13 @@
 #define IDS_TEST_TITLE                  36053
 #define IDS_CONTROL_PHASE_GOES_ON       36301
 #define IDS_CRASH_FILE_OPEN_FAILED      36400
+#define IDS_CRASH_COPY_FAILING          36401
+#define IDS_CRASH_COPY_RESUMED          36402
+#define ID_INDICATOR_CRASH_COPY         36403
+#define IDS_CRASH_COPY_RESUMED_STATUS   36404
+#define IDS_UNIT_LINE_BUSY              36405
+#define IDD_NOTICE                      243
+#define IDC_NOTICE_TEXT                 1612
 #define IDS_SAVE_CHANGES                37940
 #define IDS_CRASH_FILE_OFFER            37941
 #define IDS_CRASH_FILE_KEPT_FAILED      37942

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Exceptions.h"
 #include "core/File.h"
+#include "core/FileSystem.h"
 #include "core/Kernel.h"
 #include "core/MemFile.h"
 #include "core/Paths.h"
@@ -371,17 +372,8 @@ int CKelmDatabase::GetTest(long testId, const char* path)
     std::unique_ptr<BYTE[]> bytes(new BYTE[size_t(size)]);
     data.SeekToBegin();
     data.Read(bytes.get(), UINT(size));
-    CFile out;
-    if (!out.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary))
-        return kdbError;
-    try {
-        out.Write(bytes.get(), UINT(size));
-        out.Close();
-    } catch (CException* e) {
-        e->Delete();
-        return kdbError;
-    }
-    return kdbDone;
+    // A test file holds personal data: written whole, with the mode of every test file.
+    return FileSystem::WriteFileAtomic(target, bytes.get(), size_t(size)) ? kdbDone : kdbError;
 }
 
 int CKelmDatabase::RemoveTest(long testId)

@@ -68,7 +68,7 @@ CPhaseData::~CPhaseData()
 void CPhaseData::AssertNoControl() const
 {
     assert(!m_pThread && "the devices do not change under a running control");
-    assert(CMessageLoop::IsInterfaceThreadOrNone() && "interface thread only");
+    ASSERT_INTERFACE_THREAD();
 }
 
 void CPhaseData::SetDriver(std::unique_ptr<CErgometerDriver> driver)
@@ -124,7 +124,7 @@ std::shared_ptr<const CPhaseData::PhaseList> CPhaseData::Programme() const
 
 void CPhaseData::ReplaceProgramme(PhaseList phases)
 {
-    assert(CMessageLoop::IsInterfaceThreadOrNone() && "interface thread only");
+    ASSERT_INTERFACE_THREAD();
     auto programme = std::make_shared<const PhaseList>(std::move(phases));
     CSingleLock lock(&m_lock, TRUE);
     m_projected = std::move(programme);
@@ -482,7 +482,7 @@ void CPhaseData::AddRealPhase(const CString& name, int duration, int flags, doub
 
 BOOL CPhaseData::EditPhases(int mask)
 {
-    assert(CMessageLoop::IsInterfaceThreadOrNone() && "interface thread only");
+    ASSERT_INTERFACE_THREAD();
     CVamberApp& app = theApp();
     CTestPhasesDlg dialog(app.m_pMainWnd);
     dialog.SetControlMask(mask);

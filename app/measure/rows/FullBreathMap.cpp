@@ -303,7 +303,8 @@ void CFullBreathMap::Serialize(CArchive& ar)
     m_dwRemovedBreaths.Serialize(ar);
     m_rebreathingPhases.Serialize(ar);
     m_wLoads.Serialize(ar);
-    RefreshThresholdRows();
+    // Storing changes nothing: the crash copy stores on its own thread. The document refreshes the
+    // threshold rows after a save.
 }
 
 void CFullBreathMap::Load(CArchive& ar, UINT schema)

@@ -122,7 +122,7 @@ void CTestData::ReplaceMarkers(const CObArray& markers)
         m_markers.Add(new CMarker(*static_cast<const CMarker*>(markers[i])));
 }
 
-int CTestData::InsertEvent(const COleDateTime& time)
+int CTestData::InsertEvent(const COleDateTime& time, CSyncObject* lock)
 {
     CDlgEvent dialog;
     dialog.SetEvent(GetMarkerCount() + 1, time);
@@ -130,16 +130,18 @@ int CTestData::InsertEvent(const COleDateTime& time)
         return -1;
     auto marker = std::make_unique<CMarker>();
     dialog.GetMarker(*marker);
+    CSingleLock guard(lock, TRUE);
     const int index = m_markers.Add(marker.get());
     marker.release();
     return index;
 }
 
-BOOL CTestData::EditEvents()
+BOOL CTestData::EditEvents(CSyncObject* lock)
 {
     CDlgEventsEditor editor(m_markers);
     if (editor.DoModal() != IDOK)
         return FALSE;
+    CSingleLock guard(lock, TRUE);
     CObArray edited;
     editor.GetMarkers(edited);
     // The events removed in the editor go now; until OK they were still the test's.

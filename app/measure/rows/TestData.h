@@ -10,6 +10,8 @@
 #include "measure/rows/Marker.h"
 #include "parameters/SingleParamMap.h"
 
+class CSyncObject;
+
 class CTestData : public CObject {
     DECLARE_SERIAL(CTestData)
 public:
@@ -50,10 +52,11 @@ public:
     // Deletes the markers and takes copies of the given ones.
     void ReplaceMarkers(const CObArray& markers);
     // Asks the user for a new event at 'time' (the elapsed test time) and appends it; its index,
-    // or -1 when the user cancelled.
-    int InsertEvent(const COleDateTime& time);
-    // Lets the user edit the events; TRUE when the edited list was taken (OK).
-    BOOL EditEvents();
+    // or -1 when the user cancelled. 'lock', when given, is held while the list changes (not while
+    // the user is asked): another thread may be storing the test data.
+    int InsertEvent(const COleDateTime& time, CSyncObject* lock = nullptr);
+    // Lets the user edit the events; TRUE when the edited list was taken (OK). 'lock' as above.
+    BOOL EditEvents(CSyncObject* lock = nullptr);
 
     // Named values handed over by the spirometry program.
     CSingleParamMap m_namedValues;

@@ -5,11 +5,15 @@
 #include "measure/rows/FullBreathMap.h"
 
 #include "../../../resources/Vamber/resource.h"
+#include "core/Exceptions.h"
 #include "core/FileSystem.h"
+#include "core/Paths.h"
 #include "parameters/TestInfo.h"
 #include "patient/PatientData.h"
 
+#include <atomic>
 #include <csignal>
+#include <new>
 #include <filesystem>
 #include <fstream>
 #include <sys/resource.h>
@@ -168,8 +172,97 @@ TEST_F(CrashFileTest, ANewTestsCopyIsNotDeletedByAnOlderTest)
     newer->GetCrashFile()->Flush();
     older->SetModifiedFlag(FALSE);
     older->OnCloseDocument();
-    EXPECT_TRUE(std::filesystem::exists(CrashHost()));
+    EXPECT_TRUE(std::filesystem::exists(Paths::ToHost(newer->GetCrashFile()->GetPath())));
     EXPECT_TRUE(newer->GetCrashFile()->IsOpen());
+}
+
+// Two tests that run at once keep a copy each, and neither writes over the other's; a copy left
+// over (one that could not be moved aside at the start) is never written over either: the next
+// test's copy goes beside it.
+TEST_F(CrashFileTest, EveryTestKeepsACopyOfItsOwnAndNoneIsWrittenOver)
+{
+    CVamberDoc* first = TestWithPatient();
+    CVamberDoc* second = TestWithPatient();
+    ASSERT_TRUE(first->OpenCrashFile());
+    ASSERT_TRUE(second->OpenCrashFile());
+    EXPECT_EQ(first->GetCrashFile()->GetPath(), CCrashFile::FirstPath());
+    EXPECT_EQ(second->GetCrashFile()->GetPath(), "C:\\KELM\\TORVI_TEMP_2.tmp");
+    for (int k = 0; k < 10; ++k) {
+        AddBreaths(*first->m_pFullBreathMap, 2, 1 + 6 * k);
+        first->WriteCrashFile();
+        AddBreaths(*second->m_pFullBreathMap, 3, 1 + 9 * k);
+        second->WriteCrashFile();
+    }
+    for (CVamberDoc* doc : {first, second}) {
+        doc->GetCrashFile()->Flush();
+        EXPECT_EQ(ReadBytes(Paths::ToHost(doc->GetCrashFile()->GetPath())), doc->StoreSnapshot());
+    }
+
+    // The first test is saved: its copy goes, the second's stays. A copy left at the first path
+    // by a crash (not moved aside) is not the next test's to write over.
+    ASSERT_TRUE(first->OnSaveDocument("C:\\tests\\first.vmr"));
+    EXPECT_FALSE(std::filesystem::exists(CrashHost()));
+    const std::vector<BYTE> leftOver = CurrentLayout().data();
+    WriteBytes(CrashHost(), leftOver);
+    CVamberDoc* third = TestWithPatient();
+    ASSERT_TRUE(third->OpenCrashFile());
+    EXPECT_EQ(third->GetCrashFile()->GetPath(), "C:\\KELM\\TORVI_TEMP_3.tmp");
+    third->WriteCrashFile();
+    third->GetCrashFile()->Flush();
+    EXPECT_EQ(ReadBytes(CrashHost()), leftOver);
+    EXPECT_EQ(ReadBytes(Host("KELM/TORVI_TEMP_2.tmp")), second->StoreSnapshot());
+
+    // At the next start every copy left over is offered, and kept aside (No); the copies of the
+    // tests that run are theirs.
+    WriteBytes(Host("KELM/TORVI_TEMP_4.tmp"), leftOver);
+    const size_t boxes = m_answers->Boxes().size();
+    m_answers->Answer(IDNO);
+    m_answers->Answer(IDNO);
+    CCrashFile::OfferLeftOver();
+    EXPECT_EQ(m_answers->Boxes().size(), boxes + 2);
+    EXPECT_FALSE(std::filesystem::exists(CrashHost()));
+    EXPECT_FALSE(std::filesystem::exists(Host("KELM/TORVI_TEMP_4.tmp")));
+    EXPECT_TRUE(std::filesystem::exists(Host("KELM/TORVI_TEMP_2.tmp")));
+    EXPECT_TRUE(std::filesystem::exists(Host("KELM/TORVI_TEMP_3.tmp")));
+}
+
+// The writer goes on whatever storing the test throws (the framework's archive and memory
+// exceptions, a failed allocation): each such copy fails, the last one stays, and the owner hears
+// once that the copies fail and once that they are written again.
+TEST_F(CrashFileTest, TheWriterOutlivesWhatTheSnapshotThrows)
+{
+    std::atomic<int> next{0};
+    const std::vector<BYTE> good = CurrentLayout().data();
+    std::atomic<int> changes{0};
+    CCrashFile copy(
+        [&]() -> std::vector<BYTE> {
+            switch (next.load()) {
+            case 1: AfxThrowArchiveException(CArchiveException::genericException);
+            case 2: AfxThrowMemoryException();
+            case 3: throw std::bad_alloc();
+            default: return good;
+            }
+        },
+        [&] { ++changes; });
+    ASSERT_TRUE(copy.Open());
+    struct Step {
+        int snapshot;
+        bool failing;
+        int changes;
+    };
+    const Step steps[] = {{1, true, 1}, {2, true, 1}, {3, true, 1}, {0, false, 2}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.snapshot);
+        next = step.snapshot;
+        copy.Update();
+        copy.Flush();
+        EXPECT_EQ(copy.IsFailing(), step.failing);
+        EXPECT_EQ(changes.load(), step.changes);
+        EXPECT_EQ(ReadBytes(CrashHost()), good);
+    }
+    EXPECT_EQ(copy.GetFailureCount(), 3);
+    EXPECT_EQ(copy.GetWriteCount(), 1);
+    EXPECT_TRUE(copy.IsOpen());
 }
 
 TEST_F(CrashFileTest, ClosingWhileTheWriterRunsEndsItFirst)
@@ -243,9 +336,9 @@ TEST(CrashFileNames, TheAsideNameCarriesTheTimeAndNeverReplacesAnother)
     when.tm_isdst = -1;
     times[1].tv_sec = mktime(&when);
     ASSERT_EQ(utimensat(AT_FDCWD, drive.file("KELM/TORVI_TEMP.tmp").c_str(), times, 0), 0);
-    const CString first = CCrashFile::AsideName(CCrashFile::GetPath());
+    const CString first = CCrashFile::AsideName(CCrashFile::FirstPath());
     EXPECT_EQ(first, "C:\\KELM\\TORVI_TEMP 2026-12-17 09-05-07.tmp");
     std::ofstream(drive.file("KELM/TORVI_TEMP 2026-12-17 09-05-07.tmp")) << "y";
-    EXPECT_EQ(CCrashFile::AsideName(CCrashFile::GetPath()), "C:\\KELM\\TORVI_TEMP 2026-12-17 09-05-07 (2).tmp");
+    EXPECT_EQ(CCrashFile::AsideName(CCrashFile::FirstPath()), "C:\\KELM\\TORVI_TEMP 2026-12-17 09-05-07 (2).tmp");
     unsetenv("VAMBER_DRIVE_C");
 }

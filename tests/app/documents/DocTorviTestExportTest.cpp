@@ -4,6 +4,7 @@
 #include "DocFixture.h"
 
 #include "documents/DocOnlineTest.h"
+#include "documents/CrashFile.h"
 #include "documents/TextExport.h"
 #include "measure/rows/FullBreathMap.h"
 #include "measure/rows/OnLineParam.h"
@@ -16,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -278,3 +280,47 @@ TEST(TextExport, ValuesAreWrittenByTheirDecimals)
 }
 
 } // namespace
+
+// A test's files hold personal data: the patient's folder, the test file, its text export and its
+// safety copy are their user's alone, whatever the umask, unless the folder they are made in is
+// shared with its group on purpose (the set-group-id bit of the results folder, and of the safety
+// copies' folder): then its group reads and writes them, and they are the folder's group's.
+TEST_F(DocTorviTestExportTest, TheTestsFilesAreTheUsersAloneUnlessTheResultsFolderIsShared)
+{
+    struct Case {
+        const char* results;
+        mode_t mode;
+        mode_t files;
+        mode_t folders;
+    };
+    const Case cases[] = {{"plain", 0755, 0600, 0700}, {"shared", 02770, 0660, 02770}};
+    const mode_t umaskBefore = umask(0); // the loosest: nothing may come from it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.results);
+        for (const std::string& folder : {Host(c.results), Host("KELM")}) {
+            std::filesystem::create_directories(folder);
+            ASSERT_EQ(chmod(folder.c_str(), c.mode), 0);
+        }
+        App().m_strPathName = CString(Paths::FromHost(Host(c.results))) + "\\";
+        CDocTorviTest* doc = MakeTest(15);
+        ASSERT_TRUE(doc);
+        struct stat results {};
+        ASSERT_EQ(stat(Host(c.results).c_str(), &results), 0);
+        const auto expect = [&](const std::string& path, mode_t mode) {
+            struct stat st {};
+            ASSERT_EQ(stat(path.c_str(), &st), 0) << path;
+            EXPECT_EQ(st.st_mode & 07777, mode) << path;
+            EXPECT_EQ(st.st_gid, results.st_gid) << path;
+        };
+        ASSERT_TRUE(doc->OpenCrashFile());
+        expect(Paths::ToHost(doc->GetCrashFile()->GetPath()), c.files);
+        doc->OnCmdMsg(ID_EXPORT_TEXT, CN_COMMAND, nullptr);
+        expect(Paths::ToHost(App().GetTestFolder(doc->m_pPatient)), c.folders);
+        expect(MenuFile(doc), c.files);
+        doc->SaveTestResult(); // the file's name in the patient's folder
+        ASSERT_TRUE(doc->OnSaveDocument(doc->GetPathName()));
+        expect(Paths::ToHost(doc->GetPathName()), c.files);
+        doc->OnCloseDocument();
+    }
+    umask(umaskBefore);
+}

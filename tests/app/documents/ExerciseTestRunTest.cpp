@@ -234,3 +234,95 @@ TEST_F(ExerciseTestRunTest, AStopRacingTheAutomaticEndEndsTheTestOnce)
     EXPECT_EQ(std::count(m_main->m_commands.begin(), m_main->m_commands.end(), UINT(ID_MAIN_ACQUISITION_STOPPED)), 1);
     EXPECT_EQ(App().m_nState & (VS_ACQUISITION | VS_RESULTS), VS_RESULTS);
 }
+
+// File > Save while the test records: each save writes the test as it stands, whole, while the
+// acquisition goes on appending to it (the file is stored under the shared lock, as the crash copy
+// is; ThreadSanitizer checks the two threads), and the saved file opens as a test.
+TEST_F(ExerciseTestRunTest, ASaveWhileTheTestRecordsWritesAWholeTestFile)
+{
+    SimLine line(FastMeasuringUnit(40));
+    CVamberDoc* doc = StartLaboratoryTest(line.Sim());
+    ASSERT_TRUE(doc) << m_answers->LastText().GetString();
+    const size_t boxes = m_answers->Boxes().size();
+    std::filesystem::create_directories(Host("tests"));
+    doc->SetPathName("C:\\tests\\running.vmr", FALSE);
+    const auto breaths = [&] {
+        CSingleLock lock(&App().m_csShared, TRUE);
+        return doc->m_pFullBreathMap->GetBreathCount();
+    };
+    int saves = 0, before = 0, after = 0;
+    ASSERT_TRUE(BreatheUntil(line.Sim(), [&] {
+        // Saves one after another while the worker takes the breaths the unit sent meanwhile.
+        before = breaths();
+        for (int k = 0; k < 10; ++k, ++saves)
+            doc->OnCmdMsg(ID_FILE_SAVE, CN_COMMAND, nullptr);
+        after = breaths();
+        return LastRowTime(*doc) >= 240;
+    }));
+    EXPECT_GT(saves, 100);
+    EXPECT_TRUE(doc->m_bRunning) << "the saves stopped nothing";
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(m_answers->Boxes().size(), boxes) << m_answers->LastText().GetString();
+
+    // The last save holds the breaths it found, and those that came while it stored at most.
+    std::filesystem::copy_file(Host("tests/running.vmr"), Host("tests/saved.vmr"));
+    CVamberDoc* saved = Open(0, "C:\\tests\\saved.vmr");
+    ASSERT_TRUE(saved) << m_answers->LastText().GetString();
+    EXPECT_GE(saved->m_pFullBreathMap->GetBreathCount(), before);
+    EXPECT_LE(saved->m_pFullBreathMap->GetBreathCount(), after);
+    EXPECT_GT(saved->m_pFullBreathMap->GetSize(), 0);
+}
+
+// A command that needs the unit's line while the worker cannot give it up (here the worker hangs
+// where it takes the shared lock after a read, which the test holds): the pause gives up after its
+// bound, the user is told, and nothing goes on the line; the test goes on once the worker is free.
+TEST_F(ExerciseTestRunTest, ACommandWithoutTheUnitsLineIsToldAndNotSent)
+{
+    SimLine line(FastMeasuringUnit(40));
+    auto& unit = static_cast<CMeasuringUnitDevice&>(line.Sim().Device());
+    CVamberDoc* doc = New(TEST_KIND_ONLINE);
+    ASSERT_TRUE(doc);
+    doc->OnNewTest();
+    doc->OnCmdMsg(ID_TEST_START, CN_COMMAND, nullptr);
+    ASSERT_TRUE(doc->m_bRunning) << m_answers->LastText().GetString();
+    ASSERT_TRUE(BreatheUntil(line.Sim(), [&] { return LastRowTime(*doc) >= 30; }));
+    const size_t boxes = m_answers->Boxes().size();
+    const size_t sent = unit.Commands().size();
+    {
+        CSingleLock hold(&App().m_csShared, TRUE);
+        VirtualClock clock(GetTickCount64(), true); // every bound passes at once
+        // A pause asked before the worker got to the lock is granted; once one is refused the worker
+        // waits at the lock and cannot park until the test lets it.
+        int granted = 0;
+        while (granted < 20 && doc->PausePacketReading()) {
+            doc->ResumePacketReading();
+            ++granted;
+        }
+        ASSERT_LT(granted, 20);
+        struct Case {
+            const char* what;
+            UINT command;
+        };
+        const Case cases[] = {{"flow zeroing", ID_TEST_FLOW_ZEROING},
+                              {"gas zeroing", ID_TEST_GAS_ZEROING},
+                              {"Test Start", ID_TEST_TEST_START}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const size_t before = m_answers->Boxes().size();
+            doc->OnCmdMsg(c.command, CN_COMMAND, nullptr);
+            ASSERT_EQ(m_answers->Boxes().size(), before + 1);
+            EXPECT_EQ(m_answers->LastText(), Text(IDS_UNIT_LINE_BUSY));
+            EXPECT_EQ(unit.Commands().size(), sent) << "nothing went on the line";
+        }
+    }
+    EXPECT_EQ(m_answers->Boxes().size(), boxes + 4);
+    EXPECT_TRUE(App().m_nState & VS_CONTROL_PHASE) << "no Test Start without the line";
+    const double t = LastRowTime(*doc);
+    ASSERT_TRUE(BreatheUntil(line.Sim(), [&] { return LastRowTime(*doc) > t + 30; })) << "the test went on";
+
+    // With the worker free, the line can be had again.
+    const size_t told = m_answers->Boxes().size();
+    EXPECT_TRUE(doc->PausePacketReading());
+    doc->ResumePacketReading();
+    EXPECT_EQ(m_answers->Boxes().size(), told);
+}

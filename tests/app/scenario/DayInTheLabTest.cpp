@@ -199,7 +199,7 @@ TEST_F(DayInTheLab, ATreadmillTestEndedByACrashComesBackAtTheNextStart)
     ASSERT_TRUE(WIFSIGNALED(status));
     ASSERT_GT(copied, 0) << "the first run never had its test copied";
     // The copy as the crash left it, kept aside to compare with.
-    const std::string copy = HostPath(CCrashFile::GetPath());
+    const std::string copy = HostPath(CCrashFile::FirstPath());
     ASSERT_TRUE(std::filesystem::exists(copy));
     std::filesystem::create_directories(m_dir.file("drive_c/tests"));
     std::filesystem::copy_file(copy, m_dir.file("drive_c/tests/crash.vmr"));
@@ -256,7 +256,7 @@ TEST_F(DayInTheLab, ATestRunningWhenTheSystemShutsDownComesBackAtTheNextStart)
     ASSERT_NE(status, -1);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    ASSERT_TRUE(std::filesystem::exists(HostPath(CCrashFile::GetPath()))) << "the test was not kept";
+    ASSERT_TRUE(std::filesystem::exists(HostPath(CCrashFile::FirstPath()))) << "the test was not kept";
 
     CVamberDoc* kept = StartWithTheTestLeft();
     ASSERT_NE(kept, nullptr);

@@ -4,9 +4,7 @@
 // its heart rates and loads go into the rows and its stages become real phases, and its stop ends
 // the test and the bridge.
 #include "EcgSystemStandIn.h"
-#include "ShellFixture.h"
-
-#include "../documents/SimulatedUnitSetup.h"
+#include "SimulatedShellTest.h"
 
 #include "BridgeMessages.h"
 #include "documents/DocTorviTest.h"
@@ -20,45 +18,21 @@ namespace {
 
 constexpr int kAppEcgSystem = 0x8;
 
-class EcgTestRunTest : public ShellTest {
+class EcgTestRunTest : public SimulatedShellTest {
 protected:
-    void SetUp() override
+    void Configure(CVamberApp& app) override
     {
-        ShellTest::SetUp();
-        m_unit = std::make_unique<SimLine>(FastMeasuringUnit(40));
-        ASSERT_TRUE(Start());
-        CVamberApp& app = App();
-        SetUpForSimulatedUnit(app);
-        app.m_nTestViewStep = 15;
         app.m_nAplicationType = kAppEcgSystem;
         // The heart rate comes from outside the unit: here from the ECG system.
         app.m_nReadVentraInternal = 0;
-        app.SerialSettings(FALSE);
-        SetCurrentPatient();
-        // Ventilation and zeroing are waited out at once.
-        m_modal = UiHooks::SetModalDialogHandler([](CDialog&) -> INT_PTR { return IDOK; });
-    }
-    void TearDown() override
-    {
-        UiHooks::SetModalDialogHandler(m_modal);
-        ShellTest::TearDown();
-        m_unit.reset();
     }
 
-    // A menu command or a tool-bar button: refused when its update handler makes it grey.
-    void Click(UINT id) { Frame()->SendMessage(WM_COMMAND, id, 0); }
     // The newest row's value of 'param', -1 without rows.
     double LastRow(CVamberDoc& doc, int param)
     {
         CSingleLock lock(&App().m_csShared, TRUE);
         const int rows = doc.m_pFullBreathMap->GetSize();
         return rows > 0 ? (*doc.m_pFullBreathMap->GetRecord(rows - 1))[param] : -1;
-    }
-    double LastRowTime(CVamberDoc& doc)
-    {
-        CSingleLock lock(&App().m_csShared, TRUE);
-        const int rows = doc.m_pFullBreathMap->GetSize();
-        return rows > 0 ? doc.m_pFullBreathMap->GetParamValue(rows - 1, 1) : -1;
     }
     std::vector<std::pair<std::string, int>> RealPhases(CDocTorviTest& doc)
     {
@@ -100,8 +74,6 @@ protected:
         return doc;
     }
 
-    std::unique_ptr<SimLine> m_unit;
-    UiHooks::ModalDialogHandler m_modal;
 };
 
 TEST_F(EcgTestRunTest, TheEcgRecordingStartsTheTestFeedsItsRowsAndStopsIt)

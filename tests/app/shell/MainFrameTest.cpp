@@ -4,7 +4,9 @@
 
 #include "documents/DocOfflineTest.h"
 #include "documents/DocOnlineTest.h"
+#include "documents/CrashFile.h"
 #include "documents/VamberDoc.h"
+#include "core/Paths.h"
 #include "ui/FileDialog.h"
 #include "ipc/Messages.h"
 #include "ui/Gdi.h"
@@ -265,9 +267,9 @@ std::vector<BYTE> FileBytes(const std::filesystem::path& path)
     return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
 }
 
-// At the end of the session nobody can be asked about unsaved tests: each goes to the crash copy.
-// The last is left there for the next start to offer; the others are set aside under dated names.
-// A test without changes is in its file already.
+// At the end of the session nobody can be asked about unsaved tests: each goes to a crash copy of
+// its own, which the next start offers back; none is written over by another. A test without
+// changes is in its file already.
 TEST_F(MainFrameTest, AtTheEndOfTheSessionEveryUnsavedTestIsKept)
 {
     std::vector<CVamberDoc*> tests;
@@ -285,13 +287,16 @@ TEST_F(MainFrameTest, AtTheEndOfTheSessionEveryUnsavedTestIsKept)
     Frame()->SendMessage(WM_ENDSESSION, TRUE, 0);
 
     EXPECT_TRUE(m_boxes.Boxes().empty()) << m_boxes.LastText().GetString();
-    EXPECT_EQ(FileBytes(folder / "TORVI_TEMP.tmp"), tests[1]->StoreSnapshot());
-    std::vector<std::filesystem::path> aside;
+    for (CVamberDoc* kept : {tests[0], tests[1]}) {
+        ASSERT_NE(kept->GetCrashFile(), nullptr);
+        EXPECT_EQ(FileBytes(Paths::ToHost(kept->GetCrashFile()->GetPath())), kept->StoreSnapshot());
+    }
+    EXPECT_NE(tests[0]->GetCrashFile()->GetPath(), tests[1]->GetCrashFile()->GetPath());
+    EXPECT_EQ(tests[2]->GetCrashFile(), nullptr);
+    int copies = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().filename().string().starts_with("TORVI_TEMP "))
-            aside.push_back(entry.path());
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(FileBytes(aside.front()), tests[0]->StoreSnapshot());
+        copies += entry.path().filename().string().starts_with("TORVI_TEMP");
+    EXPECT_EQ(copies, 2);
 }
 
 // The main window's parts as the frame's description gives them, written one per line.
@@ -348,7 +353,7 @@ TEST_F(MainFrameTest, TheWindowIsBuiltAsDescribed)
         "32945 32860 32989 0 32821 32816 32817 0 57664 32922 0 32938 32939 32940 32941 0 32950 32955 32974 "
         "32979 32947 227 0 33012 33011\n"
         "rebar id 0xE804 bands 0xE800 0xE806 0xE807 0xE808\n"
-        "status panes 1 first 0 weight 700\n";
+        "status panes 2 first 0 weight 700\n";
     EXPECT_EQ(Structure(*Frame()), golden);
 
     // The picture of the window, kept for a person to look at.

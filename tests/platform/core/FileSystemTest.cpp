@@ -169,6 +169,58 @@ TEST_F(FileSystemTest, AtomicWriteReplacesWholeAndKeepsTheMode)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
 }
 
+// What the programs create holds personal data (tests, exports, safety copies, patient folders):
+// it is its user's alone, whatever the umask, unless the folder is shared with its group on
+// purpose, which its set-group-id bit says. There the group may read and write, and what is made
+// belongs to the folder's group, whichever group the program runs in.
+TEST_F(FileSystemTest, NewFilesAndFoldersAreTheUsersAloneUnlessTheFolderIsSharedWithItsGroup)
+{
+    // A group other than the program's own where this user may give one.
+    gid_t shared = getegid();
+    if (geteuid() == 0) {
+        shared = 4242;
+    } else {
+        gid_t groups[64];
+        const int n = getgroups(64, groups);
+        for (int i = 0; i < n; ++i)
+            if (groups[i] != getegid())
+                shared = groups[i];
+    }
+    struct Case {
+        const char* folder;
+        mode_t folderMode;
+        gid_t group;
+        mode_t files;
+        mode_t folders;
+    };
+    const Case cases[] = {{"plain", 0755, getegid(), 0600, 0700}, {"shared", 02770, shared, 0660, 02770}};
+    const mode_t umaskBefore = umask(0); // the loosest: nothing may come from it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        fs::create_directory(Host(c.folder));
+        ASSERT_EQ(chown(Host(c.folder).c_str(), uid_t(-1), c.group), 0);
+        ASSERT_EQ(chmod(Host(c.folder).c_str(), c.folderMode), 0);
+        const std::string base = std::string("C:\\") + c.folder;
+        ASSERT_TRUE(CreateDirectory((base + "\\Nowak Anna").c_str()));
+        ASSERT_TRUE(FileSystem::CreateDirectories((base + "\\Lis Jan\\2026").c_str()));
+        ASSERT_TRUE(FileSystem::WriteFileAtomic((base + "\\Nowak Anna\\test.vmr").c_str(), "x", 1));
+        CAtomicFile file;
+        ASSERT_TRUE(file.Open((base + "\\Lis Jan\\2026\\export.txt").c_str()) && file.Write("x", 1) && file.Commit());
+
+        const auto expect = [&](const std::string& name, mode_t mode) {
+            struct stat st {};
+            ASSERT_EQ(stat(Host(std::string(c.folder) + "/" + name).c_str(), &st), 0) << name;
+            EXPECT_EQ(st.st_mode & 07777, mode) << name;
+            EXPECT_EQ(st.st_gid, c.group) << name;
+        };
+        for (const char* folder : {"Nowak Anna", "Lis Jan", "Lis Jan/2026"})
+            expect(folder, c.folders);
+        for (const char* name : {"Nowak Anna/test.vmr", "Lis Jan/2026/export.txt"})
+            expect(name, c.files);
+    }
+    umask(umaskBefore);
+}
+
 TEST_F(FileSystemTest, ACrashWhileWritingLeavesTheOldFile)
 {
     WriteText(Host("test.vmr"), "complete old test");
