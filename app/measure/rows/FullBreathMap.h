@@ -114,6 +114,7 @@ public:
     void SetCumulativeVolume(double litres) { m_dCumulativeVolume = litres; }
     int GetBreathCounter() const { return m_nBreathCounter; }
     CSampleWindow& GetWindow() { return m_window; }
+    const CSampleWindow& GetWindow() const { return m_window; }
 
     // ---- Thresholds -----------------------------------------------------------------------------
     // Each set threshold row becomes a copy of the per-breath row at its index (recomputing the rows

@@ -80,42 +80,62 @@ inline double LastRowTime(CVamberDoc& doc)
     return rows > 0 ? doc.m_pFullBreathMap->GetParamValue(rows - 1, 1) : -1;
 }
 
-// The first row at or after 'seconds', else the last row.
-inline const CRecord& RowAt(const CFullBreathMap& map, double seconds)
+// The index of the first row at or after 'seconds', else of the last row.
+inline int RowIndexAt(const CFullBreathMap& map, double seconds)
 {
     for (int r = 0; r < map.GetSize(); ++r)
         if (map.GetParamValue(r, 1) >= seconds)
-            return *map.GetRecord(r);
-    return *map.GetRecord(map.GetSize() - 1);
+            return r;
+    return map.GetSize() - 1;
 }
 
-// Each 15-s row at 'times' against the mean of the model's values over the breaths it averages,
-// within 5 %; the heart rate too when the unit's own is in the rows.
+// The first row at or after 'seconds', else the last row.
+inline const CRecord& RowAt(const CFullBreathMap& map, double seconds)
+{
+    return *map.GetRecord(RowIndexAt(map, seconds));
+}
+
+// Each row at 'times' against the model the breaths were generated from, within 5 %, the heart
+// rate too when the unit's own is in the rows. The expectation is formed as the rows are: a row
+// holds the breaths that start from the row before it up to its own time (a phase end may cut it
+// short), on the unit's clock, which starts with its first breath; each breath brings the mean of
+// the moving window of breaths that ends with it, the heart rate its own.
 inline void ExpectRowsFollowTheModel(const CFullBreathMap& map, const std::vector<SimBreath>& breaths,
                                      std::initializer_list<double> times, bool heartRate)
 {
     auto near = [](double actual, double expected, const char* what) {
         EXPECT_NEAR(actual, expected, std::abs(expected) * 0.05) << what;
     };
+    ASSERT_FALSE(breaths.empty());
+    const double clockStart = breaths.front().start.Seconds();
+    const int window = map.GetWindow().GetLength();
     for (double t : times) {
         SCOPED_TRACE(t);
-        const CRecord& row = RowAt(map, t);
+        const int r = RowIndexAt(map, t);
+        const CRecord& row = *map.GetRecord(r);
         const double end = row.GetParamValue(1);
+        const double begin = r > 0 ? map.GetParamValue(r - 1, 1) : 0.0;
         SimGasExchange truth;
+        double hr = 0;
         int n = 0;
-        for (const SimBreath& b : breaths)
-            if (b.start.Seconds() > end - 15 && b.start.Seconds() <= end) {
-                truth.vo2 += b.truth.vo2;
-                truth.vco2 += b.truth.vco2;
-                truth.ve += b.truth.ve;
-                truth.hr += b.truth.hr;
-                ++n;
+        for (size_t i = 0; i < breaths.size(); ++i) {
+            const double start = breaths[i].start.Seconds() - clockStart;
+            if (start < begin || start >= end)
+                continue;
+            const size_t first = i + 1 >= size_t(window) ? i + 1 - size_t(window) : 0;
+            for (size_t j = first; j <= i; ++j) {
+                truth.vo2 += breaths[j].truth.vo2 / double(i + 1 - first);
+                truth.vco2 += breaths[j].truth.vco2 / double(i + 1 - first);
+                truth.ve += breaths[j].truth.ve / double(i + 1 - first);
             }
+            hr += breaths[i].truth.hr;
+            ++n;
+        }
         ASSERT_GT(n, 0);
         near(row[CRecord::VO2], truth.vo2 / n, "VO2");
         near(row[CRecord::VCO2], truth.vco2 / n, "VCO2");
         near(row[CRecord::VE], truth.ve / n, "VE");
         if (heartRate)
-            near(row[CRecord::HR], truth.hr / n, "HR");
+            near(row[CRecord::HR], hr / n, "HR");
     }
 }
