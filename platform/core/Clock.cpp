@@ -2,6 +2,7 @@
 
 #include "core/Kernel.h"
 
+#include <atomic>
 #include <cassert>
 
 using namespace std::chrono;
@@ -9,6 +10,7 @@ using namespace std::chrono;
 namespace {
 constexpr LONGLONG kPerformanceFrequency = 10'000'000;
 bool g_installed = false;
+std::atomic<bool> g_paced{false};
 } // namespace
 
 nanoseconds Clock::Now()
@@ -17,7 +19,7 @@ nanoseconds Clock::Now()
 }
 
 bool Clock::IsVirtual() { return Kernel::IsVirtualTime(); }
-bool Clock::AdvancesItself() { return Kernel::IsVirtualTime() && Kernel::AutoAdvance(); }
+bool Clock::AdvancesItself() { return Kernel::IsVirtualTime() && (Kernel::AutoAdvance() || g_paced); }
 
 ULONGLONG GetTickCount64() { return ULONGLONG(duration_cast<milliseconds>(Clock::Now()).count()); }
 DWORD GetTickCount() { return DWORD(GetTickCount64()); }
@@ -50,12 +52,14 @@ VirtualClock::VirtualClock(ULONGLONG startMilliseconds, bool autoAdvance)
 VirtualClock::~VirtualClock()
 {
     Kernel::StopVirtualTime();
+    g_paced = false;
     g_installed = false;
 }
 
 void VirtualClock::Advance(ULONGLONG milliseconds) { Advance(std::chrono::milliseconds(milliseconds)); }
 void VirtualClock::Advance(nanoseconds duration) { Kernel::AdvanceVirtualTime(duration); }
 void VirtualClock::SetAutoAdvance(bool on) { Kernel::SetAutoAdvance(on); }
+void VirtualClock::SetPacedByRealTime(bool on) { g_paced = on; }
 int VirtualClock::TimedWaits() const { return Kernel::TimedWaits(); }
 bool VirtualClock::WaitForTimedWaits(int count, std::chrono::milliseconds realBound) const
 {

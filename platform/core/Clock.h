@@ -36,7 +36,8 @@ public:
     // Time since an arbitrary fixed origin on the current clock; never goes backwards.
     static std::chrono::nanoseconds Now();
     static bool IsVirtual();
-    // Virtual clock in auto-advance mode.
+    // Virtual clock that moves on without the test's hand: in auto-advance mode, or paced by real
+    // time.
     static bool AdvancesItself();
 };
 
@@ -65,6 +66,9 @@ public:
     void Advance(ULONGLONG milliseconds);
     void Advance(std::chrono::nanoseconds duration);
     void SetAutoAdvance(bool on);
+    // Tells waits that another thread moves the clock on in step with real time, so that a wait on
+    // a device gives it the real time of an exchange to answer, as under auto-advance.
+    void SetPacedByRealTime(bool on);
 
     // Threads now blocked in a timed wait (a sleep, or a wait with a finite time-out) that neither a
     // signal nor the clock has ended yet.

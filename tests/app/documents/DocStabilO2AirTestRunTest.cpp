@@ -173,6 +173,14 @@ protected:
             n += box.text == Text(id);
         return n;
     }
+    // Every message the user was shown, for a failure's explanation.
+    std::string AllTold() const
+    {
+        std::string told;
+        for (const auto& box : m_answers->Boxes())
+            told += std::string("\n  told: ") + box.text.GetString();
+        return told;
+    }
     bool AnyLineOn() const { return m_box->Output(8) || m_box->Output(9) || m_box->Output(10) || m_box->Output(11); }
 
     int Breaths(CVamberDoc& doc)
@@ -403,7 +411,7 @@ TEST_F(DocStabilRunTest, ADeviceThatStopsAnsweringHasItsLinesClosedAndIsToldOnce
     ASSERT_TRUE(doc);
     doc->OnCmdMsg(ID_TEST_START, CN_COMMAND, nullptr);
     EXPECT_FALSE(doc->m_bRunning);
-    EXPECT_TRUE(doc->GetDoser()->IsLost());
+    EXPECT_TRUE(doc->GetDoser()->IsLost()) << AllTold();
     // The box took the closing commands, though it acknowledged none of them.
     EXPECT_FALSE(AnyLineOn());
     UiPump::Pump();
