@@ -466,9 +466,18 @@ protected:
     void OnUpdatePatientNew(CCmdUI* pCmdUI);
     void OnTestWithEcg();
     void OnUpdateTestWithEcg(CCmdUI* pCmdUI);
-    // 33006: a cardiac-output test, the ECG patient file first when "CO with EKG" is 1. No loaded
-    // menu offers it and its update handler keeps it grey.
+    // 33006: a cardiac-output test, the ECG patient file first when "CO with EKG" is 1.
     void OnTestCardiacOutput();
+    // 33006: as a new test, and the relay box of the rebreathing valves has its port.
+    void OnUpdateTestCardiacOutput(CCmdUI* pCmdUI);
+    // 32856: the exercise test of the big-ergometer set-up; as a new test, with the ergometer
+    // driven by the program through its driver.
+    void OnTestBigErgometer();
+    void OnUpdateTestBigErgometer(CCmdUI* pCmdUI);
+    // 32918: the O2/air stabilisation test; as a new test, with the stabilisation device's sensor
+    // and valve ports set.
+    void OnTestStabilisation();
+    void OnUpdateTestStabilisation(CCmdUI* pCmdUI);
     void OnSelectPatient();
     void OnUpdateSelectPatient(CCmdUI* pCmdUI);
     void OnPatientData();
@@ -480,9 +489,11 @@ protected:
     void OnCalibrationGases();
     void OnCalibrationGasesHighO2();
     void OnCalibrationOxygenSensor();
-    // Calibrations: no test document open; the gases also need the gas analyser.
+    // Calibrations: no test document open; the gases also need the gas analyser, the high-O2
+    // gases (the O2 head of the stabilisation test) the stabilisation device as well.
     void OnUpdateCalibrationVolume(CCmdUI* pCmdUI);
     void OnUpdateCalibrationGases(CCmdUI* pCmdUI);
+    void OnUpdateCalibrationGasesHighO2(CCmdUI* pCmdUI);
     void OnAmbientConditions();
     void OnUpdateAmbientConditions(CCmdUI* pCmdUI);
     void OnPrintConfiguration();
@@ -507,11 +518,14 @@ protected:
     void OnJumpToLastPhase();
     void OnJumpToNextPhase();
     void OnUpdateJumpToPhase(CCmdUI* pCmdUI);
-    // The commands of resources that no menu offers.
-    void OnUpdateNever(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:
+    // What the enabling of the test and calibration commands asks of the program's state and its
+    // configuration.
+    bool MayStartNewTest() const;
+    bool MayCalibrateGases() const;
+    bool HasStabilisationDevice() const;
     // After an option sheet's OK: the open exercise test takes the new settings.
     void RefreshOpenTest();
     // Once the main window shows: the settings' and the reference tables' notices in one box,

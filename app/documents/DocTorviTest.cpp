@@ -68,6 +68,12 @@ BEGIN_MESSAGE_MAP(CDocTorviTest, CVamberDoc)
     ON_COMMAND(ID_DOC_CONTROL_REMINDER, OnControlPhaseReminder)
     ON_COMMAND(ID_DOC_SYNCHRO_CHARTS, OnSynchroCharts)
     ON_UPDATE_COMMAND_UI(ID_DOC_SYNCHRO_CHARTS, OnUpdateSynchroCharts)
+    ON_COMMAND(ID_DOC_FINDING_AT_RCP, OnFindingAtRcp)
+    ON_UPDATE_COMMAND_UI(ID_DOC_FINDING_AT_RCP, OnUpdateFindingAtRcp)
+    ON_COMMAND(ID_DOC_RECALC_CALORIMETRY, OnRecalcCalorimetry)
+    ON_UPDATE_COMMAND_UI(ID_DOC_RECALC_CALORIMETRY, OnUpdateSynchroCharts)
+    ON_COMMAND(ID_DOC_WINDOW_WITH_PARAM, OnWindowWithParam)
+    ON_UPDATE_COMMAND_UI(ID_DOC_WINDOW_WITH_PARAM, OnUpdateWindowWithParam)
 END_MESSAGE_MAP()
 
 namespace {
@@ -466,10 +472,7 @@ void CDocTorviTest::SyncChartsToTime(double t)
 
 void CDocTorviTest::OnSynchroCharts()
 {
-    for (CView* view : GetViews()) {
-        auto* table = dynamic_cast<CResultsTable*>(view);
-        if (!table)
-            continue;
+    for (CResultsTable* table : ResultsTables()) {
         COleDateTime time;
         if (!RowTime(table->GetGrid()->GetRow() - CResultsTable::HeaderRows, time))
             return;
@@ -481,6 +484,48 @@ void CDocTorviTest::OnUpdateSynchroCharts(CCmdUI* pCmdUI)
 {
     const int state = theApp().m_nState;
     pCmdUI->Enable((state & VS_TEST_OPEN) && (state & VS_RESULTS));
+}
+
+void CDocTorviTest::OnRecalcCalorimetry()
+{
+    CVamberApp& app = theApp();
+    {
+        CSingleLock lock(&app.m_csShared, TRUE); // the crash copy may be storing the test
+        m_pTestData->m_dwIndirectCalorimetry = DWORD(app.m_nIndirectCalorymetry);
+    }
+    // The report's calorimetry page reads the energies when it is printed.
+    ComputeEnergy();
+    SetModifiedFlag(TRUE);
+}
+
+std::vector<CResultsTable*> CDocTorviTest::ResultsTables()
+{
+    std::vector<CResultsTable*> tables;
+    for (CView* view : GetViews())
+        if (auto* table = dynamic_cast<CResultsTable*>(view))
+            tables.push_back(table);
+    return tables;
+}
+
+bool CDocTorviTest::LargeValueShown()
+{
+    for (CResultsTable* table : ResultsTables())
+        if (table->IsLargeValueShown())
+            return true;
+    return false;
+}
+
+void CDocTorviTest::OnWindowWithParam()
+{
+    const bool show = !LargeValueShown();
+    for (CResultsTable* table : ResultsTables())
+        table->ShowLargeValue(show);
+}
+
+void CDocTorviTest::OnUpdateWindowWithParam(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(theApp().m_nState & VS_NEW_TEST);
+    pCmdUI->SetCheck(LargeValueShown() ? 1 : 0);
 }
 
 // -------------------------------------------------------------------------------------- commands
@@ -688,10 +733,7 @@ void CDocTorviTest::OnInsertEvent()
     }
     if (!(state & VS_RESULTS))
         return;
-    for (CView* view : GetViews()) {
-        auto* table = dynamic_cast<CResultsTable*>(view);
-        if (!table)
-            continue;
+    for (CResultsTable* table : ResultsTables()) {
         COleDateTime time;
         if (!RowTime(table->GetGrid()->GetRow() - CResultsTable::HeaderRows, time))
             break;
@@ -732,10 +774,15 @@ int CDocTorviTest::AskAveraging()
     CDlgAverageResultsInTable dialog;
     dialog.SetInterval((app.m_nState & VS_RESULTS) ? m_pFullBreathMap->GetInterval() : int(app.m_nTestViewStep));
     dialog.SetPhaseKind(m_pPhaseData->GetAverageReal() ? 1 : 0);
+    dialog.SetConsiderPhases(m_pFullBreathMap->m_dwConsiderPhases != 0);
     if (dialog.DoModal() != IDOK)
         return -1;
     app.m_nTestViewStep = dialog.GetInterval();
     m_pPhaseData->SetAverageReal(dialog.GetPhaseKind() == 1);
+    {
+        CSingleLock lock(&app.m_csShared, TRUE);
+        m_pFullBreathMap->m_dwConsiderPhases = dialog.GetConsiderPhases() ? 1 : 0;
+    }
     return dialog.GetInterval();
 }
 

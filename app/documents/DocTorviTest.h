@@ -14,6 +14,9 @@
 
 #include "core/Array.h"
 
+#include <vector>
+
+class CResultsTable;
 class CBloodManometer;
 
 class CDocTorviTest : public CVamberDoc {
@@ -82,7 +85,15 @@ public:
     void SyncChartsToTime(double t);
     // "Synchro Charts To Table": the charts go to the time of the table's current row.
     void OnSynchroCharts();
+    // Enabled while a test is open with its results (also "Recalculate calorymetry").
     void OnUpdateSynchroCharts(CCmdUI* pCmdUI);
+    // "Recalculate calorymetry": both energies again by the method that "Indirect calorymetry"
+    // now chooses, which becomes the test's method.
+    void OnRecalcCalorimetry();
+    // "Window With Param": the large-value window of every results table shown, or hidden when
+    // one is shown; checked while shown.
+    void OnWindowWithParam();
+    void OnUpdateWindowWithParam(CCmdUI* pCmdUI);
 
     // ---- Phases and conditions ----------------------------------------------------------------
     // A real phase from a bridge: bicycle load in W (value1), or treadmill speed and grade.
@@ -171,7 +182,7 @@ protected:
     void OnUpdateErgometerControl(CCmdUI* pCmdUI);
     void OnUpdateDisabled(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
     // "Finding AT/RCP": into the threshold mode, or out of it with the charts rebuilt.
-    void OnFindingAtRcp() override;
+    void OnFindingAtRcp();
     // The control-phase reminder, asked for by the worker and shown here.
     void OnControlPhaseReminder();
 
@@ -181,6 +192,8 @@ protected:
     void SetExpectedFrameKind(BYTE kind);
 
 private:
+    std::vector<CResultsTable*> ResultsTables();
+    bool LargeValueShown();
     // The averaging interval and kind chosen in dialog 130; -1 when cancelled.
     int AskAveraging();
     // Dialog 189: FALSE when the user cancelled the start.

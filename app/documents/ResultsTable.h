@@ -19,6 +19,10 @@ public:
     virtual void OnPrintTable() = 0;
     // The result row of each threshold mark, -1 for none.
     virtual void GetThresholdRows(int& atRow, int& rcpRow, int& aetRow) const = 0;
+    // The window that shows one parameter of the newest row in large letters: shown filled, or
+    // hidden.
+    virtual void ShowLargeValue(bool show) = 0;
+    virtual bool IsLargeValueShown() const = 0;
 
 protected:
     ~CResultsTable() = default;

@@ -653,12 +653,10 @@ protected:
 
     // Commands.
     void OnPatient();
-    void OnTerminal() {}
     void OnUpdateFileOpen(CCmdUI* pCmdUI);
     void OnEcgParameters();
     void OnBmrConfiguration();
     void OnComment();
-    void OnFillingSystem() {}
     void OnDefaultRangeX();
     void OnUpdateDefaultRangeX(CCmdUI* pCmdUI);
     void OnRemoveAT();
@@ -670,7 +668,8 @@ protected:
     // "Parameters in Table..." and "Print Table": every table view of the document.
     void OnTableParameters();
     void OnPrintTable();
-    virtual void OnFindingAtRcp() {}
+    // "Finding AT/RCP" of the exercise tests: enabled for a finished test with phases, checked in
+    // threshold mode.
     void OnUpdateFindingAtRcp(CCmdUI* pCmdUI);
     void OnNewRow();
     void OnTestStartCommand() { StartAcquisition(); }

@@ -90,8 +90,6 @@ protected:
     void OnShowStatusText();
     // The status bar's second pane: the state of the running tests' safety copies.
     void OnUpdateCrashCopyIndicator(CCmdUI* pCmdUI);
-    void OnUpdateHelpFinder(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
-    void OnHelpFinder() {}
     // The registered and oximetry messages as they arrive: taken only from the process of the peer
     // program that we found or started, everything else dropped.
     LRESULT OnVentraMessage(WPARAM wParam, LPARAM lParam);

@@ -69,6 +69,9 @@ constexpr double kAmbientHourRounding = 0.000005787037037037037;
 // The unit needs a pause after its port opened before it takes a command.
 constexpr DWORD kUnitSettleMs = 50;
 
+// "ErgometrCooperationMode": the program drives the ergometer through its driver.
+constexpr int kCooperationDriven = 2;
+
 // "LoadSource" bit: the ergometer's load follows the phases in cooperation mode 3.
 constexpr int kLoadSourcePhases = 0x2;
 
@@ -108,7 +111,8 @@ BEGIN_MESSAGE_MAP(CVamberApp, CKelmApp)
     ON_UPDATE_COMMAND_UI(ID_SERVICE_TREADMILL, OnUpdateService)
     ON_COMMAND(ID_TEST_SPIROMETRY, OnTestSpirometry)
     ON_UPDATE_COMMAND_UI(ID_TEST_SPIROMETRY, OnUpdateSpirometry)
-    ON_UPDATE_COMMAND_UI(ID_TEST_ERGOSPIROMETRY, OnUpdateNever)
+    ON_COMMAND(ID_TEST_ERGOSPIROMETRY, OnTestBigErgometer)
+    ON_UPDATE_COMMAND_UI(ID_TEST_ERGOSPIROMETRY, OnUpdateTestBigErgometer)
     ON_COMMAND(ID_TAKE_BV_PARAMS, OnTakeBVParams)
     ON_UPDATE_COMMAND_UI(ID_TAKE_BV_PARAMS, OnUpdateSpirometry)
     ON_COMMAND(ID_SERVICE_BICYCLE, OnServiceBicycle)
@@ -119,8 +123,10 @@ BEGIN_MESSAGE_MAP(CVamberApp, CKelmApp)
     ON_UPDATE_COMMAND_UI(ID_TEST_FROM_DEVICE, OnUpdateNewTest)
     ON_COMMAND(ID_SERVICE_COMM, OnServiceComm)
     ON_UPDATE_COMMAND_UI(ID_SERVICE_COMM, OnUpdateService)
-    ON_UPDATE_COMMAND_UI(ID_TEST_STABILIZATION, OnUpdateNever)
+    ON_COMMAND(ID_TEST_STABILIZATION, OnTestStabilisation)
+    ON_UPDATE_COMMAND_UI(ID_TEST_STABILIZATION, OnUpdateTestStabilisation)
     ON_COMMAND(ID_CALIBRATION_GASES_HIGH_O2, OnCalibrationGasesHighO2)
+    ON_UPDATE_COMMAND_UI(ID_CALIBRATION_GASES_HIGH_O2, OnUpdateCalibrationGasesHighO2)
     ON_COMMAND(ID_CALIBRATION_OXYGEN_SENSOR, OnCalibrationOxygenSensor)
     ON_COMMAND(ID_SERVICE_TREADMILL_T2000, OnServiceTreadmillT2000)
     ON_UPDATE_COMMAND_UI(ID_SERVICE_TREADMILL_T2000, OnUpdateService)
@@ -132,7 +138,7 @@ BEGIN_MESSAGE_MAP(CVamberApp, CKelmApp)
     ON_COMMAND(ID_SERVICE_BICYCLE_ERGOSANA, OnServiceBicycleErgosana)
     ON_UPDATE_COMMAND_UI(ID_SERVICE_BICYCLE_ERGOSANA, OnUpdateService)
     ON_COMMAND(ID_TEST_CARDIAC_OUTPUT, OnTestCardiacOutput)
-    ON_UPDATE_COMMAND_UI(ID_TEST_CARDIAC_OUTPUT, OnUpdateNever)
+    ON_UPDATE_COMMAND_UI(ID_TEST_CARDIAC_OUTPUT, OnUpdateTestCardiacOutput)
     ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
 END_MESSAGE_MAP()
 
@@ -202,10 +208,28 @@ void CVamberApp::OnTestLaboratory() { NewTestDocument(TEST_KIND_ONLINE); }
 
 void CVamberApp::OnTestField() { NewTestDocument(TEST_KIND_OFFLINE); }
 
-void CVamberApp::OnUpdateNewTest(CCmdUI* pCmdUI)
+bool CVamberApp::MayStartNewTest() const { return !m_bDocOpen && m_pPatient && m_pPatient->Valid(); }
+
+void CVamberApp::OnUpdateNewTest(CCmdUI* pCmdUI) { pCmdUI->Enable(MayStartNewTest()); }
+
+void CVamberApp::OnTestBigErgometer() { NewTestDocument(TEST_KIND_BIG); }
+
+void CVamberApp::OnUpdateTestBigErgometer(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(!m_bDocOpen && m_pPatient && m_pPatient->Valid());
+    pCmdUI->Enable(MayStartNewTest() && m_nErgometrCooperationMode == kCooperationDriven);
 }
+
+void CVamberApp::OnTestStabilisation() { NewTestDocument(TEST_KIND_STABIL_O2_AIR); }
+
+void CVamberApp::OnUpdateTestStabilisation(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(MayStartNewTest() && HasStabilisationDevice());
+}
+
+// A port number 0 is the settings' "no such device".
+bool CVamberApp::HasStabilisationDevice() const { return m_nStabilReadPort != 0 && m_nStabilCtrlPort != 0; }
+
+void CVamberApp::OnUpdateTestCardiacOutput(CCmdUI* pCmdUI) { pCmdUI->Enable(MayStartNewTest() && m_nCOCtrlPort != 0); }
 
 void CVamberApp::OnTestFromDevice() { NewTestDocument(TEST_KIND_FROM_DEVICE); }
 
@@ -221,9 +245,16 @@ void CVamberApp::OnCalibrationGasesHighO2()
 
 void CVamberApp::OnUpdateCalibrationVolume(CCmdUI* pCmdUI) { pCmdUI->Enable(!(m_nState & VS_TEST_OPEN)); }
 
-void CVamberApp::OnUpdateCalibrationGases(CCmdUI* pCmdUI)
+bool CVamberApp::MayCalibrateGases() const
 {
-    pCmdUI->Enable(!(m_nState & VS_TEST_OPEN) && !(m_nAplicationType & kAppNoGasAnalyser));
+    return !(m_nState & VS_TEST_OPEN) && !(m_nAplicationType & kAppNoGasAnalyser);
+}
+
+void CVamberApp::OnUpdateCalibrationGases(CCmdUI* pCmdUI) { pCmdUI->Enable(MayCalibrateGases()); }
+
+void CVamberApp::OnUpdateCalibrationGasesHighO2(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(MayCalibrateGases() && HasStabilisationDevice());
 }
 
 void CVamberApp::OnAmbientConditions() { CheckAmbientConditions(TRUE); }
@@ -309,7 +340,7 @@ void CVamberApp::OnTakeBVParams()
 
 void CVamberApp::OnUpdateSpirometry(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(!m_bDocOpen && m_pPatient && m_pPatient->Valid() && (m_nAplicationType & kAppSpirometry));
+    pCmdUI->Enable(MayStartNewTest() && (m_nAplicationType & kAppSpirometry));
 }
 
 void CVamberApp::OnSkipVentilation() { MeasuringUnitAnswers(UNIT_CMD_STOP, kUnitTries); }
@@ -336,12 +367,10 @@ void CVamberApp::OnUpdateJumpToPhase(CCmdUI* pCmdUI)
 {
     const int state = m_nState;
     const int mode = m_nErgometrCooperationMode;
-    const bool ergometerFollowsPhases = mode == 2 || (mode == 3 && (m_nLoadSource & kLoadSourcePhases));
+    const bool ergometerFollowsPhases = mode == kCooperationDriven || (mode == 3 && (m_nLoadSource & kLoadSourcePhases));
     pCmdUI->Enable(m_bAutoPhaseControl && (state & VS_ACQUISITION) && !(state & VS_CONTROL_PHASE) &&
                    ergometerFollowsPhases);
 }
-
-void CVamberApp::OnUpdateNever(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 
 BOOL CVamberApp::CheckAmbientConditions(BOOL force)
 {

@@ -93,7 +93,7 @@ void CVamberApp::OnTestCardiacOutput()
 
 void CVamberApp::OnUpdateTestWithEcg(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(m_pPatient && (m_nAplicationType & kAppEcgSystem) && !m_bDocOpen && m_pPatient->Valid());
+    pCmdUI->Enable(MayStartNewTest() && (m_nAplicationType & kAppEcgSystem));
 }
 
 BOOL CVamberApp::CloseAllDocumentsChecked()

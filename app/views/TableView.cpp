@@ -347,12 +347,14 @@ void CTableView::FillRow(int row, int result)
     const CRecord& record = *map.GetRecord(result);
     auto* torvi = dynamic_cast<CDocTorviTest*>(m_pDoc);
     const bool predicts = app.m_nTablePredicts == 1 && torvi;
+    // Rows are filled oldest first: the window ends with the newest row, whether or not its
+    // parameter is a column of the table.
+    if (m_nTitleParam >= 0 && m_dlgLargeText.GetSafeHwnd()) {
+        m_dlgLargeText.m_strText = TitleText(m_nTitleParam, result);
+        m_dlgLargeText.ShowText();
+    }
     for (int c = 0; c < m_colParams.GetSize(); ++c) {
         const int p = m_colParams[c];
-        if (p == m_nTitleParam && m_dlgLargeText.GetSafeHwnd()) {
-            m_dlgLargeText.m_strText = TitleText(p, result);
-            m_dlgLargeText.ShowText();
-        }
         const COnLineParam& param = *m_pParams->GetParam(p);
         if (!param.IsSelected())
             continue;
@@ -677,8 +679,40 @@ void CTableView::ChooseTitleParameter()
 {
     CShowParamsDlg dialog(m_pTitleParams.get(), nullptr, FALSE);
     dialog.SetUse(CShowParamsDlg::Use::TableTitle);
-    if (dialog.DoModal() == IDOK)
-        UpdateTitle();
+    if (dialog.DoModal() != IDOK)
+        return;
+    UpdateTitle();
+    FillLargeValue();
+}
+
+void CTableView::ShowLargeValue(bool show)
+{
+    if (!m_dlgLargeText.GetSafeHwnd())
+        return;
+    if (show)
+        FillLargeValue();
+    m_dlgLargeText.ShowWindow(show ? SW_SHOWNOACTIVATE : SW_HIDE);
+}
+
+bool CTableView::IsLargeValueShown() const
+{
+    return m_dlgLargeText.GetSafeHwnd() && m_dlgLargeText.IsWindowVisible();
+}
+
+void CTableView::FillLargeValue()
+{
+    if (!m_pDoc || !m_dlgLargeText.GetSafeHwnd())
+        return;
+    CString text;
+    {
+        // The acquisition adds rows under this lock.
+        CSingleLock lock(&theApp().m_csShared, TRUE);
+        const int newest = m_pDoc->m_pFullBreathMap->GetSize() - 1;
+        if (m_nTitleParam >= 0 && newest >= 0)
+            text = TitleText(m_nTitleParam, newest);
+    }
+    m_dlgLargeText.m_strText = text;
+    m_dlgLargeText.ShowText();
 }
 
 void CTableView::UpdateTitle()

@@ -52,8 +52,10 @@ public:
     void OnParameters() override;
     // Prints the table alone.
     void OnPrintTable() override;
-    // The parameter of the large-text window (dialog 140, one choice).
+    // The parameter of the large-text window (dialog 140, one choice); the window shows it at once.
     void ChooseTitleParameter();
+    void ShowLargeValue(bool show) override;
+    bool IsLargeValueShown() const override;
     // Scrolls so that data row n is the top row.
     void ScrollToRow(int n) override;
     // Paints grid row 'row' in the highlight colour, the row highlighted before back in its own.
@@ -124,6 +126,8 @@ protected:
 private:
     // The large-text window's caption from its parameter.
     void UpdateTitle();
+    // The large-text window's parameter in the newest row; empty before the first row.
+    void FillLargeValue();
     // The columns' parameters, short names and units from the configuration string.
     void BuildHeader();
     // Column widths: the catalogue width of each selected parameter, 0 for the others.

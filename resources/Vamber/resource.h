@@ -189,6 +189,8 @@
 #define ID_DOC_PRINT_TABLE              32903
 #define ID_DOC_BMR_CONFIGURATION        32904
 #define ID_DOC_COMMENT                  32905
+#define ID_DOC_RECALC_CALORIMETRY       32906
+#define ID_DOC_WINDOW_WITH_PARAM        32947
 #define ID_DOC_FILLING_SYSTEM           32922
 #define ID_DOC_DEFAULT_RANGE_X          32950
 #define ID_DOC_REMOVE_AT                32970

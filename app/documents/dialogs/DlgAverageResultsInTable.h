@@ -1,6 +1,6 @@
 // CDlgAverageResultsInTable: dialog "Average results in table", how the results table averages
 // the breaths into rows (every breath, every 15 s ... 3 min, or one row per phase) and whether
-// the phases are the projected or the real ones.
+// the phases are the projected or the real ones, and whether rows end where phases end.
 #pragma once
 
 #include "ui/Dialog.h"
@@ -19,6 +19,9 @@ public:
     // 0 projected phases, 1 real phases.
     void SetPhaseKind(int kind) { m_nPhaseKind = kind; }
     int GetPhaseKind() const { return m_nPhaseKind; }
+    // "Consider phases": an averaged row never spans the end of a phase.
+    void SetConsiderPhases(bool consider) { m_bConsiderPhases = consider ? TRUE : FALSE; }
+    bool GetConsiderPhases() const { return m_bConsiderPhases != FALSE; }
 
     static int ChoiceOf(int seconds);
     static int IntervalOf(int choice);
@@ -31,5 +34,5 @@ protected:
 private:
     int m_nChoice = 0;
     int m_nPhaseKind = 0;
-    int m_bConsiderPhases = FALSE; // shown, not used by the caller
+    int m_bConsiderPhases = FALSE;
 };

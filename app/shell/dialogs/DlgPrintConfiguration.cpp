@@ -11,8 +11,7 @@
 
 namespace {
 
-// The report parts with a check, by bit of "Print Configuration"; bit 2 ("Stabilisation") is
-// hidden and kept as it is.
+// The report parts with a check, by bit of "Print Configuration".
 struct Part {
     int bit;
     int check;
@@ -121,8 +120,6 @@ BOOL CDlgPrintConfiguration::OnInitDialog()
     CDialog::OnInitDialog();
     for (const Part& part : kParts)
         CheckDlgButton(part.check, (m_values.printConfiguration >> part.bit) & 1 ? BST_CHECKED : BST_UNCHECKED);
-    if (CWnd* stabilisation = GetDlgItem(IDC_PRINT_PART_STABILISATION))
-        stabilisation->ShowWindow(SW_HIDE);
     m_spin.Init(2, 4, 0, m_values.chartsPerPage);
     if (CWnd* first = GetDlgItem(IDC_PRINT_NAME1))
         first->SetFocus();
@@ -160,8 +157,6 @@ void CDlgPrintConfiguration::OnOK()
     if (!UpdateData(TRUE))
         return;
     for (const Part& part : kParts) {
-        if (part.check == IDC_PRINT_PART_STABILISATION)
-            continue;
         if (IsDlgButtonChecked(part.check) == BST_CHECKED)
             m_values.printConfiguration |= 1 << part.bit;
         else

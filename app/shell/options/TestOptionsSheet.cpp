@@ -8,6 +8,8 @@ CTestOptionsSheet::CTestOptionsSheet(CWnd* parent) : COptionsSheet(IDS_TEST_OPTI
 {
     AddPage(&m_documentView);
     AddPage(&m_general);
+    AddPage(&m_stabilisation);
+    AddPage(&m_cardiacOutput);
 }
 
 CTestOptionsSheet::~CTestOptionsSheet() { RemovePages(); }

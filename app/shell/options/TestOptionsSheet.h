@@ -1,6 +1,5 @@
-// CTestOptionsSheet: the "Test options" sheet: pages "Document View" and "General", without Apply.
-// The "Stabilisation" and "Cardiac Output" pages belong to the sheet and carry their settings,
-// but are not shown, so those settings pass through unchanged.
+// CTestOptionsSheet: the "Test options" sheet without Apply: pages "Document View" and "General",
+// and the settings of the O2/air stabilisation and the cardiac-output tests on their own pages.
 //
 //     CTestOptionsSheet sheet(parent);
 //     if (sheet.Run(app))  // OK: the settings are in the application and stored

@@ -3,7 +3,10 @@
 // commands.
 #include "DocFixture.h"
 
+#include "documents/DocCOTest.h"
+#include "documents/DocCalibGas.h"
 #include "documents/DocOnlineTest.h"
+#include "documents/DocStabilO2AirTest.h"
 #include "measure/rows/BreathMap.h"
 #include "measure/unit/Ergospirometer.h"
 #include "measure/rows/FullBreathMap.h"
@@ -268,4 +271,39 @@ TEST_F(DocTorviTestTest, TheManualValuesWindowKeepsAPressureReadWhileItWasOpen)
     EXPECT_EQ(sbp, 155.0);
     EXPECT_EQ(dbp, 85.0);
     EXPECT_EQ(borg, 13.0);
+}
+
+// Commands that would do nothing are not offered: "Finding AT/RCP" over a calibration, and
+// "&Terminal" and "Filling system" over any test that has no such work. No update handler and no
+// handler on the document leave the item grey.
+TEST_F(DocTorviTestTest, CommandsWithoutWorkHaveNoHandlerOnTheDocument)
+{
+    App().m_nState = VS_TEST_OPEN | VS_RESULTS;
+    const auto handled = [](CCmdTarget& doc, UINT id) {
+        CCmdUI ui;
+        ui.m_nID = id;
+        AFX_CMDHANDLERINFO info;
+        return doc.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui) || doc.OnCmdMsg(id, CN_COMMAND, &info);
+    };
+    CDocCalibGas calibration;
+    CDocOnlineTest test;
+    CDocCOTest co;
+    CDocStabilO2AirTest stabilisation;
+    struct Case {
+        const char* what;
+        CCmdTarget& doc;
+        UINT id;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"AT/RCP over a calibration", calibration, ID_DOC_FINDING_AT_RCP, false},
+        {"AT/RCP over a test", test, ID_DOC_FINDING_AT_RCP, true},
+        {"terminal over a calibration", calibration, 32782, false},
+        {"terminal over a test", test, 32782, false},
+        {"filling over the cardiac-output test", co, ID_DOC_FILLING_SYSTEM, false},
+        {"filling over the O2/air test", stabilisation, ID_DOC_FILLING_SYSTEM, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(handled(c.doc, c.id), c.offered) << c.what;
+    App().m_nState = 0;
 }

@@ -11,6 +11,8 @@
 #include "../measure/MeasureBytes.h"
 #include "parameters/TestInfo.h"
 
+#include "../../../resources/Vamber/resource.h"
+
 TEST(CaloricEquivalent, RoundsTheQuotientToTwoDecimalsWithinTheTable)
 {
     struct Case {
@@ -160,6 +162,41 @@ TEST_F(EnergyDocTest, ResultCodesOfBothMethods)
         EXPECT_EQ(indirect ? -4 : 1, doc->m_nExerciseEnergyResult);
         EXPECT_EQ(indirect ? CVamberDoc::ENERGY_KCAL_PER_MIN : CVamberDoc::ENERGY_O2_L_PER_MIN, doc->m_nEnergyUnit);
     }
+}
+
+// "Recalculate calorymetry": offered for a finished test, it computes both energies again by the
+// method the setting now chooses, which becomes the test's, and marks the test changed.
+TEST_F(EnergyDocTest, RecalculatingTakesTheMethodOfTheSettingIntoTheTest)
+{
+    const auto enabled = [&](int state) {
+        App().m_nState = state;
+        CCmdUI ui;
+        ui.m_nID = ID_DOC_RECALC_CALORIMETRY;
+        return doc->OnCmdMsg(ID_DOC_RECALC_CALORIMETRY, CN_UPDATE_COMMAND_UI, &ui) && ui.m_enableChanged && ui.m_enabled;
+    };
+    EXPECT_FALSE(enabled(VS_NEW_TEST | VS_TEST_OPEN | VS_ACQUISITION)) << "while the test runs";
+    EXPECT_TRUE(enabled(VS_TEST_OPEN | VS_RESULTS));
+    Programme(300, 300);
+    Breaths(900, [](int) { return 110; }); // an RER beyond the caloric table: only the VE method gives energy
+    struct Case {
+        int setting;
+        int result;
+        int unit;
+    };
+    for (const Case& c : {Case{0, 1, CVamberDoc::ENERGY_O2_L_PER_MIN}, Case{1, -4, CVamberDoc::ENERGY_KCAL_PER_MIN}}) {
+        SCOPED_TRACE(c.setting);
+        doc->m_pTestData->m_dwIndirectCalorimetry = DWORD(1 - c.setting);
+        doc->m_nRestEnergyResult = doc->m_nExerciseEnergyResult = 0;
+        doc->SetModifiedFlag(FALSE);
+        App().m_nIndirectCalorymetry = c.setting;
+        ASSERT_TRUE(doc->OnCmdMsg(ID_DOC_RECALC_CALORIMETRY, CN_COMMAND, nullptr));
+        EXPECT_EQ(doc->m_pTestData->m_dwIndirectCalorimetry, DWORD(c.setting));
+        EXPECT_EQ(doc->m_nRestEnergyResult, c.result);
+        EXPECT_EQ(doc->m_nExerciseEnergyResult, c.result);
+        EXPECT_EQ(doc->m_nEnergyUnit, c.unit);
+        EXPECT_TRUE(doc->IsModified());
+    }
+    App().m_nState = 0;
 }
 
 TEST_F(EnergyDocTest, TheMinuteVentilationMethodTakesTheAmbientPressureElseTheRows)

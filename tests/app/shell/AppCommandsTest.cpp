@@ -9,6 +9,7 @@
 #include "MeasuringUnitDevice.h"
 #include "ScriptedDevice.h"
 
+#include "documents/DocCalibGasBigTorvi.h"
 #include "documents/DocTorviTest.h"
 #include "shell/dialogs/DlgAmbientConditions.h"
 #include "shell/options/TestOptionsSheet.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <set>
 
 namespace {
@@ -45,13 +47,17 @@ const std::set<UINT> kAlways = {ID_APP_ABOUT,     ID_AMBIENT_CONDITIONS, ID_PRIN
                                 ID_FILE_OPEN,     ID_TEST_OPTIONS,       ID_CALIBRATION_GASES_HIGH_O2,
                                 ID_FILE_PRINT_SETUP, ID_CALIBRATION_VOLUME, ID_CALIBRATION_GASES,
                                 ID_PATIENT_NEW};
-const std::set<UINT> kNewTests = {ID_TEST_LABORATORY, ID_TEST_FIELD, ID_TEST_FROM_DEVICE};
+// With the settings of a new installation: the stabilisation device and the cardiac-output valves
+// have their ports, the ergometer is not driven (so no big-ergometer test).
+const std::set<UINT> kNewTests = {ID_TEST_LABORATORY, ID_TEST_FIELD, ID_TEST_FROM_DEVICE, ID_TEST_STABILIZATION,
+                                  ID_TEST_CARDIAC_OUTPUT};
 const std::set<UINT> kSpirometry = {ID_TEST_SPIROMETRY, ID_TAKE_BV_PARAMS};
 const std::set<UINT> kService = {ID_SERVICE_TREADMILL, ID_SERVICE_BICYCLE, ID_SERVICE_TREADMILL_T2000,
                                  ID_SERVICE_BICYCLE_ERGOSANA, ID_SERVICE_COMM};
 const std::set<UINT> kJumps = {ID_JUMP_TO_LAST_PHASE, ID_JUMP_TO_NEXT_PHASE};
 // Locked while a test document is open.
-const std::set<UINT> kTestLocked = {ID_CALIBRATION_VOLUME, ID_CALIBRATION_GASES, ID_PATIENT_NEW};
+const std::set<UINT> kTestLocked = {ID_CALIBRATION_VOLUME, ID_CALIBRATION_GASES, ID_CALIBRATION_GASES_HIGH_O2,
+                                    ID_PATIENT_NEW};
 
 std::set<UINT> operator+(std::set<UINT> a, const std::set<UINT>& b)
 {
@@ -114,7 +120,7 @@ TEST_F(AppCommandsTest, EachCommandIsEnabledByTheProgramsStateSettingsPatientAnd
         {"an invalid patient", 0, FALSE, Invalid, 1, 0, 0, FALSE, 0, 0, kAlways},
         {"spirometry by the unit", 0, FALSE, Valid, 1, 0, 0, FALSE, 0, 0, kAlways + kNewTests + kSpirometry},
         {"no gas analyser", 0, FALSE, Valid, 2, 0, 0, FALSE, 0, 0,
-         kAlways + kNewTests - std::set<UINT>{ID_CALIBRATION_GASES}},
+         kAlways + kNewTests - std::set<UINT>{ID_CALIBRATION_GASES, ID_CALIBRATION_GASES_HIGH_O2}},
         {"service level", 0, FALSE, None, 0, USER_LEVEL_SERVICE, 0, FALSE, 0, 0, kAlways + kService},
         {"other level", 0, FALSE, None, 0, 20, 0, FALSE, 0, 0, kAlways},
         {"skip ventilation offered", 0, FALSE, None, 0, 0, 1, FALSE, 0, 0,
@@ -135,7 +141,7 @@ TEST_F(AppCommandsTest, EachCommandIsEnabledByTheProgramsStateSettingsPatientAnd
         {"mode 1", 0xB, TRUE, Valid, 0, 0, 0, TRUE, 1, 0xFFFFFF,
          kAlways - kTestLocked - std::set<UINT>{ID_HARDWARE_CONFIGURATION, ID_AMBIENT_CONDITIONS}},
         {"everything granted, no test", 0, FALSE, Valid, 1, USER_LEVEL_SERVICE, 1, TRUE, 2, 0xFFFFFF,
-         kAlways + kNewTests + kSpirometry + kService + std::set<UINT>{ID_SKIP_VENTILATION}},
+         kAlways + kNewTests + kSpirometry + kService + std::set<UINT>{ID_SKIP_VENTILATION, ID_TEST_ERGOSPIROMETRY}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,9 +228,117 @@ TEST_F(AppCommandsTest, TheMainMenuShowsTheKeysOfTheAcceleratorTable)
                     key = char(keys->entries[i].key);
             EXPECT_EQ(ShownControlKey(text), key) << text.GetString();
         }
-        // Laboratory Test, Field Test and Open show their keys.
+        // Laboratory Test, Field Test, Big Ergometer Test and Open show their keys.
         EXPECT_EQ(std::count_if(items.begin(), items.end(), [](const auto& item) { return ShownControlKey(item.second); }),
-                  3);
+                  4);
+    }
+    Resources::SetLanguage(Resources::English);
+}
+
+// The test kinds of the big-ergometer set-up: offered where their neighbours are, enabled when
+// the configuration has what each needs, and each opens its own kind of test.
+TEST_F(AppCommandsTest, TheBigSetUpsTestsAreOfferedWhenConfiguredAndOpenTheirTests)
+{
+    SetCurrentPatient();
+    // The O2/air test also checks its sensor's and O2 head's calibrations.
+    App().m_dStabilO2Coef = 1.0;
+    App().m_dStabilO2HeadCoef = 1.0;
+    Calibrate();
+    struct Case {
+        const char* name;
+        int cooperation, stabilRead, stabilCtrl, coCtrl, applicationType;
+        std::set<UINT> enabled;
+    };
+    const std::set<UINT> kinds = {ID_TEST_ERGOSPIROMETRY, ID_TEST_STABILIZATION, ID_CALIBRATION_GASES_HIGH_O2,
+                                  ID_TEST_CARDIAC_OUTPUT};
+    const Case cases[] = {
+        {"nothing of the set-up", 0, 0, 0, 0, 0, {}},
+        {"the ergometer driven", 2, 0, 0, 0, 0, {ID_TEST_ERGOSPIROMETRY}},
+        {"the ergometer only listened to", 1, 0, 0, 0, 0, {}},
+        {"the stabilisation sensor without its valves", 0, 3, 0, 0, 0, {}},
+        {"the stabilisation device", 0, 3, 4, 0, 0, {ID_TEST_STABILIZATION, ID_CALIBRATION_GASES_HIGH_O2}},
+        {"the stabilisation device, no gas analyser", 0, 3, 4, 0, 2, {ID_TEST_STABILIZATION}},
+        {"the cardiac-output valves", 0, 0, 0, 5, 0, {ID_TEST_CARDIAC_OUTPUT}},
+        {"everything", 2, 3, 4, 5, 0, kinds},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        App().m_nErgometrCooperationMode = c.cooperation;
+        App().m_nStabilReadPort = c.stabilRead;
+        App().m_nStabilCtrlPort = c.stabilCtrl;
+        App().m_nCOCtrlPort = c.coCtrl;
+        App().m_nAplicationType = c.applicationType;
+        std::set<UINT> enabled;
+        for (UINT id : kinds)
+            if (Enabled(id))
+                enabled.insert(id);
+        EXPECT_EQ(enabled, c.enabled);
+    }
+    // An open test (or calibration) locks them all.
+    App().m_bDocOpen = TRUE;
+    App().m_nState = VS_TEST_OPEN;
+    for (UINT id : kinds)
+        EXPECT_FALSE(Enabled(id)) << id;
+    App().m_bDocOpen = FALSE;
+    App().m_nState = 0;
+
+    // Each command opens its test kind.
+    struct Opened {
+        UINT id;
+        const char* docClass;
+    };
+    for (const Opened& o : {Opened{ID_TEST_ERGOSPIROMETRY, "CDocBigTorviTest"},
+                            Opened{ID_TEST_STABILIZATION, "CDocStabilO2AirTest"},
+                            Opened{ID_CALIBRATION_GASES_HIGH_O2, "CDocCalibGasBigTorvi"},
+                            Opened{ID_TEST_CARDIAC_OUTPUT, "CDocCOTest"}}) {
+        SCOPED_TRACE(o.id);
+        AfxGetDocManager()->CloseAllDocuments(FALSE);
+        ASSERT_TRUE(App().OnCmdMsg(o.id, CN_COMMAND, nullptr));
+        ASSERT_EQ(OpenDocuments(), 1) << m_boxes.LastText().GetString();
+        CDocument* doc = Frame()->GetActiveDocument();
+        ASSERT_NE(doc, nullptr);
+        EXPECT_STREQ(doc->GetRuntimeClass()->m_lpszClassName, o.docClass);
+        if (auto* calibration = dynamic_cast<CDocCalibGasBigTorvi*>(doc))
+            EXPECT_TRUE(calibration->IsHighO2());
+    }
+    AfxGetDocManager()->CloseAllDocuments(FALSE);
+}
+
+TEST_F(AppCommandsTest, TheBigSetUpsTestsStandInTheTestAndCalibrationMenusInBothLanguages)
+{
+    std::map<UINT, CString> english;
+    for (Resources::Language language : {Resources::English, Resources::Polish}) {
+        SCOPED_TRACE(int(language));
+        Resources::SetLanguage(language);
+        CMenu menu;
+        ASSERT_TRUE(menu.LoadMenu(IDR_MAINFRAME));
+        // The Test menu holds the three tests, the Calibration submenu of Tools the high-O2 gases.
+        std::vector<std::pair<UINT, CString>> test, calibration;
+        CollectItems(menu.GetSubMenu(1), test);
+        CollectItems(menu.GetSubMenu(4)->GetSubMenu(0), calibration);
+        const auto holds = [](const std::vector<std::pair<UINT, CString>>& items, UINT id) {
+            return std::find_if(items.begin(), items.end(), [id](const auto& item) { return item.first == id; });
+        };
+        for (UINT id : {ID_TEST_ERGOSPIROMETRY, ID_TEST_STABILIZATION, ID_TEST_CARDIAC_OUTPUT}) {
+            const auto item = holds(test, id);
+            ASSERT_NE(item, test.end()) << id;
+            if (language == Resources::English)
+                english[id] = item->second;
+            else
+                EXPECT_NE(item->second, english[id]) << "a Polish text of its own";
+        }
+        EXPECT_NE(holds(calibration, ID_CALIBRATION_GASES_HIGH_O2), calibration.end());
+        EXPECT_NE(holds(calibration, ID_CALIBRATION_GASES), calibration.end());
+        // Ctrl+B opens the big-ergometer test from any window, as Ctrl+L and Ctrl+T their tests.
+        for (UINT table : {UINT(IDR_MAINFRAME), UINT(IDR_VAMBER_TYPE), UINT(IDR_LUMTAR_TYPE)}) {
+            const Resources::AcceleratorTable* keys = Resources::FindAccelerators(table);
+            ASSERT_NE(keys, nullptr);
+            bool found = false;
+            for (std::size_t i = 0; i < keys->count; ++i)
+                found = found || (keys->entries[i].command == ID_TEST_ERGOSPIROMETRY && keys->entries[i].key == 'B' &&
+                                  (keys->entries[i].flags & FCONTROL));
+            EXPECT_TRUE(found) << table;
+        }
     }
     Resources::SetLanguage(Resources::English);
 }

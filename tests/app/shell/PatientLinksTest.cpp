@@ -162,14 +162,18 @@ TEST_F(PatientLinksTest, TestWithEcgWithoutQuenorOrItsConditions)
     EXPECT_FALSE(Enabled(ID_TEST_WITH_ECG));
 }
 
-// The cardiac-output command stays grey (no loaded menu offers it); run, it hands the patient to
-// the ECG system first when "CO with EKG" is 1, and without Kestrow it says so and opens no test.
+// The cardiac-output command is offered while its valves' relay box has a port; run, it hands the
+// patient to the ECG system first when "CO with EKG" is 1, and without Kestrow it says so and opens
+// no test.
 TEST_F(PatientLinksTest, CardiacOutputTestWritesThePatientFileFirstWhenItGoesWithTheEcg)
 {
     SetCurrentPatient();
     Calibrate();
     App().m_nAplicationType = kAppEcgSystem;
+    App().m_nCOCtrlPort = 0;
     EXPECT_FALSE(Enabled(ID_TEST_CARDIAC_OUTPUT));
+    App().m_nCOCtrlPort = 4;
+    EXPECT_TRUE(Enabled(ID_TEST_CARDIAC_OUTPUT));
     const std::string kestrow = m_dir.file("drive_c/KELM/Kestrow.exe");
     const struct {
         const char* label;

@@ -18,6 +18,9 @@
 #include "../reports/PdfPage.h"
 #include "ui/Menu.h"
 
+#include <QImage>
+#include <QWidget>
+
 #include <filesystem>
 #include <functional>
 
@@ -448,6 +451,60 @@ TEST_F(TableFixture, TheLargeTextParameterIsChosenInTheDialog)
     CString hr;
     hr.Format("%0.0f", map().GetParamValue(Rows() - 1, 4));
     EXPECT_EQ(table->m_dlgLargeText.m_strText, hr) << "the newest row's value";
+}
+
+// "Window With Param" of a test being recorded shows the large-value window with the newest row's
+// value and hides it again, checked while shown; a click on the window chooses its parameter, shown
+// at once.
+TEST_F(TableFixture, WindowWithParamShowsTheNewestValueAndAClickChoosesItsParameter)
+{
+    Generate();
+    Refill();
+    const auto state = [&](bool& enabled, bool& checked) {
+        CCmdUI ui;
+        ui.m_nID = ID_DOC_WINDOW_WITH_PARAM;
+        ASSERT_TRUE(doc->OnCmdMsg(ID_DOC_WINDOW_WITH_PARAM, CN_UPDATE_COMMAND_UI, &ui));
+        enabled = ui.m_enableChanged && ui.m_enabled;
+        checked = ui.m_check == 1;
+    };
+    bool enabled = true, checked = true;
+    App().m_nState = VS_TEST_OPEN | VS_RESULTS;
+    state(enabled, checked);
+    EXPECT_FALSE(enabled) << "a test opened from its file";
+    App().m_nState = VS_NEW_TEST | VS_TEST_OPEN;
+    state(enabled, checked);
+    EXPECT_TRUE(enabled);
+    EXPECT_FALSE(checked);
+
+    ModalScript script;
+    script.Then([&](CDialog& dialog, DialogDriver& driver) {
+        CCheckDragListBox& list = static_cast<CShowParamsDlg&>(dialog).m_list;
+        for (int i = 0; i < list.GetCount(); ++i) {
+            CString name;
+            list.GetText(i, name);
+            list.SetItemData(i, name == "HR" ? 1 : 0);
+        }
+        driver.PressOk();
+    });
+    ASSERT_TRUE(doc->OnCmdMsg(ID_DOC_WINDOW_WITH_PARAM, CN_COMMAND, nullptr));
+    EXPECT_TRUE(table->m_dlgLargeText.IsWindowVisible());
+    EXPECT_TRUE(table->m_dlgLargeText.m_strText.IsEmpty()) << "no parameter chosen yet";
+    state(enabled, checked);
+    EXPECT_TRUE(checked);
+    table->m_dlgLargeText.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(10, 10));
+    EXPECT_TRUE(script.Done());
+    CString hr;
+    hr.Format("%0.0f", map().GetParamValue(Rows() - 1, 4));
+    EXPECT_EQ(table->m_dlgLargeText.m_strText, hr) << "the newest row's value at once";
+    UiPump::Pump();
+    table->m_dlgLargeText.GetWidget()->grab().toImage().save(
+        QString::fromStdString(std::string(VAMBER_TEST_OUTPUT_DIR) + "/table-large-value.png"));
+
+    ASSERT_TRUE(doc->OnCmdMsg(ID_DOC_WINDOW_WITH_PARAM, CN_COMMAND, nullptr));
+    EXPECT_FALSE(table->m_dlgLargeText.IsWindowVisible());
+    state(enabled, checked);
+    EXPECT_FALSE(checked);
+    App().m_nState = 0;
 }
 
 TEST_F(TableFixture, TheThresholdModeAndTheCursorShowInTheTable)

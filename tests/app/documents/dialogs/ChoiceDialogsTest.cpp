@@ -193,7 +193,7 @@ TEST_F(ChoiceDialogsTest, PreparedTextsGoIntoTheirStaticsInTheCallersOrder)
     }
 }
 
-TEST_F(ChoiceDialogsTest, AveragingShowsItsIntervalAndPhaseKindAndHandsTheChoiceBack)
+TEST_F(ChoiceDialogsTest, AveragingShowsItsIntervalPhaseKindAndPhaseEndsAndHandsTheChoiceBack)
 {
     struct Case {
         int interval;
@@ -219,16 +219,20 @@ TEST_F(ChoiceDialogsTest, AveragingShowsItsIntervalAndPhaseKindAndHandsTheChoice
         ModalScript script;
         script.Then([&](CDialog&, DialogDriver& driver) {
             EXPECT_EQ(driver.IsEnabled(IDC_AVERAGE_EVERY_PHASE), bool(phases));
+            EXPECT_EQ(driver.Check(IDC_AVERAGE_CONSIDER_PHASES), UINT(phases));
             driver.SetCheck(IDC_AVERAGE_EVERY_BREATH + 4, true);
             driver.SetCheck(IDC_AVERAGE_REAL, true);
+            driver.SetCheck(IDC_AVERAGE_CONSIDER_PHASES, !phases);
             driver.PressOk();
         });
         CDlgAverageResultsInTable dialog;
         dialog.SetInterval(30);
         dialog.SetPhaseKind(0);
+        dialog.SetConsiderPhases(phases);
         ASSERT_EQ(dialog.DoModal(), IDOK);
         EXPECT_EQ(dialog.GetInterval(), 120);
         EXPECT_EQ(dialog.GetPhaseKind(), 1);
+        EXPECT_EQ(dialog.GetConsiderPhases(), !phases);
     }
     EXPECT_EQ(CDlgAverageResultsInTable::IntervalOf(7), -1);
     EXPECT_EQ(CDlgAverageResultsInTable::IntervalOf(-1), -1);

@@ -38,13 +38,14 @@ protected:
 TEST_F(PrintConfigurationTest, OkStoresTrimmedNamesAndTheTenBitsKeepingTheOthers)
 {
     App().m_strInstName1 = "Old";
-    App().m_nPrintConfiguration = 0x1000 | 0x4 | 0x1; // bit 12, the hidden "Stabilisation", "Charts"
+    App().m_nPrintConfiguration = 0x1000 | 0x1; // bit 12 (no check of its own), "Charts"
     App().m_strTombelParamsOwn = "11";
     App().m_strTombelParams = "01";
     ModalScript script;
     script.Then([&](CDialog& dialog, DialogDriver& driver) {
         EXPECT_TRUE(driver.HasFocus(IDC_PRINT_NAME1));
-        EXPECT_FALSE(driver.IsVisible(IDC_PRINT_PART_STABILISATION));
+        EXPECT_TRUE(driver.IsVisible(IDC_PRINT_PART_STABILISATION));
+        EXPECT_EQ(driver.Check(IDC_PRINT_PART_STABILISATION), UINT(BST_UNCHECKED));
         EXPECT_EQ(driver.Check(IDC_PRINT_PART_CHARTS), UINT(BST_CHECKED));
         driver.SetText(IDC_PRINT_NAME1, "  Szpital   Kliniczny  ");
         driver.SetText(IDC_PRINT_NAME2, CString('x', 61));
@@ -58,6 +59,7 @@ TEST_F(PrintConfigurationTest, OkStoresTrimmedNamesAndTheTenBitsKeepingTheOthers
         driver.SetCheck(IDC_PRINT_PART_CHARTS, false);
         driver.SetCheck(IDC_PRINT_PART_TABLE, true);
         driver.SetCheck(IDC_PRINT_PART_CO, true);
+        driver.SetCheck(IDC_PRINT_PART_STABILISATION, true);
         driver.SetCheck(IDC_PRINT_COLOR, true);
         Picture(dialog, "print-configuration");
         driver.PressOk();

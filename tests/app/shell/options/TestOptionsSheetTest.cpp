@@ -44,16 +44,17 @@ protected:
     }
 };
 
-TEST_F(TestOptionsTest, OkStoresTheShownPagesAndPassesTheOthersThrough)
+TEST_F(TestOptionsTest, OkStoresEveryPageAndPassesWhatNoPageShowsThrough)
 {
     App().m_nDocViewChartCnfg = 3;
     App().m_nDocViewChartKindCnfg = 0xE4; // kinds 3, 2, 1, 0
     App().m_dStabilO2Concentration = 33.5;
     App().m_nStabilCtrlPort = 0;
+    App().m_nCOCtrlPort = 0;
     App().m_nCORBMaxBreaths = 77;
     App().m_strCOCtrlCO2Valve = "3 5 7";
     ASSERT_TRUE(RunSheet([&](CTestOptionsSheet& sheet) {
-        EXPECT_EQ(sheet.GetPageCount(), 2);
+        EXPECT_EQ(sheet.GetPageCount(), 4);
         DialogDriver view(sheet.m_documentView);
         EXPECT_FALSE(view.IsVisible(IDC_DOCVIEW_KIND_FIRST)) << "the kinds are not offered";
         view.SetCheck(IDC_DOCVIEW_CHART1, false);
@@ -66,6 +67,18 @@ TEST_F(TestOptionsTest, OkStoresTheShownPagesAndPassesTheOthersThrough)
         general.SetCheck(IDC_TOMAIN_READ_BV, true);
         general.SetCheck(IDC_TOMAIN_COUNT, false);
         Picture(sheet, "test-general");
+        ASSERT_TRUE(sheet.SetActivePage(2));
+        DialogDriver stabilisation(sheet.m_stabilisation);
+        EXPECT_EQ(stabilisation.Text(IDC_STABIL_O2_CONC), CString("33.50"));
+        stabilisation.SetText(IDC_STABIL_O2_CONC, "40");
+        stabilisation.SetText(IDC_STABIL_READ_PORT, "5");
+        Picture(sheet, "test-stabilisation");
+        ASSERT_TRUE(sheet.SetActivePage(3));
+        DialogDriver co(sheet.m_cardiacOutput);
+        EXPECT_EQ(co.Text(IDC_CO_MAX_BREATHS), CString("77"));
+        co.SetText(IDC_CO_MAX_BREATHS, "30");
+        co.SetText(IDC_CO_CTRL_PORT, "6");
+        Picture(sheet, "test-cardiac-output");
         DialogDriver(sheet).PressOk();
     }));
     EXPECT_EQ(App().m_nDocViewChartCnfg, 6) << "charts 2 and 3";
@@ -75,12 +88,16 @@ TEST_F(TestOptionsTest, OkStoresTheShownPagesAndPassesTheOthersThrough)
     EXPECT_EQ(App().m_nReadBVParams, 1);
     EXPECT_EQ(App().m_nCountCalorymetry, 0);
     EXPECT_EQ(App().m_nIndirectCalorymetry, 1);
-    EXPECT_DOUBLE_EQ(App().m_dStabilO2Concentration, 33.5);
-    EXPECT_EQ(App().m_nCORBMaxBreaths, 77);
+    EXPECT_DOUBLE_EQ(App().m_dStabilO2Concentration, 40.0);
+    EXPECT_EQ(App().m_nStabilReadPort, 5);
+    EXPECT_EQ(App().m_nCORBMaxBreaths, 30);
+    EXPECT_EQ(App().m_nCOCtrlPort, 6);
+    EXPECT_EQ(App().m_strCOCtrlCO2Valve, CString("3 5 7"));
     EXPECT_EQ(Stored(VamberSection::Settings, "DocViewChartCnfg"), 6);
     EXPECT_EQ(Stored(VamberSection::Settings, "DocViewChartKindCnfg"), 0);
     EXPECT_EQ(Stored(VamberSection::Advanced, "Count calorymetry"), 0);
-    EXPECT_EQ(Stored(VamberSection::CardiacOutput, "CO RB Mode Max Breaths"), 77);
+    EXPECT_EQ(Stored(VamberSection::CardiacOutput, "CO RB Mode Max Breaths"), 30);
+    EXPECT_EQ(Stored(VamberSection::Stabilisation, "Stabil Read Port Nr"), 5);
 }
 
 TEST_F(TestOptionsTest, FewerThanTwoChartsKeepTheUserOnThePageAndCancelStoresNothing)
