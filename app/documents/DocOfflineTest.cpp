@@ -167,10 +167,15 @@ BOOL CDocOfflineTest::ReadRecordHeader(BYTE record, BOOL& holdsTest, int& frames
     CSample header;
     if (!m_pErgospirometer->SendCommand(UNIT_CMD_RECORD_HEADER, &header, &record, 1))
         return FALSE;
+    DecodeRecordHeader(header, holdsTest, frames);
+    return TRUE;
+}
+
+void CDocOfflineTest::DecodeRecordHeader(const CSample& header, BOOL& holdsTest, int& frames)
+{
     const double state = header.GetField(UNIT_RECORD_STATE_FIELD);
     holdsTest = state == UNIT_RECORD_USED || state == UNIT_RECORD_USED_ALT;
     frames = ByteField(header, UNIT_RECORD_FRAMES_FIELD) << 8 | ByteField(header, UNIT_RECORD_FRAMES_FIELD + 1);
-    return TRUE;
 }
 
 void CDocOfflineTest::OnConnect()

@@ -44,6 +44,9 @@ public:
     // by CR LF; no bytes give one empty line.
     static CString RawDumpText(const CByteArray& bytes);
     static CString FormatHexByte(BYTE byte);
+    // A record header frame: whether the record holds a test, and how many frames its read-back
+    // sends.
+    static void DecodeRecordHeader(const CSample& header, BOOL& holdsTest, int& frames);
     // "Continue test" and "Started test file": the document's path while the unit records alone,
     // nothing otherwise.
     void RememberFieldTest();

@@ -2,6 +2,8 @@
 
 #include "../../resources/Vamber/resource.h"
 
+#include "measure/unit/MeasUnit.h"
+
 #include "devices/RS232.h"
 #include "ui/MessageBox.h"
 #include "ui/WaitCursor.h"
@@ -11,33 +13,13 @@ namespace {
 constexpr DWORD kBaud = 9600;
 constexpr int kPressureBase = 1118;
 
-// The value of two hexadecimal digits, -1 when either is not one.
-int HexByte(const BYTE* digits)
-{
-    int value = 0;
-    for (int i = 0; i < 2; ++i) {
-        const BYTE c = digits[i];
-        int digit = -1;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        if (digit < 0)
-            return -1;
-        value = value * 16 + digit;
-    }
-    return value;
-}
-
 } // namespace
 
 BOOL CAmbientSensor::ParseReply(const BYTE* reply, int size, AmbientReading& reading)
 {
     if (size != kReplySize || reply[2] != ' ' || reply[8] != ' ' || reply[9] != '\r' || reply[10] != '\n')
         return FALSE;
-    const int pressure = HexByte(reply), humidity = HexByte(reply + 3), halfDegrees = HexByte(reply + 6);
+    const int pressure = CMeasUnit::HexNumber(reply, 2), humidity = CMeasUnit::HexNumber(reply + 3, 2), halfDegrees = CMeasUnit::HexNumber(reply + 6, 2);
     if (pressure < 0 || humidity < 0 || halfDegrees < 0)
         return FALSE;
     reading.pressure = kPressureBase - pressure;

@@ -62,9 +62,10 @@ BOOL CDlgCalibrationO2Sensor::ParseReply(const BYTE* reply, int length, int& raw
     if (length != kReplyLength || reply[4] != ' ' || reply[7] != ' ' || reply[10] != ' ' || reply[11] != '\r' ||
         reply[12] != '\n')
         return FALSE;
-    raw = 0;
-    for (int i = 0; i < 4; ++i)
-        raw = raw * 16 + CMeasUnit::HexDigitValue(reply[i]);
+    const int value = CMeasUnit::HexNumber(reply, 4);
+    if (value < 0)
+        return FALSE;
+    raw = value;
     return TRUE;
 }
 

@@ -16,21 +16,39 @@ BOOL CDriverErgosanaP10::SendCommand(const CString& cmd, double value, BOOL want
 
 BOOL CDriverErgosanaP10::ReadReply(CString& text)
 {
-    text.Empty();
-    if (!m_pPort)
-        return FALSE;
-    Wait(500);
-    BYTE reply[5] = {};
-    DWORD got = 0;
-    m_pPort->Read(reply, sizeof(reply), &got);
+    BYTE reply[kReplySize] = {};
+    const DWORD got = ReadRaw(reply);
     text = CString(reinterpret_cast<const char*>(reply), int(got < 4 ? got : 4));
-    return got == 5 && reply[4] == '\r';
+    return IsWholeReply(got, reply);
+}
+
+DWORD CDriverErgosanaP10::ReadRaw(BYTE (&reply)[kReplySize])
+{
+    if (!m_pPort)
+        return 0;
+    Wait(500);
+    DWORD got = 0;
+    m_pPort->Read(reply, kReplySize, &got);
+    return got;
+}
+
+bool CDriverErgosanaP10::IsWholeReply(DWORD size, const BYTE* reply)
+{
+    return size == kReplySize && reply[kReplySize - 1] == '\r';
+}
+
+BOOL CDriverErgosanaP10::ReplyValue(const BYTE* reply, DWORD size, double* value)
+{
+    // The echoed letter, then the value's three characters.
+    return IsWholeReply(size, reply) &&
+           ParseNumber(CString(reinterpret_cast<const char*>(reply + 1), kReplySize - 2), value);
 }
 
 BOOL CDriverErgosanaP10::ParseValue(double* value)
 {
-    CString text;
-    return ReadReply(text) && ParseNumber(text.Mid(1), value);
+    BYTE reply[kReplySize] = {};
+    const DWORD got = ReadRaw(reply);
+    return ReplyValue(reply, got, value);
 }
 
 BOOL CDriverErgosanaP10::Query(const char* cmd, double* value)

@@ -6,6 +6,8 @@
 
 class CDriverErgosanaP10 : public CErgometerDriver {
 public:
+    static constexpr int kReplySize = 5;
+
     explicit CDriverErgosanaP10(const ErgometerSetup& setup);
 
     BOOL Open() override;
@@ -30,6 +32,13 @@ public:
     virtual BOOL ReadReply(CString& text);
     virtual BOOL ParseValue(double* value);
 
+    // The value of a reply as read ('size' bytes): five bytes ending in CR, the echoed letter and
+    // a number.
+    static BOOL ReplyValue(const BYTE* reply, DWORD size, double* value);
+
 private:
+    // After the pause, one read of a reply; the count that came.
+    DWORD ReadRaw(BYTE (&reply)[kReplySize]);
+    static bool IsWholeReply(DWORD size, const BYTE* reply);
     BOOL Query(const char* cmd, double* value);
 };

@@ -91,22 +91,36 @@ BOOL CDriverHPCosmos::ReadReply(CString& text)
         }
         ++n;
     }
-    // n is the position of ETB; the two checksum digits stand before it, after SOH.
-    bool good = ended && n >= 3 && IsDigit(reply[n - 2]) && IsDigit(reply[n - 1]) &&
-                ByteSum(reply + 1, size_t(n - 3)) % 100 == unsigned((reply[n - 2] - '0') * 10 + (reply[n - 1] - '0'));
+    const BOOL good = DecodeReply(reply, ended ? n + 1 : n, text);
     Acknowledge(good);
+    return good;
+}
+
+BOOL CDriverHPCosmos::DecodeReply(const BYTE* reply, int size, CString& text)
+{
+    text.Empty();
+    // n is the position of ETB; the two checksum digits stand before it, after SOH.
+    const int n = size - 1;
+    const bool good = n >= 3 && n < kMaxReply && reply[0] == SOH && reply[n] == ETB && IsDigit(reply[n - 2]) &&
+                      IsDigit(reply[n - 1]) &&
+                      ByteSum(reply + 1, size_t(n - 3)) % 100 ==
+                          unsigned((reply[n - 2] - '0') * 10 + (reply[n - 1] - '0'));
     if (!good)
         return FALSE;
     text = CString(reinterpret_cast<const char*>(reply + 1), n - 1);
     return TRUE;
 }
 
+BOOL CDriverHPCosmos::ReplyValue(const CString& text, double* value)
+{
+    // The code's three characters, the value, the two checksum digits.
+    return text.GetLength() > 5 && ParseNumber(text.Mid(3, text.GetLength() - 5), value);
+}
+
 BOOL CDriverHPCosmos::ParseValue(double* value)
 {
     CString text;
-    if (!ReadReply(text) || text.GetLength() <= 5)
-        return FALSE;
-    return ParseNumber(text.Mid(3, text.GetLength() - 5), value);
+    return ReadReply(text) && ReplyValue(text, value);
 }
 
 BOOL CDriverHPCosmos::Open()

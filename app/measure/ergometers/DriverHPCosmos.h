@@ -31,6 +31,12 @@ public:
     // The value of a reply, '.' as the decimal point.
     BOOL ParseValue(double* value);
 
+    // A reply frame as read (up to and with its ETB): TRUE for SOH, text, two checksum digits
+    // that match, ETB; 'text' is then what stands between SOH and ETB.
+    static BOOL DecodeReply(const BYTE* reply, int size, CString& text);
+    // The value in a reply's text (code, value, checksum digits).
+    static BOOL ReplyValue(const CString& text, double* value);
+
 private:
     BOOL Query(const char* code, double* value);
     void Acknowledge(bool purgeFirst);

@@ -17,14 +17,21 @@ std::vector<BYTE> CDriverMonark829::BuildFrame(const CString& cmd, double value)
 
 BOOL CDriverMonark829::ReadReply(CString& text)
 {
-    text = ReadLine('\r', 100);
+    text = ReadLine('\r', kLineLimit829);
     return TRUE;
+}
+
+BOOL CDriverMonark829::LineValue(const BYTE* line, int size, double* value)
+{
+    // The whole line before its CR is the number; a line cut off, or an empty one, is no reading.
+    return size >= 1 && line[size - 1] == '\r' &&
+           ParseNumber(CString(reinterpret_cast<const char*>(line), size - 1), value);
 }
 
 BOOL CDriverMonark829::ParseValue(double* value)
 {
-    CString text;
-    return ReadReply(text) && ParseNumber(text, value);
+    const std::string line = ReadLineBytes('\r', kLineLimit829);
+    return LineValue(reinterpret_cast<const BYTE*>(line.data()), int(line.size()), value);
 }
 
 BOOL CDriverMonark829::Open()

@@ -6,6 +6,9 @@
 
 class CDriverMonark829 : public CDriverMonark839 {
 public:
+    // The longest reply line read, without its end.
+    static constexpr int kLineLimit829 = 100;
+
     explicit CDriverMonark829(const ErgometerSetup& setup);
 
     // Always asks the user first to switch the panel's "Auto printer" off; then the start-up
@@ -18,8 +21,10 @@ public:
 
     std::vector<BYTE> BuildFrame(const CString& cmd, double value) override;
     BOOL ReadReply(CString& text) override;
-    // The whole line as a number; an empty line is 0.
+    // The whole line as a number; an empty line is no reading.
     BOOL ParseValue(double* value) override;
+    // The value of a reply line as read ('size' bytes with its CR).
+    static BOOL LineValue(const BYTE* line, int size, double* value);
     BOOL GetPower(double* value, BOOL query) override;
     virtual BOOL SetF(double value);
     virtual BOOL GetF(double* value, BOOL query);

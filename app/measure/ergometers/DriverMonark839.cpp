@@ -1,5 +1,7 @@
 #include "measure/ergometers/DriverMonark839.h"
 
+#include <algorithm>
+
 CDriverMonark839::CDriverMonark839(const ErgometerSetup& setup) : CDriverMonark839(ERGO_MONARK839, setup) {}
 
 CDriverMonark839::CDriverMonark839(int type, const ErgometerSetup& setup) : CErgometerDriver(type, setup) {}
@@ -24,29 +26,47 @@ BOOL CDriverMonark839::SendCommand(const CString& cmd, double value)
     return SendFrame(frame.data(), DWORD(frame.size()));
 }
 
-CString CDriverMonark839::ReadLine(BYTE end, int limit)
+std::string CDriverMonark839::ReadLineBytes(BYTE end, int limit)
 {
     Wait(500);
     std::string line;
     BYTE byte = 0;
-    while (int(line.size()) < limit && ReadByte(byte) && byte != end)
+    while (int(line.size()) < limit && ReadByte(byte)) {
         line.push_back(char(byte));
+        if (byte == end)
+            break;
+    }
+    return line;
+}
+
+CString CDriverMonark839::ReadLine(BYTE end, int limit)
+{
+    std::string line = ReadLineBytes(end, limit);
+    if (!line.empty() && BYTE(line.back()) == end)
+        line.pop_back();
     return CString(line);
 }
 
 BOOL CDriverMonark839::ReadReply(CString& text)
 {
-    text = ReadLine('\n', 25);
+    text = ReadLine('\n', kLineLimit);
     return TRUE;
+}
+
+BOOL CDriverMonark839::LineValue(const BYTE* line, int size, double* value)
+{
+    // A line cut off by silence or by the limit is no reply; the value stands between the
+    // reply's first 7 characters and its last 2.
+    if (size < 1 || line[size - 1] != '\n')
+        return FALSE;
+    const int length = size - 1;
+    return length >= 7 && ParseNumber(CString(reinterpret_cast<const char*>(line + 7), std::max(length - 9, 0)), value);
 }
 
 BOOL CDriverMonark839::ParseValue(double* value)
 {
-    CString text;
-    if (!ReadReply(text) || text.GetLength() < 7)
-        return FALSE;
-    int length = text.GetLength() - 9;
-    return ParseNumber(length > 0 ? text.Mid(7, length) : CString(), value);
+    const std::string line = ReadLineBytes('\n', kLineLimit);
+    return LineValue(reinterpret_cast<const BYTE*>(line.data()), int(line.size()), value);
 }
 
 BOOL CDriverMonark839::Query(const char* cmd, double* value, BOOL query, double cached, bool pause)

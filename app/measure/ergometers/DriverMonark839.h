@@ -4,10 +4,14 @@
 
 #include "measure/ergometers/ErgometerDriver.h"
 
+#include <string>
 #include <vector>
 
 class CDriverMonark839 : public CErgometerDriver {
 public:
+    // The longest reply line read, without its end.
+    static constexpr int kLineLimit = 25;
+
     explicit CDriverMonark839(const ErgometerSetup& setup);
 
     BOOL Open() override;
@@ -27,6 +31,8 @@ public:
     virtual BOOL ReadReply(CString& text);
     // The number of a reply line: characters 7 to the last 2 excluded.
     virtual BOOL ParseValue(double* value);
+    // The value of a reply line as read ('size' bytes with its LF).
+    static BOOL LineValue(const BYTE* line, int size, double* value);
     virtual BOOL GetPower(double* value, BOOL query);
 
 protected:
@@ -34,6 +40,9 @@ protected:
 
     // Sends 'cmd' without value and reads the answer; the cached value when not 'query'.
     BOOL Query(const char* cmd, double* value, BOOL query, double cached, bool pause);
-    // Single bytes until 'end', a read without a byte, or 'limit' bytes.
+    // After a 500 ms pause, single bytes until 'end' (kept), a read without a byte, or 'limit' bytes
+    // before the end.
+    std::string ReadLineBytes(BYTE end, int limit);
+    // ReadLineBytes without the end.
     CString ReadLine(BYTE end, int limit);
 };

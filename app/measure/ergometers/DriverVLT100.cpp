@@ -30,19 +30,34 @@ BOOL CDriverVLT100::SendNumbers(int a, int b, int c, int d)
 CDriverVLT100::Ack CDriverVLT100::ReadAck()
 {
     Wait(500);
-    BYTE byte = 0;
-    if (!ReadByte(byte))
-        return Ack::None;
-    if (byte == EOT) {
-        ShowMessage(IDS_VLT100_POWER_NOT_KEPT);
-        return Ack::PowerNotKept;
+    // The answer byte and, after an ACK, up to five more looking for the BEL.
+    BYTE bytes[1 + kBellReads] = {};
+    int count = 0;
+    if (ReadByte(bytes[0])) {
+        count = 1;
+        for (int i = 0; bytes[0] == ACK && i < kBellReads; ++i)
+            if (ReadByte(bytes[count]) && bytes[count++] == BEL)
+                break;
     }
-    if (byte != ACK)
+    const Ack ack = AckOf(bytes, count);
+    if (ack == Ack::PowerNotKept)
+        ShowMessage(IDS_VLT100_POWER_NOT_KEPT);
+    else if (ack == Ack::NotSynced)
+        ShowMessage(IDS_VLT100_SYNC_FAILED);
+    return ack;
+}
+
+CDriverVLT100::Ack CDriverVLT100::AckOf(const BYTE* bytes, int count)
+{
+    if (count < 1)
+        return Ack::None;
+    if (bytes[0] == EOT)
+        return Ack::PowerNotKept;
+    if (bytes[0] != ACK)
         return Ack::Other;
-    for (int i = 0; i < 5; ++i)
-        if (ReadByte(byte) && byte == BEL)
+    for (int i = 1; i < count && i <= kBellReads; ++i)
+        if (bytes[i] == BEL)
             return Ack::Taken;
-    ShowMessage(IDS_VLT100_SYNC_FAILED);
     return Ack::NotSynced;
 }
 

@@ -32,6 +32,10 @@ public:
     virtual BOOL SendCommand(const CString& text, double value, BOOL wantReply);
     // After a 500 ms pause, the bicycle's answer; failures show their message.
     Ack ReadAck();
+    // The answer of the bytes read: the first, and after an ACK the next kBellReads at most.
+    static Ack AckOf(const BYTE* bytes, int count);
+
+    static constexpr int kBellReads = 5;
 
 private:
     BOOL SendNumbers(int a, int b, int c, int d);

@@ -142,9 +142,15 @@ BOOL CErgometerDriver::ReadSecondByte(double* value)
     int got = 0;
     while (got < 2 && ReadByte(bytes[got]))
         ++got;
-    if (got == 0)
+    return SecondByteValue(bytes, got, value);
+}
+
+BOOL CErgometerDriver::SecondByteValue(const BYTE* bytes, int count, double* value)
+{
+    // A single byte is an answer cut short: taken as 0 it would enter the test as a reading.
+    if (count != 2)
         return FALSE;
-    *value = got == 2 ? double(bytes[1]) : 0.0;
+    *value = double(bytes[1]);
     return TRUE;
 }
 
@@ -184,13 +190,25 @@ BOOL CErgometerDriver::ParseNumber(const CString& text, double* value)
     for (char c : s)
         if (c < '+' || c > '9')
             return FALSE;
-    const char* first = s.data();
-    const char* last = s.data() + s.size();
-    if (first != last && *first == '+')
-        ++first;
-    double number = 0;
-    if (std::from_chars(first, last, number).ec != std::errc())
-        number = 0; // as the devices' own readers do: no digits read as 0
-    *value = number;
+    // One sign at most, then digits with one point at most and a digit somewhere: "1.2.3", "12-5",
+    // "+" or nothing at all is a damaged or empty reply, never a reading of 1.2, 12 or 0.
+    size_t at = s.empty() || (s[0] != '+' && s[0] != '-') ? 0 : 1;
+    const bool negative = at == 1 && s[0] == '-';
+    const std::string number = s.substr(at);
+    bool digit = false;
+    int points = 0;
+    for (char c : number) {
+        digit = digit || (c >= '0' && c <= '9');
+        points += c == '.';
+        if ((c < '0' || c > '9') && c != '.')
+            return FALSE;
+    }
+    if (!digit || points > 1)
+        return FALSE;
+    double magnitude = 0;
+    if (std::from_chars(number.data(), number.data() + number.size(), magnitude, std::chars_format::fixed).ec !=
+        std::errc())
+        return FALSE;
+    *value = negative ? -magnitude : magnitude;
     return TRUE;
 }

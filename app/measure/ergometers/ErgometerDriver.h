@@ -80,6 +80,13 @@ public:
     virtual double GetLastLoad() { return m_dLoad; }
 
     int Type() const { return m_type; }
+
+    // A device's number: characters '+' to '9' only, '.' as the decimal point whatever the locale,
+    // the whole text one number (a sign at most before it). Anything else, empty text among it, is no
+    // reading (FALSE).
+    static BOOL ParseNumber(const CString& text, double* value);
+    // The value of a two-byte answer: its second byte. One byte, or none, is no answer.
+    static BOOL SecondByteValue(const BYTE* bytes, int count, double* value);
     CSerialPort* Port() const { return m_pPort.get(); }
 
 protected:
@@ -94,7 +101,7 @@ protected:
     bool ReadByte(BYTE& byte);
     // Up to 'count' single bytes (3 when negative) until one does not come; TRUE when one came.
     BOOL ReadBytes(CString& text, int count);
-    // The second of up to two bytes, 0 when only one came; FALSE when none came.
+    // Reads up to two bytes: SecondByteValue of what came.
     BOOL ReadSecondByte(double* value);
     // cmd followed, when the value is not negative, by its whole part in 'digits' digits with
     // leading zeros; a value that does not fit goes as all nines and sets 'clamped'.
@@ -103,9 +110,6 @@ protected:
     static BOOL Cached(double* value, double cached);
     // The pause before a command.
     static void Wait(DWORD milliseconds);
-    // A device's number: characters '+' to '9' only, '.' as the decimal point whatever the locale;
-    // empty text is 0.
-    static BOOL ParseNumber(const CString& text, double* value);
 
     int m_type;
     ErgometerSetup m_setup;

@@ -48,7 +48,7 @@ BOOL CSerialLoadReader::Start()
         m_bRun = 0;
         return FALSE;
     }
-    m_windowSize = 0;
+    m_decoder.Reset();
     CWinThread* thread = AfxBeginThread(Run, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
     if (!thread) {
         m_bRun = 0;
@@ -101,11 +101,15 @@ void CSerialLoadReader::ReadOnce()
     CProgressTurn turn(kMutexWait); // one pass at a time among the test's device threads
     BYTE byte = 0;
     DWORD got = 0;
-    if (m_pPort->Read(&byte, 1, &got) && got == 1)
-        Take(byte);
+    int load = 0;
+    if (m_pPort->Read(&byte, 1, &got) && got == 1 && m_decoder.Take(byte, load)) {
+        m_nLoad = load;
+        if (m_observer)
+            m_observer(load);
+    }
 }
 
-void CSerialLoadReader::Take(BYTE byte)
+bool CLoadFrameDecoder::Take(BYTE byte, int& load)
 {
     if (m_windowSize == 4) {
         std::copy(m_window + 1, m_window + 4, m_window);
@@ -113,13 +117,12 @@ void CSerialLoadReader::Take(BYTE byte)
     }
     m_window[m_windowSize++] = byte;
     if (m_windowSize < 4 || m_window[0] != kStart)
-        return;
-    BYTE low = m_window[1];
-    BYTE high = m_window[2];
+        return false;
+    const BYTE low = m_window[1];
+    const BYTE high = m_window[2];
     if (BYTE(kStart + low + high) != m_window[3])
-        return;
-    m_nLoad = high * 256 + low;
+        return false;
+    load = high * 256 + low;
     m_windowSize = 0;
-    if (m_observer)
-        m_observer(m_nLoad);
+    return true;
 }

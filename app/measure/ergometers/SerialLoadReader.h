@@ -6,6 +6,19 @@
 
 #include <functional>
 
+// The frames of that line, byte by byte: a frame is recognised by its start byte and checksum
+// wherever it begins, so a lost or stray byte costs at most the frames it touched.
+class CLoadFrameDecoder {
+public:
+    // Takes one received byte; TRUE when it ends a good frame, whose load (W) goes to 'load'.
+    bool Take(BYTE byte, int& load);
+    void Reset() { m_windowSize = 0; }
+
+private:
+    BYTE m_window[4] = {};
+    int m_windowSize = 0;
+};
+
 class CSerialLoadReader : public CLoadReader {
 public:
     // The line of a load-reporting ergometer on 'port' ("Connection\EffortDev" "COM") with the read
@@ -33,12 +46,7 @@ private:
     // Stop, with or without the messages about a worker that is slow to end.
     BOOL StopWorker(bool tellUser);
     void ReadOnce();
-    // Takes one received byte; a frame is recognised by its start byte and checksum wherever it
-    // begins, so a lost or stray byte costs at most the frames it touched.
-    void Take(BYTE byte);
-
     std::function<void(UINT id)> m_showMessage;
     std::function<void(int load)> m_observer;
-    BYTE m_window[4] = {};
-    int m_windowSize = 0;
+    CLoadFrameDecoder m_decoder;
 };

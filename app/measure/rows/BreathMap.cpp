@@ -70,7 +70,9 @@ BOOL CBreathMap::AcceptSample(CSample& sample) const
     }
     if (IsSet(m_criteria.heartRate) && !IsWithin(m_criteria.heartRate, sample.GetField(CSample::HeartRate)))
         sample.SetMeasured(CSample::HeartRate, 0.0);
-    if (!IsWithin(m_criteria.duration, sample.GetEndSeconds() - sample.GetStartSeconds()))
+    // Times that are no time of day (minute 70, hour 30) could still make a duration in the
+    // bounds: the frame is damaged, not a breath.
+    if (!sample.HasTimesOfDay() || !IsWithin(m_criteria.duration, sample.GetEndSeconds() - sample.GetStartSeconds()))
         return FALSE;
     return sample.GetFrameKind() == m_criteria.kind;
 }

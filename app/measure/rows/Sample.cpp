@@ -114,6 +114,13 @@ double CSample::GetEndSeconds() const
     return hour * 3600.0 + m_fields[EndMinute] * 60.0 + m_fields[EndSecond] + m_fields[EndTicks] * SECONDS_PER_TICK;
 }
 
+bool CSample::HasTimesOfDay() const
+{
+    const auto below = [this](int field, double limit) { return m_fields[field] >= 0 && m_fields[field] < limit; };
+    return below(StartHour, 24) && below(StartMinute, 60) && below(StartSecond, 60) && below(EndMinute, 60) &&
+           below(EndSecond, 60);
+}
+
 BYTE CSample::GetFrameKind() const
 {
     return BYTE(LONGLONG(m_fields[FrameKind]));

@@ -88,6 +88,9 @@ public:
     // or the next hour when its minute is below the start minute.
     double GetStartSeconds() const;
     double GetEndSeconds() const;
+    // The start's hour, minutes and seconds and the end's minutes and seconds are a time of day
+    // (below 24, 60 and 60); a frame whose bytes make no time is damaged.
+    bool HasTimesOfDay() const;
     // The frame kind as the unit sends it: its last byte.
     BYTE GetFrameKind() const;
 

@@ -70,7 +70,12 @@ BOOL CBloodManometer::Open()
 bool CBloodManometer::ReadInitReport()
 {
     CString report;
-    return ReadReply(report) && report.GetLength() == kReportLength && report.Left(5) == "INITR";
+    return ReadReply(report) && IsInitReport(report);
+}
+
+bool CBloodManometer::IsInitReport(const CString& report)
+{
+    return report.GetLength() == kReportLength && report.Left(5) == "INITR";
 }
 
 BOOL CBloodManometer::StartMeasurement()
@@ -89,12 +94,36 @@ BOOL CBloodManometer::GetResult(int& systolic, int& diastolic, int& pulse)
     if (!IsConfigured())
         return TRUE;
     CString report;
-    if (!ReadReply(report) || report.GetLength() != kReportLength || report[kNoResultAt] == '?')
+    return ReadReply(report) && DecodeResult(report, systolic, diastolic, pulse);
+}
+
+BOOL CBloodManometer::DecodeResult(const CString& report, int& systolic, int& diastolic, int& pulse)
+{
+    systolic = diastolic = pulse = 0;
+    if (report.GetLength() != kReportLength || report[kNoResultAt] == '?')
         return FALSE;
+    // A value field of anything but blanks and then digits is a damaged report, not a reading of
+    // its first digits or of 0.
+    for (int at : {kSystolicAt, kDiastolicAt, kPulseAt})
+        if (!IsReportValue(report, at))
+            return FALSE;
     systolic = ReportValue(report, kSystolicAt);
     diastolic = ReportValue(report, kDiastolicAt);
     pulse = ReportValue(report, kPulseAt);
     return TRUE;
+}
+
+bool CBloodManometer::IsReportValue(const CString& report, int at)
+{
+    int i = at;
+    while (i < at + 3 && report[i] == ' ')
+        ++i;
+    if (i == at + 3)
+        return false;
+    for (; i < at + 3; ++i)
+        if (report[i] < '0' || report[i] > '9')
+            return false;
+    return true;
 }
 
 void CBloodManometer::Close()

@@ -50,9 +50,16 @@ public:
     // The value of three decimal characters at 'at' of a report (leading blanks allowed, ends at
     // the first other character).
     static int ReportValue(const CString& report, int at);
+    // The values of a report as read: TRUE for a full report that carries a result and whose three
+    // value fields are blanks and then digits; FALSE with zeros otherwise.
+    static BOOL DecodeResult(const CString& report, int& systolic, int& diastolic, int& pulse);
+    // A full start-up report.
+    static bool IsInitReport(const CString& report);
 
 private:
     bool ReadInitReport();
+    // Blanks and then at least one digit fill the three characters at 'at' of a full report.
+    static bool IsReportValue(const CString& report, int at);
 
     DWORD m_nPort;
     std::unique_ptr<CSerialPort> m_pPort;

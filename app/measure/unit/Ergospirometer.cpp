@@ -22,7 +22,6 @@
 namespace {
 
 constexpr BYTE kSensorRequest = '2';
-constexpr int kSensorReplyLength = 5;
 constexpr DWORD kVentilationMs = 30000;
 constexpr DWORD kFlashZeroingMs = 36000;
 constexpr DWORD kZeroCheckReadMs = 100;
@@ -235,7 +234,6 @@ bool CErgospirometer::PollBytes(BYTE* buffer, int n, DWORD& timeout)
 bool CErgospirometer::ReadAmbient(DWORD timeout, double& temperature, double& humidity)
 {
     BYTE bytes[kFrameLength] = {};
-    const BYTE* raw = nullptr;
     if (theApp().m_nCommKindAddTempHumid == AMBIENT_SENSOR_OWN_PORT) {
         if (!m_pSensorPort || !m_pSensorPort->IsOpen())
             return false;
@@ -243,18 +241,27 @@ bool CErgospirometer::ReadAmbient(DWORD timeout, double& temperature, double& hu
         if (!m_pSensorPort->Write(&kSensorRequest, 1, &count))
             return false;
         Sleep(kPollMs);
-        if (!m_pSensorPort->Read(bytes, kSensorReplyLength, &count) || count != kSensorReplyLength ||
-            bytes[4] != kSensorRequest)
-            return false;
-        raw = bytes;
-    } else {
-        // The unit's own sensor: a second frame right after the breath frame.
-        if (!PollBytes(bytes, kFrameLength, timeout))
-            return false;
-        raw = bytes + 1;
+        return m_pSensorPort->Read(bytes, kSensorReplyLength, &count) &&
+               DecodeSensorReply(bytes, count, temperature, humidity);
     }
-    ConvertTempHumid(WORD(raw[0] << 8 | raw[1]), WORD(raw[2] << 8 | raw[3]), temperature, humidity);
+    // The unit's own sensor: a second frame right after the breath frame.
+    if (!PollBytes(bytes, kFrameLength, timeout))
+        return false;
+    DecodeAmbientFrame(bytes, temperature, humidity);
     return true;
+}
+
+bool CErgospirometer::DecodeSensorReply(const BYTE* reply, DWORD count, double& temperature, double& humidity)
+{
+    if (count != DWORD(kSensorReplyLength) || reply[kSensorReplyLength - 1] != kSensorRequest)
+        return false;
+    ConvertTempHumid(WORD(reply[0] << 8 | reply[1]), WORD(reply[2] << 8 | reply[3]), temperature, humidity);
+    return true;
+}
+
+void CErgospirometer::DecodeAmbientFrame(const BYTE* frame, double& temperature, double& humidity)
+{
+    ConvertTempHumid(WORD(frame[1] << 8 | frame[2]), WORD(frame[3] << 8 | frame[4]), temperature, humidity);
 }
 
 BOOL CErgospirometer::ReadFrame(CSample* sample, DWORD timeoutMs, BOOL, BOOL keepHeartRate)
@@ -267,16 +274,7 @@ BOOL CErgospirometer::ReadFrame(CSample* sample, DWORD timeoutMs, BOOL, BOOL kee
     m_pFrameLog->Append(frame, length);
 
     double record[CSample::FieldCount] = {};
-    if (m_bLongFrame) {
-        for (int i = 0; i <= 5; ++i)
-            record[i] = frame[i];
-        record[kRecordEndTidalCO2] = frame[7];
-        for (int i = 8; i <= 15; ++i)
-            record[i - 2] = frame[i];
-    } else {
-        for (int i = 0; i < kFrameLength; ++i)
-            record[i] = frame[i];
-    }
+    DecodeFrame(frame, m_bLongFrame, record);
 
     TakeStatus(record);
 
@@ -298,6 +296,21 @@ BOOL CErgospirometer::ReadFrame(CSample* sample, DWORD timeoutMs, BOOL, BOOL kee
     record[kRecordHumidity] = humidity;
     *sample = CSample(record);
     return TRUE;
+}
+
+void CErgospirometer::DecodeFrame(const BYTE* frame, BOOL longFrame, double* record)
+{
+    std::fill(record, record + CSample::FieldCount, 0.0);
+    if (longFrame) {
+        for (int i = 0; i <= 5; ++i)
+            record[i] = frame[i];
+        record[kRecordEndTidalCO2] = frame[7];
+        for (int i = 8; i <= 15; ++i)
+            record[i - 2] = frame[i];
+    } else {
+        for (int i = 0; i < kFrameLength; ++i)
+            record[i] = frame[i];
+    }
 }
 
 void CErgospirometer::TakeStatus(const double* record)

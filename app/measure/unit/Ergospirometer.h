@@ -121,6 +121,16 @@ public:
     // Takes the status values from a frame's fields (a sample record).
     void TakeStatus(const double* record);
 
+    // The record of a frame's bytes (kLongFrameLength of them with 'longFrame', else kFrameLength):
+    // each byte at its place, every other of the CSample::FieldCount numbers 0.
+    static void DecodeFrame(const BYTE* frame, BOOL longFrame, double* record);
+    // The own-port sensor's reply of 'count' bytes: temperature and humidity high byte first, then
+    // the request echoed; false for anything else.
+    static bool DecodeSensorReply(const BYTE* reply, DWORD count, double& temperature, double& humidity);
+    // The unit's ambient frame (kFrameLength bytes): temperature and humidity in bytes 1 to 4.
+    static void DecodeAmbientFrame(const BYTE* frame, double& temperature, double& humidity);
+    static constexpr int kSensorReplyLength = 5;
+
     // Sensor raw values to degrees C and % relative humidity (SHT1x formulas; RH kept in 0.1..100).
     static void ConvertTempHumid(WORD rawTemperature, WORD rawHumidity, double& temperature, double& humidity);
 

@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "devices/PortIo.h"
 
+#include <cctype>
 #include <cmath>
 
 namespace {
@@ -58,6 +59,17 @@ int CMeasUnit::HexDigitValue(int c)
     if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
     return 0;
+}
+
+int CMeasUnit::HexNumber(const BYTE* digits, int count)
+{
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!std::isxdigit(digits[i]))
+            return -1;
+        n = n * 16 + HexDigitValue(digits[i]);
+    }
+    return n;
 }
 
 SHORT CMeasUnit::FromSignMagnitude(WORD raw)

@@ -72,6 +72,9 @@ public:
 
     // "0"-"9", "A"-"F" and "a"-"f" give 0-15, anything else 0.
     static int HexDigitValue(int c);
+    // The value of 'count' hexadecimal digits (at most 7), or -1 when any of them is none: a sensor's
+    // damaged answer, never a reading of 0.
+    static int HexNumber(const BYTE* digits, int count);
     // Bit 15 is the sign, bits 0-14 the magnitude.
     static SHORT FromSignMagnitude(WORD raw);
 

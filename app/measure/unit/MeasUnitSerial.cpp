@@ -18,14 +18,6 @@ constexpr DWORD kDrainTimeout = 5;
 // A line that never falls silent must not keep a drain going for ever.
 constexpr int kDrainLimit = 4096;
 
-int HexNumber(const BYTE* digits, int count)
-{
-    int n = 0;
-    for (int i = 0; i < count; ++i)
-        n = n * 16 + CMeasUnit::HexDigitValue(digits[i]);
-    return n;
-}
-
 WORD BigEndian(const BYTE* bytes)
 {
     return WORD((bytes[0] << 8) | bytes[1]);
@@ -121,15 +113,20 @@ BOOL CMeasUnitSerial::ReadPort()
     if (m_pPort->SendRequest(kPortRequest) != CRS232::ErrNone ||
         !m_pPort->ReadPacket(DWORD(length), packet, TRUE, length == kLongPacket))
         return FALSE;
-    m_port.value[0] = SHORT(BigEndian(packet));
-    m_port.value[1] = FromSignMagnitude(BigEndian(packet + 2));
-    m_port.value[3] = SHORT(BigEndian(packet + 4));
-    if (length == kLongPacket) {
-        m_port.value[5] = SHORT(BigEndian(packet + 6));
-        m_port.value[6] = SHORT(BigEndian(packet + 8));
-        m_port.value[7] = SHORT(BigEndian(packet + 10));
-    }
+    DecodePacket(packet, length, m_port);
     return TRUE;
+}
+
+void CMeasUnitSerial::DecodePacket(const BYTE* packet, int length, tagKelmPort& port)
+{
+    port.value[0] = SHORT(BigEndian(packet));
+    port.value[1] = FromSignMagnitude(BigEndian(packet + 2));
+    port.value[3] = SHORT(BigEndian(packet + 4));
+    if (length == kLongPacket) {
+        port.value[5] = SHORT(BigEndian(packet + 6));
+        port.value[6] = SHORT(BigEndian(packet + 8));
+        port.value[7] = SHORT(BigEndian(packet + 10));
+    }
 }
 
 BOOL CMeasUnitSerial::ReadStabilValues(double* oxygen, double* temperature, double* humidity)
@@ -146,19 +143,29 @@ BOOL CMeasUnitSerial::ReadStabil(bool special, double* oxygen, double* temperatu
 {
     if (!m_pPort || !m_pPort->IsOpen())
         return FALSE;
-    const StabilLayout& layout = special ? kSpecial : kStandard;
     Drain();
     BYTE answer[kStabilAnswer] = {};
     DWORD got = 0;
-    if (m_pPort->SendRequest(kStabilRequest) != CRS232::ErrNone ||
-        !m_pPort->Read(DWORD(layout.length), answer, &got))
+    const int length = special ? kSpecialStabilAnswer : kStabilAnswer;
+    if (m_pPort->SendRequest(kStabilRequest) != CRS232::ErrNone || !m_pPort->Read(DWORD(length), answer, &got))
         return FALSE;
-    if (answer[layout.blank1] != ' ' || answer[layout.blank2] != ' ' || answer[layout.cr] != '\r' ||
-        answer[layout.lf] != '\n')
+    return DecodeStabil(answer, int(got), special, theApp().m_dStabilO2Divider, oxygen, temperature, humidity);
+}
+
+BOOL CMeasUnitSerial::DecodeStabil(const BYTE* answer, int count, bool special, double divider, double* oxygen,
+                                   double* temperature, double* humidity)
+{
+    const StabilLayout& layout = special ? kSpecial : kStandard;
+    if (count != layout.length || answer[layout.blank1] != ' ' || answer[layout.blank2] != ' ' ||
+        answer[layout.cr] != '\r' || answer[layout.lf] != '\n')
         return FALSE;
-    const double divider = theApp().m_dStabilO2Divider;
-    *oxygen = HexNumber(answer + layout.oxygen, layout.oxygenDigits) * 0.1 / (divider != 0.0 ? divider : 1.0);
-    *temperature = HexNumber(answer + layout.temperature, 2) * 0.5;
-    *humidity = HexNumber(answer + layout.humidity, 2);
+    const int o2 = HexNumber(answer + layout.oxygen, layout.oxygenDigits);
+    const int halfDegrees = HexNumber(answer + layout.temperature, 2);
+    const int relative = HexNumber(answer + layout.humidity, 2);
+    if (o2 < 0 || halfDegrees < 0 || relative < 0)
+        return FALSE;
+    *oxygen = o2 * 0.1 / (divider != 0.0 ? divider : 1.0);
+    *temperature = halfDegrees * 0.5;
+    *humidity = relative;
     return TRUE;
 }

@@ -44,6 +44,14 @@ public:
 
     CRS232* GetTransport() { return m_pPort.get(); }
 
+    // The channel words of a "2" packet of 'length' bytes (kShortPacket or kLongPacket, its echo
+    // and sum already checked) into words 0, 1, 3 (and 5, 6, 7).
+    static void DecodePacket(const BYTE* packet, int length, tagKelmPort& port);
+    // The values of a "1" answer of 'count' bytes in the standard or the special layout: FALSE
+    // unless it has the layout's length, blanks, CR LF and hexadecimal digits.
+    static BOOL DecodeStabil(const BYTE* answer, int count, bool special, double divider, double* oxygen,
+                             double* temperature, double* humidity);
+
 private:
     BOOL ReadStabil(bool special, double* oxygen, double* temperature, double* humidity);
 

@@ -138,6 +138,9 @@ TEST(O2SensorReplyTest, RepliesAndCoefficients)
     std::string noBlank = good;
     noBlank[7] = 'x';
     EXPECT_FALSE(CDlgCalibrationO2Sensor::ParseReply(reinterpret_cast<const BYTE*>(noBlank.data()), 14, raw));
+    std::string noDigit = good;
+    noDigit[2] = 'G'; // a damaged digit, not a 0
+    EXPECT_FALSE(CDlgCalibrationO2Sensor::ParseReply(reinterpret_cast<const BYTE*>(noDigit.data()), 14, raw));
     EXPECT_NEAR(CDlgCalibrationO2Sensor::Coefficient(50, 100, 448), 1.0034, 1e-4);
     EXPECT_EQ(CDlgCalibrationO2Sensor::Coefficient(20.9, 100, 448), 0.0);
 }

@@ -123,6 +123,33 @@ TEST(HPCosmosHeartRateTest, OnlyWithAPulseSignal)
     }
 }
 
+TEST(HPCosmosFrameTest, AReplyIsTakenOnlyWithItsStartEndAndChecksum)
+{
+    const struct {
+        const char* name;
+        Bytes reply;
+        BOOL taken;
+    } cases[] = {
+        {"good", Text("\x01" "E015.013\x17"), TRUE},
+        {"no SOH", Text("\x02" "E015.013\x17"), FALSE},
+        {"checksum off by one", Text("\x01" "E015.014\x17"), FALSE},
+        {"no ETB", Text("\x01" "E015.013"), FALSE},
+        {"checksum digits only", Text("\x01" "00\x17"), TRUE},
+        {"too short for a checksum", Text("\x01" "0\x17"), FALSE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CString text;
+        EXPECT_EQ(c.taken, CDriverHPCosmos::DecodeReply(c.reply.data(), int(c.reply.size()), text));
+        if (c.taken)
+            EXPECT_EQ(CString(reinterpret_cast<const char*>(c.reply.data() + 1), int(c.reply.size()) - 2), text);
+    }
+    double value = 0;
+    EXPECT_TRUE(CDriverHPCosmos::ReplyValue("E015.013", &value));
+    EXPECT_EQ(5.0, value);
+    EXPECT_FALSE(CDriverHPCosmos::ReplyValue("00", &value)) << "a reply without a value is no reading";
+}
+
 TEST(HPCosmosFrameTest, ValuesGoWithAPointAndTwoChecksumDigits)
 {
     auto frame = CDriverHPCosmos::BuildFrame("S02", 10 * 0.2777777777777778);
@@ -178,20 +205,28 @@ TEST_P(ReplyParseTest, ReadsTheValueOrFails)
     driver->Close();
 }
 
+// A reply cut short, cut off, empty or holding more than one number is no reading: taken as 0 or
+// as its first digits it would enter the test as the device's value.
 const ParseCase kParses[] = {
     {"P10Good", 53, "B\r", Text("B150\r"), TRUE, 150},
     {"P10NoFinalCR", 53, "B\r", Text("B1500"), FALSE, 0},
     {"P10Short", 53, "B\r", Text("B15"), FALSE, 0},
     {"P10NotANumber", 53, "B\r", Text("B1a0\r"), FALSE, 0},
-    {"Q418COneByte", 3, "\x1bs", Bytes{'s'}, TRUE, 0},
+    {"P10TwoNumbers", 53, "B\r", Text("B1-5\r"), FALSE, 0},
+    {"P10NoDigits", 53, "B\r", Text("B+..\r"), FALSE, 0},
+    {"Q418COneByte", 3, "\x1bs", Bytes{'s'}, FALSE, 0},
     {"Q418CTwoBytes", 3, "\x1bs", Bytes{'s', 100}, TRUE, 100 * 0.1609344},
     {"Monark839Good", 51, "pulse\r\n", Text("pulse: 72.0 P\n"), TRUE, 72},
     {"Monark839Short", 51, "pulse\r\n", Text("puls\n"), FALSE, 0},
-    {"Monark839NoValue", 51, "pulse\r\n", Text("pulse: \n"), TRUE, 0},
-    {"Monark839NineChars", 51, "pulse\r\n", Text("pulse: 7P\n"), TRUE, 0},
+    {"Monark839NoValue", 51, "pulse\r\n", Text("pulse: \n"), FALSE, 0},
+    {"Monark839NineChars", 51, "pulse\r\n", Text("pulse: 7P\n"), FALSE, 0},
+    {"Monark839CutOff", 51, "pulse\r\n", Text("pulse: 72.0 P"), FALSE, 0},
+    {"Monark839TwoPoints", 51, "pulse\r\n", Text("pulse: 7.2.0 P\n"), FALSE, 0},
     {"Monark829Good", 52, "?0H\r", Text("118\r"), TRUE, 118},
-    {"Monark829Empty", 52, "?0H\r", Text("\r"), TRUE, 0},
+    {"Monark829Empty", 52, "?0H\r", Text("\r"), FALSE, 0},
     {"Monark829NotANumber", 52, "?0H\r", Text("1a8\r"), FALSE, 0},
+    {"Monark829CutOff", 52, "?0H\r", Text("118"), FALSE, 0},
+    {"Monark829SignInside", 52, "?0H\r", Text("11-8\r"), FALSE, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ReplyParseTest, testing::ValuesIn(kParses),

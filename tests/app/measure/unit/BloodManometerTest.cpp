@@ -110,4 +110,37 @@ TEST(BloodManometerReport, ValuesAreThreeDecimalCharacters)
         EXPECT_EQ(c.value, CBloodManometer::ReportValue(CString("AB") + c.text + "5", 2)) << c.text;
 }
 
+// A report of the monitor as it sends one: 28 bytes, the value fields at 9, 16 and 23.
+CString Report(const char* systolic, const char* diastolic, const char* pulse, char flag = ' ')
+{
+    return CString("RESLT  ") + flag + " " + systolic + "mmHg" + diastolic + "mmHg" + pulse + "\n\r";
+}
+
+TEST(BloodManometerReport, AResultIsTakenOnlyFromAWholeReportOfDigits)
+{
+    struct Case {
+        const char* name;
+        CString report;
+        BOOL taken;
+    };
+    const Case cases[] = {
+        {"good", Report("120", " 80", " 72"), TRUE},
+        {"no result", Report("120", " 80", " 72", '?'), FALSE},
+        {"27 bytes", Report("120", " 80", " 72").Left(27), FALSE},
+        {"a letter among the digits", Report("1x0", " 80", " 72"), FALSE},
+        {"a digit before a blank", Report("120", "8 0", " 72"), FALSE},
+        {"blanks alone", Report("120", " 80", "   "), FALSE},
+        {"a sign", Report("120", "-80", " 72"), FALSE},
+    };
+    ASSERT_EQ(CBloodManometer::kReportLength, Report("120", " 80", " 72").GetLength());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int systolic = -1, diastolic = -1, pulse = -1;
+        EXPECT_EQ(c.taken, CBloodManometer::DecodeResult(c.report, systolic, diastolic, pulse));
+        EXPECT_EQ(c.taken ? 120 : 0, systolic);
+        EXPECT_EQ(c.taken ? 80 : 0, diastolic);
+        EXPECT_EQ(c.taken ? 72 : 0, pulse);
+    }
+}
+
 } // namespace

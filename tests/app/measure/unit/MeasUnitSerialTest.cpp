@@ -32,7 +32,8 @@ TEST_F(SerialUnitTest, StabilisationAnswers)
     } cases[] = {
         {"standard", 0, Text("0151 37x2C \r\nx"), true, 33.7, 22.0, 55.0},
         {"lower case", 0, Text("0a1f 3cx2d \r\nx"), true, 259.1, 22.5, 60.0},
-        {"other characters count as 0", 0, Text("0G1: 3Zx-4 \r\nx"), true, 1.6, 2.0, 48.0},
+        {"other characters are no digits", 0, Text("0G1: 3Zx-4 \r\nx"), false},
+        {"one letter that is no digit", 0, Text("0151 37x2G \r\nx"), false},
         {"special", 1, Text("FA 40x30 \r\nx"), true, 25.0, 24.0, 64.0},
         {"blank out of place", 0, Text("015 137x2C \r\nx"), false},
         {"second blank missing", 0, Text("0151 37x2C_\r\nx"), false},

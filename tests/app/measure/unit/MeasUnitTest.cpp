@@ -106,6 +106,14 @@ TEST(MeasUnitTest, HexDigits)
         EXPECT_EQ(CMeasUnit::HexDigitValue(c), value) << c;
 }
 
+TEST(MeasUnitTest, AHexNumberWithAnythingButDigitsIsNone)
+{
+    const std::pair<const char*, int> cases[] = {{"01c0", 0x1C0}, {"FFFF", 0xFFFF}, {"0G10", -1}, {"01 0", -1},
+                                                 {"-100", -1}, {"\xB9" "100", -1}};
+    for (auto [digits, value] : cases)
+        EXPECT_EQ(CMeasUnit::HexNumber(reinterpret_cast<const BYTE*>(digits), 4), value) << digits;
+}
+
 using CardUnitTest = MeasCardTest;
 
 TEST_F(CardUnitTest, ReadTimedPrimesThenGivesTheIntervalOfEachNewSample)
