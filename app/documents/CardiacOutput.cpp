@@ -1,6 +1,6 @@
 #include "documents/CardiacOutput.h"
 
-#include "measure/rows/BodySurface.h"
+#include "utilities/BodySurface.h"
 #include "measure/rows/NoValue.h"
 
 #include <algorithm>
@@ -166,7 +166,9 @@ void CCardiacOutput::Compute()
     };
 
     const double age = m_in.age;
-    const double predictedPaO2 = 90 - (age - 60);
+    // Sorbini's regression of arterial PO2 on age (seated, breathing air). It stays below the
+    // alveolar PO2 of air at every age, so the predicted A-a difference is never negative.
+    const double predictedPaO2 = 109 - 0.43 * age;
     const double ci = 0.023 * age + 4.874, svi = 71 - 0.26 * age;
     const double surfaceP = DuBoisSurface(m_in.patientHeight, m_in.patientWeight);
     m_predicted.fill(NO_VALUE);

@@ -343,7 +343,7 @@ BOOL CDocCOTest::OnOpenDocument(LPCTSTR lpszPathName)
     // The file keeps the phases but not the blood values: without them the values that need them
     // stay empty rather than computed from zeros.
     if (!m_pFullBreathMap->m_rebreathingPhases.IsEmpty() && AskBloodValues())
-        ComputeTestResults();
+        ComputeCardiacOutput();
     return TRUE;
 }
 
@@ -538,6 +538,14 @@ void CDocCOTest::RequestPhaseEnd()
 // ----------------------------------------------------------------------------------- Computation
 
 void CDocCOTest::ComputeTestResults()
+{
+    // The patient rebreathes during an exercise test: its phases give the oxygen debt and the
+    // energy of the summary and calorimetry pages as in any other.
+    CDocBigTorviTest::ComputeTestResults();
+    ComputeCardiacOutput();
+}
+
+void CDocCOTest::ComputeCardiacOutput()
 {
     CSingleLock lock(&theApp().m_csShared, TRUE);
     CFullBreathMap& map = *m_pFullBreathMap;

@@ -57,7 +57,10 @@ public:
     void StartMeasurement() override;
     void PrepareAcquisition() override;
     BOOL StopAcquisition() override;
+    // The exercise test's evaluation (oxygen debt, energy), then the cardiac output.
     void ComputeTestResults() override;
+    // The values of the chosen rebreathing phase; nothing without one.
+    void ComputeCardiacOutput();
 
     // ---- Outputs --------------------------------------------------------------------------------
     void OpenCO2Valve();

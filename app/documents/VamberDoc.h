@@ -383,7 +383,12 @@ public:
     };
     std::vector<EvaluationRow> GetEvaluationRows() const;
 
-    // The rows of the loaded exercise: first = -1 when no row lies after its start.
+    // The time span of the exercise, s from the start: from the start of the first phase that
+    // moves the patient (loaded, or on a moving belt) to the end of the last one before the
+    // recovery; phase 0 when none does. False without phases.
+    bool GetExerciseSpan(int& start, int& end) const;
+    // The rows of the exercise span: first = -1 when no row lies after its start; without phases
+    // every row.
     void GetExerciseRows(int& first, int& last) const;
     // Means of parameters 1..nParams-1 over the rest rows (removed rows included); the number of
     // rest rows, which is the first exercise row.
@@ -396,8 +401,8 @@ public:
     // stage, breath by breath; the means return the last row used (0 when none).
     int GetLastStageMeans(double* pMeans);
     void GetLastStageMaxima(double* pMax);
-    // The oxygen-debt summary, LastStageVO2 and VO2HalfTime, breath by breath. A test that did not
-    // reach its recovery keeps the values it had.
+    // The oxygen-debt summary, LastStageVO2, VO2HalfTime and the 63 % time constant of VO2,
+    // breath by breath. A test that did not reach its recovery keeps the values it had.
     void ComputeOxygenDebt();
     // The oxygen-debt sums of per-breath rows over the phase durations (s, rest first, recovery
     // last); false when the rows end before the recovery.
@@ -708,6 +713,9 @@ private:
     void SetMark(DWORD& flag, LONG& index, CRecord& record, int r);
     // Means or maxima over the rows of the last stage; the last row used.
     int LastStageValues(double* pOut, bool means);
+    // The 63 % time constant of the O2 uptake's rise to the last stage's, s from the start of the
+    // exercise, over the rows up to the last stage's last row; -1 when it cannot be told.
+    int VO2TimeConstant(int lastStageRow) const;
     // The V-slope line fitted over rows from..to, with its end points within the exercise maxima.
     VSlopeLine VSlopeLineOver(int from, int to) const;
     // A V-slope line into the four outputs: over all exercise rows, or from nRow (fromRow).

@@ -4,7 +4,7 @@
 #include "documents/VamberDoc.h"
 
 #include "documents/CaloricEquivalent.h"
-#include "measure/rows/BodySurface.h"
+#include "utilities/BodySurface.h"
 #include "measure/rows/BreathByBreathRows.h"
 #include "measure/rows/FullBreathMap.h"
 #include "measure/phases/PhaseData.h"

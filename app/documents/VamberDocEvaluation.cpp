@@ -63,29 +63,37 @@ std::vector<CVamberDoc::EvaluationRow> CVamberDoc::GetEvaluationRows() const
 
 // ---------------------------------------------------------------------------------- exercise rows
 
+bool CVamberDoc::GetExerciseSpan(int& start, int& end) const
+{
+    const std::vector<CPhase> phases = PhasesWithAtLeast(1);
+    if (phases.empty())
+        return false;
+    // The first phase that moves the patient is taken only while it is still 0: with phase 0 in
+    // exercise, a later one becomes the first. The recovery is never examined.
+    int firstMoving = 0;
+    int lastMoving = 0;
+    for (int i = 0; i + 1 < int(phases.size()); ++i) {
+        if (!phases[size_t(i)].MovesThePatient())
+            continue;
+        if (firstMoving == 0)
+            firstMoving = i;
+        lastMoving = i;
+    }
+    start = firstMoving > 0 ? CPhaseData::EndTime(phases, firstMoving - 1) : 0;
+    end = CPhaseData::EndTime(phases, lastMoving);
+    return true;
+}
+
 void CVamberDoc::GetExerciseRows(int& first, int& last) const
 {
     const CFullBreathMap& map = *m_pFullBreathMap;
     const int rows = map.GetSize();
-    const std::vector<CPhase> phases = PhasesWithAtLeast(1);
-    if (phases.empty()) {
+    int start = 0, end = 0;
+    if (!GetExerciseSpan(start, end)) {
         first = 0;
         last = rows - 1;
         return;
     }
-    // The first loaded phase is taken only while it is still 0: with phase 0 loaded, a later
-    // loaded phase becomes the first. The recovery is never examined.
-    int firstLoaded = 0;
-    int lastLoaded = 0;
-    for (int i = 0; i + 1 < int(phases.size()); ++i) {
-        if (phases[size_t(i)].m_nStartLoad <= 0)
-            continue;
-        if (firstLoaded == 0)
-            firstLoaded = i;
-        lastLoaded = i;
-    }
-    const int start = firstLoaded > 0 ? CPhaseData::EndTime(phases, firstLoaded - 1) : 0;
-    const int end = CPhaseData::EndTime(phases, lastLoaded);
     // An averaged row bears the end of its window: a row at a phase end holds breaths before it.
     // A per-breath row bears its breath's start in whole seconds: a row at a phase end holds a
     // breath that began at that end or within the second after it, in the next phase.
@@ -319,9 +327,11 @@ void CVamberDoc::ComputeOxygenDebt()
         m_oxygenDebt = sums;
     }
 
-    // The last stage's uptake and how soon the recovery halves it.
+    // The last stage's uptake, how soon the recovery halves it, and how fast the exercise brought
+    // the uptake up to it.
     m_dLastStageVO2 = 0;
     m_nVO2HalfTime = 0;
+    m_nVO2TimeConstant = -1;
     double means[LastStageParams] = {};
     const int lastRow = GetLastStageMeans(means);
     m_dLastStageVO2 = means[P_VO2];
@@ -334,4 +344,26 @@ void CVamberDoc::ComputeOxygenDebt()
             int(std::trunc(map.GetParamValue(r, P_TIME))) - int(std::trunc(map.GetParamValue(lastRow, P_TIME)));
         break;
     }
+    m_nVO2TimeConstant = VO2TimeConstant(lastRow);
+}
+
+int CVamberDoc::VO2TimeConstant(int lastStageRow) const
+{
+    // A mono-exponential rise from the rest level reaches 1 - 1/e (63 %) of its way to the
+    // steady state after one time constant: the first row that reaches it, from the start of
+    // the exercise up to the last stage, gives it.
+    int start = 0, end = 0;
+    if (!GetExerciseSpan(start, end))
+        return -1;
+    double rest[P_VO2 + 1] = {};
+    if (GetRestMeans(rest, P_VO2 + 1) == 0 || rest[P_VO2] >= m_dLastStageVO2)
+        return -1;
+    const double level = rest[P_VO2] + (1 - std::exp(-1.0)) * (m_dLastStageVO2 - rest[P_VO2]);
+    int first = 0, last = 0;
+    GetExerciseRows(first, last);
+    const CFullBreathMap& map = *m_pFullBreathMap;
+    for (int r = std::max(first, 0); r <= lastStageRow && r < map.GetSize(); ++r)
+        if (!IsRemovedRow(r) && map.GetParamValue(r, P_VO2) >= level)
+            return int(std::trunc(map.GetParamValue(r, P_TIME))) - start;
+    return -1;
 }

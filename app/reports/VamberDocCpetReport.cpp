@@ -5,7 +5,7 @@
 
 #include "reports/CpetTable.h"
 #include "documents/ReportFonts.h"
-#include "measure/rows/BodySurface.h"
+#include "utilities/BodySurface.h"
 #include "measure/rows/FullBreathMap.h"
 #include "measure/rows/Record.h"
 #include "measure/rows/TestData.h"

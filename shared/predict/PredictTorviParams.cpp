@@ -1,5 +1,7 @@
 #include "predict/PredictTorviParams.h"
 
+#include "utilities/BodySurface.h"
+
 #include "parameters/Param.h"
 
 #include <algorithm>
@@ -58,7 +60,6 @@ void CPredictTorviParams::Init()
     const double absent = CParam::Absent();
     const bool hasV = !CParam::IsAbsent(m_dV);
     const double a = m_nAge;
-    const double h = m_nHeight / 100.0;
 
     // VO2: the limits come from the larger of the base value and what the ventilation reference
     // allows, but always enclose the base value.
@@ -89,10 +90,13 @@ void CPredictTorviParams::Init()
         Add("BR", absent, absent, absent);
     }
 
+    // The indices are per m2 of body surface: the output and the stroke volume are the indices
+    // times the patient's surface (the square of the height in m is no surface).
     const double ci = 0.023 * a + 4.874;
     const double svi = 71.0 - 0.26 * a;
+    const double surface = DuBoisSurface(m_nHeight, m_dWeight);
     Add("CI", ci, ci, ci);
     Add("SVI", svi, svi, svi);
-    Add("CO", h * h * ci, h * h * ci, h * h * ci);
-    Add("SV", h * h * svi, h * h * svi, h * h * svi);
+    Add("CO", surface * ci, surface * ci, surface * ci);
+    Add("SV", surface * svi, surface * svi, surface * svi);
 }

@@ -1,6 +1,7 @@
 // CPredictTorviParams: the predicted values of an exercise test, from the subject's age, height,
 // weight and sex (no reference-equation engine): after Init the array holds, in this order, "VO2",
-// "VE", "HR", "BR", "CI", "SVI", "CO", "SV", each with its lower and upper limit.
+// "VE", "HR", "BR", "CI", "SVI", "CO", "SV", each with its lower and upper limit; CO and SV are the
+// indices times the DuBois body surface.
 #pragma once
 
 #include "core/Array.h"

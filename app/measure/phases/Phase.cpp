@@ -21,6 +21,11 @@ bool CPhase::IsRamp() const
     return m_nStartLoad != m_nEndLoad || m_dStartGrade != m_dEndGrade || m_dStartSpeed != m_dEndSpeed;
 }
 
+bool CPhase::MovesThePatient() const
+{
+    return m_nStartLoad > 0 || m_nEndLoad > 0 || m_dStartSpeed > 0 || m_dEndSpeed > 0;
+}
+
 void CPhase::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {

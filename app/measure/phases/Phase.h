@@ -36,6 +36,9 @@ public:
     void SetSeconds(int seconds);
     // Some start value differs from its end value.
     bool IsRamp() const;
+    // The patient works in the phase: a load, or a belt that moves, at its start or its end. A
+    // treadmill programme run without a driver gives speed and grade and no load.
+    bool MovesThePatient() const;
 
     COleDateTime m_duration; // the length as a time of day on the zero day
     int m_nStartLoad = 0;    // W

@@ -2,7 +2,7 @@
 #include "measure/rows/FullBreathMap.h"
 
 #include "core/Clock.h"
-#include "measure/rows/BodySurface.h"
+#include "utilities/BodySurface.h"
 #include "measure/rows/NoValue.h"
 #include "measure/rows/OnLineParamSet.h"
 #include "measure/rows/TimeBase.h"

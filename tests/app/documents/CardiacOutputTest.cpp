@@ -2,7 +2,7 @@
 // computed by hand, the dissociation table, and the values that must not be computed.
 #include "documents/CardiacOutput.h"
 
-#include "measure/rows/BodySurface.h"
+#include "utilities/BodySurface.h"
 #include "measure/rows/NoValue.h"
 
 #include <gtest/gtest.h>
@@ -92,15 +92,36 @@ TEST(CardiacOutputTest, WorkedExample)
     EXPECT_NEAR(Row(co, 22), Row(co, 20) / surface, 1e-9);
     EXPECT_NEAR(Row(co, 23), Row(co, 19) / surface, 1e-9);
 
-    // Predictions at 50 years: PaO2 100, CI 6.024, SVI 58; P(A-a)O2 from the alveolar PO2 109.23.
-    EXPECT_DOUBLE_EQ(Predicted(co, 3), 100);
+    // Predictions at 50 years: PaO2 87.5, CI 6.024, SVI 58; P(A-a)O2 from the alveolar PO2 109.23.
+    EXPECT_DOUBLE_EQ(Predicted(co, 3), 87.5);
     EXPECT_NEAR(Predicted(co, 23), 6.024, 1e-9);
     EXPECT_NEAR(Predicted(co, 22), 58, 1e-9);
     EXPECT_NEAR(Predicted(co, 19), 6.024 * surface, 1e-9);
     EXPECT_NEAR(Predicted(co, 20), 58 * surface, 1e-9);
-    EXPECT_NEAR(Predicted(co, 28), 109.23 - 100, 0.006);
+    EXPECT_NEAR(Predicted(co, 28), 109.23 - 87.5, 0.006);
     EXPECT_EQ(Predicted(co, 1), NO_VALUE);
     EXPECT_EQ(Predicted(co, 31), NO_VALUE);
+}
+
+// The predicted arterial PO2 falls with age (Sorbini) and stays below the alveolar PO2 of a person
+// breathing air, so the predicted A-a difference is positive at every age.
+TEST(CardiacOutputTest, PredictedPaO2FallsWithAgeBelowTheAlveolarPO2)
+{
+    const struct {
+        int age;
+        double pao2;
+    } cases[] = {{20, 100.4}, {50, 87.5}, {80, 74.6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.age);
+        Rows rows;
+        CCardiacOutput::Input in = Example(rows);
+        in.age = c.age;
+        CCardiacOutput co(in);
+        co.Compute();
+        EXPECT_NEAR(Predicted(co, 3), c.pao2, 1e-9);
+        EXPECT_NEAR(Predicted(co, 28), 109.23 - c.pao2, 0.006);
+        EXPECT_GT(Predicted(co, 28), 0);
+    }
 }
 
 TEST(CardiacOutputTest, DissociationTable)

@@ -1,11 +1,14 @@
 // A cardiac-output test run whole against the simulated measuring unit and a relay box on its own
 // port: the blood values asked at the start, the filling through the CO2 valve, rebreathing phases
 // ended by the plateau check and by the stop, the choice of a phase, the values computed, and the
-// saved test opened again.
+// saved test opened again; and a test whose patient rebreathes during an exercise programme, which
+// is evaluated as an exercise test as well.
 #include "DocFixture.h"
+#include "ExerciseFixture.h"
 
 #include "documents/CardiacOutput.h"
 #include "documents/DocCOTest.h"
+#include "measure/phases/PhaseData.h"
 #include "measure/rows/FullBreathMap.h"
 #include "measure/rows/NoValue.h"
 #include "documents/dialogs/DlgChooseRBPhase.h"
@@ -60,9 +63,9 @@ protected:
         m_boxHost = std::make_unique<CSimHost>(std::move(box));
         // The patient rebreathes while the gas sensor is on.
         CMeasuringUnitDevice::Options options;
-        options.breathSpeedUp = 20;
+        options.breathSpeedUp = SpeedUp();
         options.breathingAfterZeroing = true;
-        auto breaths = std::make_shared<CRebreathingBreaths>(std::make_shared<CGeneratedBreaths>(RestingSubject(), false),
+        auto breaths = std::make_shared<CRebreathingBreaths>(std::make_shared<CGeneratedBreaths>(Breathing(), false),
                                                              [box = m_box] { return box->Output(kSensorA); });
         m_unit = std::make_unique<CSimHost>(std::make_unique<CMeasuringUnitDevice>(breaths, options));
         m_unit->Start();
@@ -79,6 +82,21 @@ protected:
         CommPorts::SetTable(nullptr);
         m_boxHost->Stop();
         m_unit->Stop();
+    }
+
+    // What the patient breathes: the breaths of a test at rest unless a test says otherwise.
+    virtual CBreathGenerator Breathing() const { return RestingSubject(); }
+    virtual int SpeedUp() const { return 20; }
+
+    // The gas mixture prepared (the user stops the filling), then one rebreathing phase that the
+    // worker ends.
+    void PrepareAndRebreathe(CDocCOTest& doc)
+    {
+        doc.OnCmdMsg(ID_CO_PREPARE_GAS_MIXTURE, CN_COMMAND, nullptr);
+        ASSERT_TRUE(UiPump::RunUntil([&] { return doc.GetState() == CDocCOTest::ST_READY; }));
+        const int before = Phases(doc);
+        doc.OnCmdMsg(ID_CO_REBREATHING_PHASE, CN_COMMAND, nullptr);
+        ASSERT_TRUE(UiPump::RunUntil([&] { return Phases(doc) == before + 1; }));
     }
 
     // The user at each dialog of the test.
@@ -131,7 +149,98 @@ protected:
     long m_trialRows = 0;
 };
 
+// The patient rests for 4 minutes, works at 100 W for 5 and recovers for 2, the unit breathing it
+// 40 times faster than it was breathed.
+class DocCOTestExerciseRunTest : public DocCOTestRunTest {
+protected:
+    static constexpr int RestSeconds = 240, WorkSeconds = 300, RecoverySeconds = 120;
+
+    void SetUp() override
+    {
+        DocCOTestRunTest::SetUp();
+        App().m_nLoadType = 0; // a treadmill: its phases are speed and grade
+        App().SerialSettings(FALSE);
+    }
+
+    CBreathGenerator Breathing() const override
+    {
+        const SimExerciseProtocol work{.restSeconds = RestSeconds, .warmUpSeconds = WorkSeconds, .warmUpLoad = 100,
+                                       .rampSeconds = 0, .recoverySeconds = RecoverySeconds + 30};
+        return CBreathGenerator(work, SimSubject{}, SimAmbient{760, 22}, 0.02, 11);
+    }
+    int SpeedUp() const override { return 40; }
+    static double LastRowTime(CVamberDoc& doc)
+    {
+        CSingleLock lock(&theApp().m_csShared, TRUE);
+        const CFullBreathMap& map = *doc.m_pFullBreathMap;
+        return map.GetSize() > 0 ? map.GetParamValue(map.GetSize() - 1, CVamberDoc::P_TIME) : -1;
+    }
+};
+
 } // namespace
+
+// The patient rebreathes during the work of an exercise programme: the end of the test computes
+// the cardiac output of the phase and, as for any exercise test, the oxygen debt, the O2 kinetics
+// and the energy at rest and at work that the summary and calorimetry pages print.
+TEST_F(DocCOTestExerciseRunTest, RebreathingDuringExerciseGivesTheOxygenDebtAndTheEnergy)
+{
+    using Self = DocCOTestExerciseRunTest;
+    auto* doc = dynamic_cast<CDocCOTest*>(New(TEST_KIND_CARDIAC_OUTPUT));
+    ASSERT_TRUE(doc);
+    doc->OnNewTest();
+    doc->m_pPhaseData->SetProjectedPhases(
+        {ConstantPhase(RestSeconds, 0), TreadmillPhase(WorkSeconds, 5.0, 8.0), ConstantPhase(RecoverySeconds, 0)});
+    doc->OnCmdMsg(ID_TEST_START, CN_COMMAND, nullptr);
+    ASSERT_TRUE(doc->m_bRunning) << m_answers->LastText().GetString();
+    ASSERT_TRUE(UiPump::RunUntil([&] { return Breaths(*doc) >= 3; }));
+    doc->OnCmdMsg(ID_TEST_TEST_START, CN_COMMAND, nullptr);
+
+    // A treadmill: its belt's speed and grade go into the breaths as a link that reports them puts
+    // them there (under the lock the acquisition takes), 5 km/h at 8 % for the work, stopped in the
+    // recovery; no load. Rebreathing early in the work, before the minutes whose means give its
+    // energy and its last stage.
+    const auto breatheUntil = [&](double seconds) {
+        return UiPump::RunUntil([&] { return Self::LastRowTime(*doc) >= seconds; }, std::chrono::seconds(60));
+    };
+    const auto setBelt = [&](double speed, double grade) {
+        CSingleLock lock(&theApp().m_csShared, TRUE);
+        doc->m_pFullBreathMap->SetErgometerState(0, speed, grade);
+    };
+    ASSERT_TRUE(breatheUntil(RestSeconds));
+    setBelt(5.0, 8.0);
+    ASSERT_TRUE(breatheUntil(RestSeconds + 90));
+    PrepareAndRebreathe(*doc);
+    ASSERT_TRUE(breatheUntil(RestSeconds + WorkSeconds));
+    setBelt(0, 0);
+    ASSERT_TRUE(breatheUntil(RestSeconds + WorkSeconds + RecoverySeconds));
+    doc->OnCmdMsg(ID_TEST_STOP, CN_COMMAND, nullptr);
+    ASSERT_TRUE(UiPump::RunUntil([&] { return !doc->IsAcquisitionThreadRunning() && !doc->m_pErgospirometer; }));
+    const std::vector<CPhase> run = doc->m_pPhaseData->GetRealPhases();
+    ASSERT_EQ(3u, run.size()) << "rest, work and recovery as run";
+    EXPECT_EQ(5.0, run[1].m_dStartSpeed);
+
+    // The phase's values are computed (their worth at rest is the other run's; here the unit's
+    // pace outruns the gas sensor's switching by several breaths).
+    ASSERT_EQ(doc->GetResults().size(), size_t(CDocCOTest::kReportRows));
+    EXPECT_NE(doc->GetResults()[0], NO_VALUE) << "the stability rows before the phase";
+
+    // The oxygen debt: O2 above rest during the work and the recovery.
+    EXPECT_NE(NO_VALUE, doc->m_oxygenDebt.vo2T);
+    EXPECT_GT(doc->m_oxygenDebt.vo2L, 0.0);
+    EXPECT_GT(doc->m_oxygenDebt.vo2R, 0.0);
+    EXPECT_GT(doc->m_oxygenDebt.veL, 0.0);
+    // The kinetics of the work: the steady uptake of the model at its 100 W, halved in the
+    // recovery and reached with a time constant.
+    EXPECT_NEAR(1.3, doc->m_dLastStageVO2, 0.1);
+    EXPECT_GT(doc->m_nVO2HalfTime, 0);
+    EXPECT_GE(doc->m_nVO2TimeConstant, 0);
+
+    // The energy of the rest and of the work, by the test's method.
+    EXPECT_EQ(1, doc->m_nRestEnergyResult);
+    EXPECT_EQ(1, doc->m_nExerciseEnergyResult);
+    EXPECT_GT(doc->m_dRestEnergy, 0.0);
+    EXPECT_GT(doc->m_dExerciseEnergy, 2 * doc->m_dRestEnergy);
+}
 
 TEST_F(DocCOTestRunTest, FillingRebreathingAndTheChosenPhasesValues)
 {

@@ -21,6 +21,26 @@ inline CPhase ConstantPhase(int seconds, int load)
     return phase;
 }
 
+// A programmed treadmill phase of constant speed (km/h) and grade (%), without a load: a programme
+// run without a driver.
+inline CPhase TreadmillPhase(int seconds, double speed, double grade)
+{
+    CPhase phase;
+    phase.SetSeconds(seconds);
+    phase.m_dStartSpeed = phase.m_dEndSpeed = speed;
+    phase.m_dStartGrade = phase.m_dEndGrade = grade;
+    phase.m_nParamFlags = PHASE_BY_TIME | PHASE_SPEED | PHASE_GRADE;
+    return phase;
+}
+
+// A programmed load ramp.
+inline CPhase RampPhase(int seconds, int fromLoad, int toLoad)
+{
+    CPhase phase = ConstantPhase(seconds, fromLoad);
+    phase.m_nEndLoad = toLoad;
+    return phase;
+}
+
 // The generated breaths into the map as the measuring unit reports them, each with its load.
 inline void AddGeneratedBreaths(CFullBreathMap& map, const std::vector<SimBreath>& breaths)
 {
@@ -31,6 +51,22 @@ inline void AddGeneratedBreaths(CFullBreathMap& map, const std::vector<SimBreath
         CSample sample(record);
         map.AddSample(sample);
     }
+}
+
+// A step test: 180 s of rest, 480 s at 100 W and 120 s of recovery, programmed as three phases;
+// the O2 uptake follows the step as a mono-exponential of time constant 'tau' (s).
+inline std::vector<CPhase> StepTestPhases()
+{
+    return {ConstantPhase(180, 0), ConstantPhase(480, 100), ConstantPhase(120, 0)};
+}
+
+inline std::vector<SimBreath> StepTestBreaths(double tau, double noise = 0.01, std::uint32_t seed = 3)
+{
+    const SimExerciseProtocol step{.restSeconds = 180, .warmUpSeconds = 480, .warmUpLoad = 100, .rampSeconds = 0,
+                                   .recoverySeconds = 120};
+    SimSubject subject;
+    subject.vo2TimeConstant = tau;
+    return CBreathGenerator(step, subject, SimAmbient{}, noise, seed).Generate();
 }
 
 // The shared objects of the main program's kind, as its start makes them: the test templates that

@@ -29,7 +29,7 @@ protected:
 
 } // namespace
 
-TEST_F(EvaluationDocTest, ExerciseRowsFollowTheLoadedPhases)
+TEST_F(EvaluationDocTest, ExerciseRowsFollowThePhasesThatMoveThePatient)
 {
     Breaths(300, [](int) { return 100; });
     // The window's first breath only opens it and the last one closes no row: 10 .. 290 s. A row
@@ -49,6 +49,11 @@ TEST_F(EvaluationDocTest, ExerciseRowsFollowTheLoadedPhases)
         {"only 0 and 2 loaded: after the end of phase 1", {ConstantPhase(60, 50), ConstantPhase(60, 0), ConstantPhase(60, 100), ConstantPhase(60, 0)}, {},
          11, 16},
         {"nothing loaded: phase 0", {ConstantPhase(60, 0), ConstantPhase(60, 0), ConstantPhase(60, 0)}, {}, 0, 4},
+        {"a treadmill programme without loads: the moving belt is exercise",
+         {ConstantPhase(60, 0), TreadmillPhase(60, 3.0, 0), TreadmillPhase(60, 5.5, 2), ConstantPhase(60, 0)}, {}, 5, 16},
+        {"a grade without speed moves no one: from phase 2",
+         {ConstantPhase(60, 0), TreadmillPhase(60, 0, 5), TreadmillPhase(60, 4.0, 5), ConstantPhase(60, 0)}, {}, 11, 16},
+        {"a ramp from no load is exercise", {ConstantPhase(60, 0), RampPhase(60, 0, 100), ConstantPhase(60, 0)}, {}, 5, 10},
         {"the real phases before the programmed ones", {ConstantPhase(60, 0), ConstantPhase(60, 50), ConstantPhase(60, 0)},
          {ConstantPhase(100, 0), ConstantPhase(100, 50), ConstantPhase(50, 0)}, 9, 18},
         {"the loaded recovery is not examined; rows end before the exercise", {ConstantPhase(60, 0), ConstantPhase(300, 50), ConstantPhase(60, 90)},
@@ -191,6 +196,30 @@ TEST(OxygenDebtSums, WorkedByHandOnASmallTest)
     EXPECT_EQ(4.0, untouched.vo2R);
 }
 
+// The O2 uptake of a step test rises as a mono-exponential with the generator's time constant: the
+// evaluation finds it within one row interval, from the rows breath by breath.
+TEST_F(EvaluationDocTest, TheVO2TimeConstantIsThatOfTheRiseToTheStepsUptake)
+{
+    constexpr int interval = 15;
+    int found[2] = {};
+    const double taus[2] = {30, 60};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(taus[i]);
+        map().DeleteAll();
+        map().SetInterval(0);
+        doc->m_pPhaseData->SetProjectedPhases(StepTestPhases());
+        AddGeneratedBreaths(map(), StepTestBreaths(taus[i]));
+        map().SetInterval(interval);
+        doc->ComputeOxygenDebt();
+        EXPECT_EQ(interval, map().GetInterval());
+        found[i] = doc->m_nVO2TimeConstant;
+        EXPECT_NEAR(taus[i], found[i], interval);
+    }
+    // The rows' own lag (the breath a row starts with) is the same in both: the difference is
+    // the model's within a breath or two.
+    EXPECT_NEAR(30, found[1] - found[0], 8);
+}
+
 TEST_F(EvaluationDocTest, OxygenDebtOfAStoppedTestKeepsEveryValue)
 {
     doc->m_pPhaseData->SetProjectedPhases({ConstantPhase(60, 0), ConstantPhase(120, 50), ConstantPhase(120, 100), ConstantPhase(60, 0)});
@@ -215,4 +244,5 @@ TEST_F(EvaluationDocTest, OxygenDebtOfAStoppedTestKeepsEveryValue)
     EXPECT_NEAR(0.0, doc->m_oxygenDebt.vo2R, 1e-9) << "steady breaths: no uptake above rest";
     EXPECT_GT(doc->m_dLastStageVO2, 0.0);
     EXPECT_EQ(0, doc->m_nVO2HalfTime) << "the uptake never halves";
+    EXPECT_EQ(-1, doc->m_nVO2TimeConstant) << "the uptake never rises: no time constant";
 }

@@ -241,17 +241,26 @@ protected:
         ASSERT_TRUE(doc);
         doc->m_pFullBreathMap->SetConditions(1013, 22, 75, 178);
     }
-    // The generator's test with the ramp programmed as one-minute stages.
-    void LoadGenerated(const SimExerciseProtocol& protocol, const SimSubject& subject, double noise, std::uint32_t seed)
+    // The generator's test with the ramp programmed as one-minute stages. On a 'treadmill' run
+    // without a driver the stages give speed and grade and neither they nor the breaths a load.
+    void LoadGenerated(const SimExerciseProtocol& protocol, const SimSubject& subject, double noise, std::uint32_t seed,
+                       bool treadmill = false)
     {
         CBreathGenerator generator(protocol, subject, SimAmbient{}, noise, seed);
         breaths = generator.Generate();
-        std::vector<CPhase> phases{ConstantPhase(int(protocol.restSeconds), 0), ConstantPhase(int(protocol.warmUpSeconds), 25)};
+        const auto stage = [treadmill](int seconds, int load) {
+            return treadmill ? TreadmillPhase(seconds, 2.0 + load / 25.0, 1.0) : ConstantPhase(seconds, load);
+        };
+        std::vector<CPhase> phases{ConstantPhase(int(protocol.restSeconds), 0), stage(int(protocol.warmUpSeconds), 25)};
         for (int t = 0; t < int(protocol.rampSeconds); t += 60)
-            phases.push_back(ConstantPhase(60, int(protocol.warmUpLoad + protocol.rampWattsPerMinute * (t + 60) / 60)));
+            phases.push_back(stage(60, int(protocol.warmUpLoad + protocol.rampWattsPerMinute * (t + 60) / 60)));
         phases.push_back(ConstantPhase(int(protocol.recoverySeconds), 0));
         doc->m_pPhaseData->SetProjectedPhases(phases);
-        AddGeneratedBreaths(*doc->m_pFullBreathMap, breaths);
+        std::vector<SimBreath> recorded = breaths;
+        if (treadmill)
+            for (SimBreath& b : recorded)
+                b.load = 0;
+        AddGeneratedBreaths(*doc->m_pFullBreathMap, recorded);
     }
     // The first breath at which the model's value reaches 'level'.
     template <class Value>
@@ -337,6 +346,39 @@ TEST_F(ThresholdDocTest, ATRCPAndAeTLieNearTheGeneratorsThresholds)
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(theApp().m_nMASampleSize.load(), doc->m_pFullBreathMap->GetWindow().GetLength());
     EXPECT_EQ(doc->m_pFullBreathMap->GetSize(), doc->m_nTableRowsShown) << "the table refilled every row";
+}
+
+// The same test programmed for a bicycle and for a treadmill run without a driver: the moving belt
+// is exercise as the load is, so the exercise rows and the RCP found over them are the same.
+TEST_F(ThresholdDocTest, ATreadmillProgrammeWithoutLoadsIsSearchedOverItsExercise)
+{
+    struct Search {
+        int first = -5, last = -5;
+        DWORD marked = 0;
+        LONG row = -1;
+    } searched[2];
+    for (bool treadmill : {false, true}) {
+        SCOPED_TRACE(treadmill ? "treadmill" : "bicycle");
+        CFullBreathMap& map = *doc->m_pFullBreathMap;
+        map.DeleteAll();
+        map.m_dwRCP = 0;
+        LoadGenerated(ThresholdProtocol(), ThresholdSubject(), 0.01, 1, treadmill);
+        Search& s = searched[treadmill];
+        doc->GetExerciseRows(s.first, s.last);
+        doc->FindRCP();
+        s.marked = map.m_dwRCP;
+        s.row = map.m_nRCPIndex;
+        // The exercise: from the end of the rest to the end of the ramp.
+        EXPECT_GE(MarkTime(s.first), ThresholdProtocol().restSeconds);
+        EXPECT_LT(MarkTime(s.first), ThresholdProtocol().restSeconds + 15);
+        EXPECT_GT(MarkTime(s.last), ThresholdProtocol().restSeconds + ThresholdProtocol().warmUpSeconds +
+                                        ThresholdProtocol().rampSeconds - 15);
+    }
+    ASSERT_TRUE(searched[0].marked) << "the bicycle's RCP";
+    EXPECT_TRUE(searched[1].marked) << m_answers->LastText().GetString();
+    EXPECT_EQ(searched[0].first, searched[1].first);
+    EXPECT_EQ(searched[0].last, searched[1].last);
+    EXPECT_EQ(searched[0].row, searched[1].row);
 }
 
 TEST_F(ThresholdDocTest, RCPOnAveragedRowsIsMatchedByTimeAndMarkedByTheRowsLastBreath)

@@ -108,6 +108,24 @@ TEST_F(SummaryTablesTest, PortraitPageWithTheExcerptsTheOxygenDebtAndTheProgramm
     EXPECT_EQ(phases + 240 + 30, top);
 }
 
+// The kinetics line of tau prints the time constant the evaluation found in a step test's rows.
+TEST_F(SummaryTablesTest, TheKineticsPrintTheEvaluatedTimeConstant)
+{
+    doc->m_pPhaseData->SetProjectedPhases(StepTestPhases());
+    AddGeneratedBreaths(*doc->m_pFullBreathMap, StepTestBreaths(45));
+    doc->ComputeOxygenDebt();
+    ASSERT_GE(doc->m_nVO2TimeConstant, 0);
+    CString expected;
+    expected.Format("%d", doc->m_nVO2TimeConstant);
+    const std::vector<PrintedText> texts = Print(3);
+    const PrintedText label = Find(texts, "63%   VO2[s] = ");
+    std::vector<CString> values;
+    for (const PrintedText& t : texts)
+        if (t.y == label.y && t.x > label.x && t.font.Find(" 400 ") > 0)
+            values.push_back(t.text);
+    EXPECT_EQ(std::vector<CString>{expected}, values);
+}
+
 TEST_F(SummaryTablesTest, LandscapeHalvesKeepThePortraitXPositions)
 {
     Generate();

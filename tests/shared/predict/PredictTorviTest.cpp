@@ -1,5 +1,6 @@
 // Predicted exercise values: VO2 from the bicycle or treadmill equations with limits that enclose
-// it, VE and BR from the ventilation reference, HR, and the circulation values.
+// it, VE and BR from the ventilation reference, HR, and the circulation values (output and stroke
+// volume per DuBois body surface).
 
 #include "predict/PredictTorviParams.h"
 
@@ -34,33 +35,33 @@ struct Case {
 const Case Cases[] = {
     {"man, bicycle, V unknown", 40, 180, 80, 0, None, 1, 1,
      Triple{3.1994368, 2.687526912, 3.711346688}, std::nullopt, Triple{165.7, 149.13, 182.27}, std::nullopt,
-     Triple{5.794, 5.794, 5.794}, Triple{60.6, 60.6, 60.6}, Triple{18.77256, 18.77256, 18.77256},
-     Triple{196.344, 196.344, 196.344}},
+     Triple{5.794, 5.794, 5.794}, Triple{60.6, 60.6, 60.6}, Triple{11.5402620588, 11.5402620588, 11.5402620588},
+     Triple{120.700704308, 120.700704308, 120.700704308}},
     // 750·V exceeds P: the limits follow it, the lower one lowered to P.
     {"woman, bicycle, V 3", 50, 165, 60, 1, 3.0, 1, 1,
      Triple{1.53615, 1.53615, 2.61}, Triple{90, 72, 108}, Triple{157.1, 141.39, 172.81},
      Triple{77.7777777778, 62.2222222222, 93.3333333333}, Triple{6.024, 6.024, 6.024}, Triple{58, 58, 58},
-     Triple{16.40034, 16.40034, 16.40034}, Triple{157.905, 157.905, 157.905}},
+     Triple{9.96842334549, 9.96842334549, 9.96842334549}, Triple{95.9775156106, 95.9775156106, 95.9775156106}},
     {"man, treadmill, V 2", 40, 180, 80, 0, 2.0, 0, 1,
      Triple{3.75480048, 3.09880048, 4.41080048}, Triple{60, 48, 72}, Triple{165.7, 149.13, 182.27},
      Triple{66.6666666667, 53.3333333333, 80}, Triple{5.794, 5.794, 5.794}, Triple{60.6, 60.6, 60.6},
-     Triple{18.77256, 18.77256, 18.77256}, Triple{196.344, 196.344, 196.344}},
+     Triple{11.5402620588, 11.5402620588, 11.5402620588}, Triple{120.700704308, 120.700704308, 120.700704308}},
     {"man, treadmill, V 6", 40, 180, 80, 0, 6.0, 0, 1,
      Triple{3.75480048, 3.75480048, 5.156}, Triple{180, 144, 216}, Triple{165.7, 149.13, 182.27},
      Triple{88.8888888889, 71.1111111111, 106.666666667}, Triple{5.794, 5.794, 5.794}, Triple{60.6, 60.6, 60.6},
-     Triple{18.77256, 18.77256, 18.77256}, Triple{196.344, 196.344, 196.344}},
+     Triple{11.5402620588, 11.5402620588, 11.5402620588}, Triple{120.700704308, 120.700704308, 120.700704308}},
     {"woman, treadmill, V unknown", 50, 165, 60, 1, None, 0, 1,
      Triple{1.81391584, 1.32191584, 2.30591584}, std::nullopt, Triple{157.1, 141.39, 172.81}, std::nullopt,
-     Triple{6.024, 6.024, 6.024}, Triple{58, 58, 58}, Triple{16.40034, 16.40034, 16.40034},
-     Triple{157.905, 157.905, 157.905}},
+     Triple{6.024, 6.024, 6.024}, Triple{58, 58, 58}, Triple{9.96842334549, 9.96842334549, 9.96842334549},
+     Triple{95.9775156106, 95.9775156106, 95.9775156106}},
     {"woman, treadmill, VO2 not wanted", 50, 165, 60, 1, None, 0, 0,
      std::nullopt, std::nullopt, Triple{157.1, 141.39, 172.81}, std::nullopt,
-     Triple{6.024, 6.024, 6.024}, Triple{58, 58, 58}, Triple{16.40034, 16.40034, 16.40034},
-     Triple{157.905, 157.905, 157.905}},
+     Triple{6.024, 6.024, 6.024}, Triple{58, 58, 58}, Triple{9.96842334549, 9.96842334549, 9.96842334549},
+     Triple{95.9775156106, 95.9775156106, 95.9775156106}},
     {"35 years", 35, 170, 70, 0, None, 0, 1,
      Triple{3.618371035, 3.044371035, 4.192371035}, std::nullopt, Triple{170, 153, 187}, std::nullopt,
-     Triple{5.679, 5.679, 5.679}, Triple{61.9, 61.9, 61.9}, Triple{16.41231, 16.41231, 16.41231},
-     Triple{178.891, 178.891, 178.891}},
+     Triple{5.679, 5.679, 5.679}, Triple{61.9, 61.9, 61.9}, Triple{10.2533403388, 10.2533403388, 10.2533403388},
+     Triple{111.759423661, 111.759423661, 111.759423661}},
 };
 
 void ExpectNear(double expected, double actual, const std::string& what)

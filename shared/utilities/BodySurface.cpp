@@ -1,4 +1,4 @@
-#include "measure/rows/BodySurface.h"
+#include "utilities/BodySurface.h"
 
 #include <cmath>
 
