@@ -30,6 +30,8 @@ public:
     virtual void ScrollToTime(double t) = 0;
     // A new width of the scrolling time window, in seconds, and a repaint.
     virtual void SetTimeWindow(double seconds) = 0;
+    // The chart's settings (its parameters, style, colours) read again from the store, and a repaint.
+    virtual void ReloadSettings() = 0;
 
     // ---- Printing into a box of a report page ------------------------------------------------------
     virtual int GetParamCount() const = 0;

@@ -168,6 +168,11 @@ void CDocTorviTest::OnNewTest()
     ComputePredictedValues();
     app.SerialSettings(TRUE);
     app.RebuildEcgSelection();
+    // The window shows the settings just loaded: the charts' parameters, the table's columns.
+    for (CView* view : GetViews())
+        if (auto* chart = dynamic_cast<CChartPane*>(view))
+            chart->ReloadSettings();
+    UpdateAllViews(nullptr, HINT_SETTINGS);
 }
 
 int CDocTorviTest::HoursSince(const COleDateTime& date, const COleDateTime& now)

@@ -84,8 +84,7 @@ CTableView::CTableView()
       m_pTitleParams(std::make_unique<COnLineParamSet>(theApp().m_nAplicationType & APPLICATION_TYPE_NO_GAS))
 {
     CVamberApp& app = theApp();
-    m_pParams->SetSelectionString(app.m_strViewableParams);
-    m_pParams->SetConfigString(app.m_strParamsConfig);
+    TakeColumnSettings();
     m_crColours[Normal] = RGB(0, 0, 0);
     m_crColours[Event] = RGB(0, 0, 255);
     m_crColours[Removed] = RGB(192, 192, 192);
@@ -200,6 +199,13 @@ void CTableView::BuildHeader()
     }
 }
 
+void CTableView::TakeColumnSettings()
+{
+    const CVamberApp& app = theApp();
+    m_pParams->SetSelectionString(app.m_strViewableParams);
+    m_pParams->SetConfigString(app.m_strParamsConfig);
+}
+
 void CTableView::SetColumnWidths()
 {
     for (int c = 0; c < m_colParams.GetSize() && c < m_grid.GetCols(); ++c)
@@ -224,6 +230,7 @@ void CTableView::OnUpdate(CView*, LPARAM lHint, CObject*)
     CVamberApp& app = theApp();
     CFullBreathMap& map = *m_pDoc->m_pFullBreathMap;
     if (lHint & HINT_TABLE_COLUMNS) {
+        TakeColumnSettings();
         m_pDoc->m_nTableRowsShown = 0;
         BuildHeader();
     }

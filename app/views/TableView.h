@@ -124,6 +124,9 @@ protected:
 private:
     // The large-text window's caption from its parameter.
     void UpdateTitle();
+    // The columns chosen in the settings ("ViewableParamsStr", "ParamsConfigStr"), read again whenever
+    // the columns are rebuilt, so that the table follows settings loaded anew.
+    void TakeColumnSettings();
     // The columns' parameters, short names and units from the configuration string.
     void BuildHeader();
     // Column widths: the catalogue width of each selected parameter, 0 for the others.
