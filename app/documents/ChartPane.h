@@ -19,6 +19,9 @@ public:
     // The report's chart selector that picks this chart alone: 2..5 the test's chart panes 1..4,
     // 7..9 the threshold charts 1..3; 0 for any other chart.
     virtual int GetReportSelector() const = 0;
+    static constexpr int FirstThresholdSelector = 7;
+    // One of the three threshold charts, which the evaluation sets up rather than the settings.
+    bool IsThresholdChart() const { return GetReportSelector() >= FirstThresholdSelector; }
     // The chart of the cardiac-output test's own window.
     virtual bool IsCardiacOutputChart() const = 0;
 

@@ -218,6 +218,12 @@ void CTableView::SetColumnWidths()
 
 void CTableView::RebuildTable() { OnUpdate(nullptr, HINT_SETTINGS, nullptr); }
 
+void CTableView::ReloadSettings()
+{
+    TakeColumnSettings();
+    RebuildTable();
+}
+
 void CTableView::OnUpdate(CView*, LPARAM lHint, CObject*)
 {
     ASSERT_INTERFACE_THREAD();
@@ -230,7 +236,6 @@ void CTableView::OnUpdate(CView*, LPARAM lHint, CObject*)
     CVamberApp& app = theApp();
     CFullBreathMap& map = *m_pDoc->m_pFullBreathMap;
     if (lHint & HINT_TABLE_COLUMNS) {
-        TakeColumnSettings();
         m_pDoc->m_nTableRowsShown = 0;
         BuildHeader();
     }

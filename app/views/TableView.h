@@ -48,6 +48,7 @@ public:
     // ---- Operations of the document and the large-text window -----------------------------------
     // The header, every row and the column widths anew.
     void RebuildTable();
+    void ReloadSettings() override;
     // The parameters of the table (dialog 140) and their order.
     void OnParameters() override;
     // Prints the table alone.
@@ -124,8 +125,7 @@ protected:
 private:
     // The large-text window's caption from its parameter.
     void UpdateTitle();
-    // The columns chosen in the settings ("ViewableParamsStr", "ParamsConfigStr"), read again whenever
-    // the columns are rebuilt, so that the table follows settings loaded anew.
+    // The columns chosen in the settings ("ViewableParamsStr", "ParamsConfigStr").
     void TakeColumnSettings();
     // The columns' parameters, short names and units from the configuration string.
     void BuildHeader();
