@@ -19,6 +19,9 @@ public:
     // The report's chart selector that picks this chart alone: 2..5 the test's chart panes 1..4,
     // 7..9 the threshold charts 1..3; 0 for any other chart.
     virtual int GetReportSelector() const = 0;
+    static constexpr int FirstThresholdSelector = 7;
+    // One of the three threshold charts, which the evaluation sets up rather than the settings.
+    bool IsThresholdChart() const { return GetReportSelector() >= FirstThresholdSelector; }
     // The chart of the cardiac-output test's own window.
     virtual bool IsCardiacOutputChart() const = 0;
 
@@ -30,6 +33,8 @@ public:
     virtual void ScrollToTime(double t) = 0;
     // A new width of the scrolling time window, in seconds, and a repaint.
     virtual void SetTimeWindow(double seconds) = 0;
+    // The chart's settings (its parameters, style, colours) read again from the store, and a repaint.
+    virtual void ReloadSettings() = 0;
 
     // ---- Printing into a box of a report page ------------------------------------------------------
     virtual int GetParamCount() const = 0;

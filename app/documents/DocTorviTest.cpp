@@ -174,6 +174,14 @@ void CDocTorviTest::OnNewTest()
     ComputePredictedValues();
     app.SerialSettings(TRUE);
     app.RebuildEcgSelection();
+    // The window shows the settings just loaded: the charts' parameters (the threshold charts keep
+    // what the evaluation sets them up with), the table's columns.
+    for (CView* view : GetViews()) {
+        if (auto* chart = dynamic_cast<CChartPane*>(view); chart && !chart->IsThresholdChart())
+            chart->ReloadSettings();
+        else if (auto* table = dynamic_cast<CResultsTable*>(view))
+            table->ReloadSettings();
+    }
 }
 
 int CDocTorviTest::HoursSince(const COleDateTime& date, const COleDateTime& now)

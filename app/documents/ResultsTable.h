@@ -11,6 +11,8 @@ public:
     static constexpr long HeaderRows = 2;
 
     virtual CMSFlexGrid* GetGrid() = 0;
+    // The columns chosen in the settings read again, and the table rebuilt with them.
+    virtual void ReloadSettings() = 0;
     // Scrolls so that data row n is the top row.
     virtual void ScrollToRow(int n) = 0;
     // The parameters of the table (dialog 140) and their order.

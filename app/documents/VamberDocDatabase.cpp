@@ -21,6 +21,8 @@
 #include "../../resources/Vamber/resource.h"
 #include "core/FileSystem.h"
 #include "ui/MessageBox.h"
+#include "ui/Foreground.h"
+#include "ui/MessageLoop.h"
 #include "ui/WaitCursor.h"
 
 #include <array>
@@ -229,6 +231,11 @@ BOOL CVamberDoc::SaveToDatabase(BOOL openDatabase)
         app.ShowStatusText(IDS_DTB_SAVED);
     else if (result == 3)
         AfxMessageBox(IDS_DTB_SAVE_FAILED);
+    // The exchange with the database program may have left another window in front; unless that
+    // program is to be opened, the user goes on in ours.
+    if (!openDatabase)
+        if (CWnd* main = AfxGetMainWnd())
+            SetForegroundWindow(main->GetSafeHwnd());
     return result != 3;
 }
 

@@ -22,13 +22,7 @@ constexpr int kSlotGap = 25;
 constexpr int kSlotTop = 10;
 
 // Selectors 7..9 pick the threshold charts 1..3; selector 6 every chart but those.
-constexpr int kFirstThresholdSelector = 7;
 constexpr int kAllButThresholdCharts = 6;
-
-bool IsThresholdChart(const CChartPane& chart)
-{
-    return chart.GetReportSelector() >= kFirstThresholdSelector;
-}
 
 // The chart when the view takes part in the selector's charts (2..5 the test's chart panes 1..4,
 // 6 every chart but the threshold charts, 7..9 the threshold charts 1..3), else null.
@@ -38,7 +32,7 @@ CChartPane* SelectedChart(CView* view, int selector)
     if (!chart)
         return nullptr;
     if (selector == kAllButThresholdCharts)
-        return IsThresholdChart(*chart) ? nullptr : chart;
+        return chart->IsThresholdChart() ? nullptr : chart;
     return selector != 0 && chart->GetReportSelector() == selector ? chart : nullptr;
 }
 

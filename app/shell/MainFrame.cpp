@@ -9,6 +9,7 @@
 #include "ui/MDIChildWnd.h"
 #include "application/VamberApp.h"
 #include "ui/WmMacros.h"
+#include "views/ChildFrame.h"
 #include "utilities/StringList.h"
 
 #include "../../resources/Vamber/resource.h"
@@ -26,8 +27,34 @@ namespace {
 // The oximetry program's packed readings: wParam (heart rate << 16) | SpO2.
 constexpr UINT WM_OXIMETRY_VALUES = WM_USER + 256;
 constexpr UINT WM_OXIMETRY_STATE = WM_USER + 257;
-// The separator that joins the parts of the title.
-constexpr const char* kTitleSeparator = ",   ";
+// The separator that joins the parts of the title, as in a test window's title.
+constexpr const char* kTitleSeparator = CChildFrame::TitleSeparator;
+
+// The common commands' pictures from the icon theme, by their freedesktop names. The program's
+// own commands (the tests, thresholds, zeroing, the ergometer, blood pressure ...) keep the
+// pictures of the tool bars' strips, drawn in the theme's style; so do these when the theme is
+// missing.
+void ShowThemeIcons(CToolBar& bar)
+{
+    bar.SetThemeIcons({
+        {ID_FILE_OPEN, "document-open"},
+        {ID_FILE_SAVE, "document-save"},
+        {ID_FILE_PRINT_PREVIEW, "document-print-preview"},
+        {ID_FILE_PRINT, "document-print"},
+        {ID_EXPORT_TEXT, "text-x-generic"},
+        {ID_TEST_START, "media-playback-start"},
+        {ID_TEST_FIRST_PHASE, "media-skip-forward"},
+        {ID_TEST_STOP, "media-playback-stop"},
+        {ID_JUMP_TO_NEXT_PHASE, "go-next"},
+        {ID_JUMP_TO_LAST_PHASE, "go-last"},
+        {ID_AMBIENT_CONDITIONS, "weather-few-clouds"},
+        {ID_FIELD_GET_TEST, "network-receive"},
+        {ID_FIELD_DISCONNECT, "network-offline"},
+        {ID_FIELD_CONNECT, "network-wired"},
+        {ID_FIELD_CLEAR_MEMORY, "edit-clear"},
+        {ID_APP_ABOUT, "help-browser"},
+    });
+}
 
 // The status texts, then the state of the safety copies of the running tests.
 const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CRASH_COPY};
@@ -85,8 +112,11 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
 
 BOOL CMainFrame::CreateToolBar(CToolBar& bar, UINT nIDResource, UINT nID, DWORD extraStyle)
 {
-    return bar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | extraStyle, CRect(0, 0, 0, 0), nID) &&
-           bar.LoadToolBar(nIDResource);
+    if (!bar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | extraStyle, CRect(0, 0, 0, 0), nID) ||
+        !bar.LoadToolBar(nIDResource))
+        return FALSE;
+    ShowThemeIcons(bar);
+    return TRUE;
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
@@ -95,6 +125,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     RegisterBridgeMessages();
 
+    // The Debian icon theme whose style the program's own pictures follow (scripts/setup installs it).
+    CToolBar::SetIconTheme("Tango");
     const DWORD testBarStyle = CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
     if (!CreateToolBar(m_wndToolBar, IDR_MAINFRAME, AFX_IDW_TOOLBAR, 0) ||
         !CreateToolBar(m_wndToolBarLaboratory, IDR_TOOLBAR_LABORATORY, AFX_IDW_TOOLBAR_LABORATORY, testBarStyle) ||

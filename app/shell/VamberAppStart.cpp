@@ -28,6 +28,7 @@
 #include "utilities/Interface.h"
 #include "views/BaseFlowView.h"
 #include "views/ChildFrame.h"
+#include "views/LaboratoryChoice.h"
 
 #include "../../resources/Vamber/resource.h"
 
@@ -89,10 +90,14 @@ BOOL CVamberApp::InitInstance()
     std::setlocale(LC_NUMERIC, "C");
     SetRegistryKey("Kelm");
     LoadStdProfileSettings(kRecentFiles);
+    const BOOL tableChoiceStored = LaboratoryChoice::IsTableChoiceStored(*this);
     SerialSettings(TRUE);
     m_bSettingsLoaded = TRUE;
 
     SetUILanguage(LanguageOfSetting(m_nUILanguage), 1);
+    // The table's columns are named in the interface language, which is known only now.
+    if (!tableChoiceStored)
+        LaboratoryChoice::PutTableChoice(*this);
 
     // Any program of the user reaches our windows on the session bus: of them only the peers we
     // started or adopted may give commands (start, stop, finish a test ...).

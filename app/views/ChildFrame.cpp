@@ -21,6 +21,8 @@ END_MESSAGE_MAP()
 
 namespace {
 
+// The name of test kind k (the document templates' order) is string IDS_TEST_KIND_FIRST + k.
+constexpr UINT IDS_TEST_KIND_FIRST = 36470;
 constexpr DWORD NestedStyle = WS_CHILD | WS_VISIBLE | WS_BORDER;
 constexpr int ThreeChartTopHeight = 200;
 constexpr int PaneHeight = 200;
@@ -32,6 +34,32 @@ BOOL CChildFrame::PreCreateWindow(CREATESTRUCT& cs)
     // The program writes the window's title itself.
     cs.style &= ~FWS_ADDTOTITLE;
     return CMDIChildWnd::PreCreateWindow(cs);
+}
+
+CString CChildFrame::TitleOf(CVamberDoc& doc)
+{
+    CString kind;
+    const int index = CVamberApp::FindTestKind(doc.GetTestKindKey());
+    if (index >= 0)
+        kind.LoadString(UINT(IDS_TEST_KIND_FIRST + index));
+    CString who = doc.GetPatientTitle();
+    if (who.IsEmpty())
+        who = doc.GetTitle();
+    if (who.IsEmpty() || kind.IsEmpty())
+        return who.IsEmpty() ? kind : who;
+    return who + TitleSeparator + kind;
+}
+
+void CChildFrame::OnUpdateFrameTitle(BOOL)
+{
+    // The program writes the title (FWS_ADDTOTITLE is off); it is asked for at every idle turn,
+    // so it is written only when it changed.
+    auto* doc = dynamic_cast<CVamberDoc*>(GetActiveDocument());
+    const CString title = doc ? TitleOf(*doc) : CString();
+    CString shown;
+    GetWindowText(shown);
+    if (!title.IsEmpty() && title != shown)
+        SetWindowText(title);
 }
 
 CRuntimeClass* CChildFrame::PaneClass(int pane, int kind)

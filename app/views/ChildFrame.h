@@ -15,6 +15,13 @@ class CChildFrame : public CMDIChildWnd {
 public:
     CChildFrame() = default;
 
+    // Between the parts of a window title, as the main window writes its own.
+    static constexpr const char* TitleSeparator = ",   ";
+    // The window's title: who the test is of (the patient, else the document's title, the file's
+    // name) and the kind of test; never empty.
+    static CString TitleOf(CVamberDoc& doc);
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+
     // The pane classes: pane 1..4 of kind 0 (test chart), 1 (online signals) or 2 (flow-volume);
     // null for any other kind.
     static CRuntimeClass* PaneClass(int pane, int kind);

@@ -84,8 +84,7 @@ CTableView::CTableView()
       m_pTitleParams(std::make_unique<COnLineParamSet>(theApp().m_nAplicationType & APPLICATION_TYPE_NO_GAS))
 {
     CVamberApp& app = theApp();
-    m_pParams->SetSelectionString(app.m_strViewableParams);
-    m_pParams->SetConfigString(app.m_strParamsConfig);
+    TakeColumnSettings();
     m_crColours[Normal] = RGB(0, 0, 0);
     m_crColours[Event] = RGB(0, 0, 255);
     m_crColours[Removed] = RGB(192, 192, 192);
@@ -200,6 +199,13 @@ void CTableView::BuildHeader()
     }
 }
 
+void CTableView::TakeColumnSettings()
+{
+    const CVamberApp& app = theApp();
+    m_pParams->SetSelectionString(app.m_strViewableParams);
+    m_pParams->SetConfigString(app.m_strParamsConfig);
+}
+
 void CTableView::SetColumnWidths()
 {
     for (int c = 0; c < m_colParams.GetSize() && c < m_grid.GetCols(); ++c)
@@ -211,6 +217,12 @@ void CTableView::SetColumnWidths()
 // ------------------------------------------------------------------------------------ update
 
 void CTableView::RebuildTable() { OnUpdate(nullptr, HINT_SETTINGS, nullptr); }
+
+void CTableView::ReloadSettings()
+{
+    TakeColumnSettings();
+    RebuildTable();
+}
 
 void CTableView::OnUpdate(CView*, LPARAM lHint, CObject*)
 {

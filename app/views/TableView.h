@@ -48,6 +48,7 @@ public:
     // ---- Operations of the document and the large-text window -----------------------------------
     // The header, every row and the column widths anew.
     void RebuildTable();
+    void ReloadSettings() override;
     // The parameters of the table (dialog 140) and their order.
     void OnParameters() override;
     // Prints the table alone.
@@ -128,6 +129,8 @@ private:
     void UpdateTitle();
     // The large-text window's parameter in the newest row; empty before the first row.
     void FillLargeValue();
+    // The columns chosen in the settings ("ViewableParamsStr", "ParamsConfigStr").
+    void TakeColumnSettings();
     // The columns' parameters, short names and units from the configuration string.
     void BuildHeader();
     // Column widths: the catalogue width of each selected parameter, 0 for the others.

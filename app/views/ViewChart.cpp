@@ -17,6 +17,7 @@
 #include "ui/ScrollBar.h"
 #include "ui/WmMacros.h"
 #include "utilities/Profile.h"
+#include "views/LaboratoryChoice.h"
 
 #include <climits>
 #include <cmath>
@@ -77,7 +78,7 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr char ViewsSection[] = "Settings\\Views\\";
-constexpr char DefaultParams[] = "000100000000000000000000000";
+constexpr char DefaultParamsBF[] = "000100000000000000000000000";
 constexpr char DefaultParamsX[] = "010000000000000000000000000";
 constexpr int MaxSelectionLength = 128;
 // Limits of the Y zoom factor: 1.1^-10 .. 1.1^10.
@@ -221,6 +222,14 @@ void CViewChart::RefreshParams()
 
 const char* CViewChart::SettingsPrefix() const { return ViewsSection; }
 
+CString CViewChart::DefaultParams() const { return DefaultParamsBF; }
+
+CString CViewChart::TestPaneDefaultParams(int pane) const
+{
+    const CString laboratory = LaboratoryChoice::ChartSelection(pane);
+    return laboratory.IsEmpty() ? CViewChart::DefaultParams() : laboratory;
+}
+
 void CViewChart::SerializeSettings(BOOL bLoad)
 {
     const char* section = m_strProfileSection;
@@ -230,7 +239,7 @@ void CViewChart::SerializeSettings(BOOL bLoad)
         m_dwStyle = (m_dwStyle & ~CHS_STORED_MASK) | (DWORD(style) & CHS_STORED_MASK);
 
     CString params = m_pParamSet->GetSelectionString();
-    SerialProfileStr(bLoad, section, "ParamsStr", params, DefaultParams, MaxSelectionLength);
+    SerialProfileStr(bLoad, section, "ParamsStr", params, DefaultParams(), MaxSelectionLength);
     if (bLoad)
         m_pParamSet->SetSelectionString(params);
 

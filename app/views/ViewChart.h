@@ -84,7 +84,7 @@ public:
     int GetParamCount() const override { return m_drawnParams.GetSize(); }
     // The section built when still empty, the settings loaded, the drawn parameters re-read, a
     // repaint (after the option sheets, while a test is open and its data are not complete).
-    virtual void ReloadSettings();
+    void ReloadSettings() override;
     // The drawn parameters re-read and a repaint (after the parameter definitions changed).
     void RefreshParams();
     // The saved set's selection back (the saved set is deleted); nothing for null.
@@ -100,6 +100,10 @@ public:
     void SetPrintFontScale(int cx, int cy, int dpi) override;
     // Loads (TRUE) or stores (FALSE) the settings in the class's section.
     virtual void SerializeSettings(BOOL bLoad);
+    // Test chart pane 1..4's default: the laboratory's usual choice, else the chart's own.
+    CString TestPaneDefaultParams(int pane) const;
+    // The parameters drawn while the class's section stores none: the breathing frequency.
+    virtual CString DefaultParams() const;
     // The key under which the class's section lies ("Settings\Views\"; the online charts differ).
     virtual const char* SettingsPrefix() const;
     // Drawn parameters, curve names and legend from the drawn-parameter set, in catalogue order.
@@ -354,6 +358,7 @@ private:
     public:                                                                                            \
         static constexpr int ReportModeOfPane = mode;                                                  \
         int GetReportSelector() const override { return mode; }                                        \
+        CString DefaultParams() const override { return TestPaneDefaultParams(mode - 1); }             \
         void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override { BeginChartReport(pDC, pInfo, mode); } \
         void OnPrint(CDC* pDC, CPrintInfo* pInfo) override { PrintChartReport(pDC, pInfo, mode); }     \
     };

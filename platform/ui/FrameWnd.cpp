@@ -13,10 +13,42 @@
 #include "ui/WmMacros.h"
 
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QMenuBar>
 #include <QWidget>
 
 #include <algorithm>
+
+namespace {
+
+// The frame's window icon: the icon resource of its id, else the program's.
+void ShowFrameIcon(QWidget* widget, UINT nIDResource)
+{
+    if (!widget)
+        return;
+    // The icon of the frame's resource, else the program's: a frame never shows the toolkit's own.
+    QIcon icon;
+    if (const Resources::ImageResource* image = Resources::FindIcon(nIDResource)) {
+        QPixmap pixmap;
+        if (pixmap.loadFromData(image->data, uint(image->size)))
+            icon = QIcon(pixmap);
+    }
+    if (icon.isNull()) {
+        icon = QGuiApplication::windowIcon();
+    } else if (!widget->parentWidget() && QGuiApplication::windowIcon().isNull()) {
+        // The first top-level frame's icon is the program's, for every window that has none.
+        QGuiApplication::setWindowIcon(icon);
+    }
+    if (icon.isNull())
+        return;
+    widget->setWindowIcon(icon);
+    // A child frame's own title bar belongs to the sub-window that holds it.
+    if (QWidget* holder = widget->parentWidget(); holder && holder->inherits("QMdiSubWindow"))
+        holder->setWindowIcon(icon);
+}
+
+} // namespace
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
@@ -68,8 +100,11 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     const BOOL created = CreateEx(0, nullptr, m_strTitle, dwDefaultStyle,
                                   CRect(0, 0, 640, 480), pParentWnd, 0, pContext);
     m_pPendingContext = nullptr;
+    if (created)
+        ShowFrameIcon(GetWidget(), nIDResource);
     return created;
 }
+
 
 BOOL CFrameWnd::LoadAccelTable(UINT nIDResource)
 {

@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QStandardPaths>
 #include <QToolBar>
 
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
@@ -52,7 +53,10 @@ BOOL CToolBar::LoadToolBar(UINT nIDResource)
         if (!strip.isNull() && strip.rect().contains(piece))
             action->setIcon(QIcon(QPixmap::fromImage(strip.copy(piece))));
         m_buttons.push_back({id, action});
-        action->setToolTip(QString::fromStdString(GetButtonTip(int(m_buttons.size() - 1)).ToUtf8()));
+        // The tip is also the button's text, which a button shows when it has no picture.
+        const QString tip = QString::fromStdString(GetButtonTip(int(m_buttons.size() - 1)).ToUtf8());
+        action->setText(tip);
+        action->setToolTip(tip);
         HWND self = m_hWnd;
         QObject::connect(action, &QAction::triggered, action, [self, id] {
             if (CWnd* wnd = CWnd::FromHandlePermanent(self))
@@ -61,6 +65,33 @@ BOOL CToolBar::LoadToolBar(UINT nIDResource)
         });
     }
     return TRUE;
+}
+
+void CToolBar::SetThemeIcons(std::initializer_list<ThemeIcon> icons)
+{
+    for (const ThemeIcon& icon : icons)
+        for (const Button& button : m_buttons)
+            if (button.id && button.id == icon.id)
+                button.action->setIcon(QIcon::fromTheme(QString::fromLatin1(icon.name), button.action->icon()));
+}
+
+void CToolBar::SetIconTheme(LPCTSTR name)
+{
+    // The themes lie in the "icons" folders of the data folders (the freedesktop icon theme
+    // specification); a platform without a desktop integration (offscreen) searches only the
+    // program's own resources.
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& folder :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, "icons", QStandardPaths::LocateDirectory))
+        if (!paths.contains(folder))
+            paths.append(folder);
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(QString::fromUtf8(name ? name : ""));
+}
+
+QAction* CToolBar::GetButtonAction(int nIndex) const
+{
+    return GetItemID(nIndex) ? m_buttons[std::size_t(nIndex)].action : nullptr;
 }
 
 UINT CToolBar::GetItemID(int nIndex) const

@@ -19,9 +19,14 @@
 #include "core/Archive.h"
 #include "core/MemFile.h"
 #include "core/Paths.h"
+#include "ui/Foreground.h"
+#include "support/UiPump.h"
 #include "parameters/SingleParam.h"
 #include "parameters/TestTemplate.h"
 #include "parameters/TestTemplateMap.h"
+
+#include <QApplication>
+#include <QWidget>
 
 #include <sys/stat.h>
 
@@ -285,6 +290,29 @@ TEST_F(DatabaseDocTest, SavesThroughTheDatabaseProgramAndKeepsTheModifiedFlag)
         EXPECT_EQ(CString("Nowak"), test->m_pPatient->m_strLastName);
         EXPECT_EQ(1u, test->m_pPatient->m_dwValue1) << "open the database afterwards";
         EXPECT_TRUE(Find(ParamsOf(*test), "Max VO2"));
+    }
+}
+
+TEST_F(DatabaseDocTest, AfterASaveThatDoesNotOpenTheDatabaseTheMainWindowIsInFrontAgain)
+{
+    InstallDatabase("--reply 1");
+    // Another window of the session has the front (the database program's, as it takes the test).
+    QWidget other;
+    other.setWindowTitle("KelmDtb");
+    other.show();
+    const struct {
+        BOOL openDatabase;
+        bool mainInFront;
+    } cases[] = {{TRUE, false}, {FALSE, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.openDatabase);
+        other.activateWindow();
+        ASSERT_TRUE(UiPump::RunUntil([&] { return QApplication::activeWindow() == &other; }));
+        EXPECT_TRUE(doc->SaveToDatabase(c.openDatabase));
+        if (c.mainInFront)
+            EXPECT_TRUE(UiPump::RunUntil([&] { return GetForegroundWindow() == m_mainHandle; }));
+        UiPump::Pump();
+        EXPECT_EQ(GetForegroundWindow() == m_mainHandle, c.mainInFront);
     }
 }
 

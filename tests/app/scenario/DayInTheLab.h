@@ -17,9 +17,11 @@
 #include "shell/options/PpErgometer.h"
 #include "shell/ServiceLogin.h"
 #include "shell/options/TestOptionsSheet.h"
+#include "views/ChildFrame.h"
 #include "views/TableView.h"
 #include "ui/DateTimeCtrl.h"
 #include "ui/FileDialog.h"
+#include "ui/MDIChildWnd.h"
 #include "ui/UiHooks.h"
 
 #include "../../../resources/Tolmar/resource.h"
@@ -33,6 +35,7 @@
 #include "WeatherSensorDevice.h"
 
 #include <QImage>
+#include <QMdiSubWindow>
 #include <QWidget>
 
 #include <algorithm>
@@ -137,6 +140,17 @@ protected:
     {
         Frame()->MoveWindow(0, 0, 1280, 800);
         UiPump::Pump();
+        // The test window's bar (its own, or the main window's when it is maximised) shows the
+        // test's title and the program's icon, never an empty or the toolkit's own.
+        if (CMDIChildWnd* child = Frame()->MDIGetActive()) {
+            QWidget* sub = child->GetSubWindow();
+            ASSERT_NE(sub, nullptr);
+            auto* doc = dynamic_cast<CVamberDoc*>(child->GetActiveDocument());
+            ASSERT_NE(doc, nullptr);
+            EXPECT_EQ(sub->windowTitle().toStdString(), std::string(CChildFrame::TitleOf(*doc).GetString()));
+            EXPECT_FALSE(sub->windowTitle().isEmpty());
+            EXPECT_EQ(sub->windowIcon().pixmap(32, 32).toImage(), Frame()->GetWidget()->windowIcon().pixmap(32, 32).toImage());
+        }
         const QImage shot = Frame()->GetWidget()->grab().toImage();
         EXPECT_FALSE(shot.isNull());
         shot.save(QString::fromStdString(std::string(VAMBER_TEST_OUTPUT_DIR) + "/" + name + ".png"));

@@ -112,6 +112,12 @@ TEST_F(FullDayInTheLab, ABicycleTestFromTheSetUpToItsReopenedFile)
     }
     ASSERT_TRUE(UiPump::RunUntil([&] { return LastRowTime(*doc) >= 300; }, std::chrono::seconds(60)));
     Picture("lab-day-test-running");
+    {
+        // The test window is titled by its patient and kind.
+        CString title;
+        Frame()->MDIGetActive()->GetWindowText(title);
+        EXPECT_EQ(title, doc->GetPatientTitle() + ",   Laboratory test");
+    }
     ASSERT_TRUE(user.Choose({"Test", "Stop"})) << user.Why();
     // The end of the test handled: the unit let go, the results made (the real phases of the
     // programme among them), the table showing every row.

@@ -11,17 +11,23 @@
 #include "ipc/Messages.h"
 #include "ui/Gdi.h"
 #include "ui/MDIChildWnd.h"
+#include "ui/ToolBar.h"
 
 #include "../../../resources/Tolmar/resource.h"
 #include "../../../resources/Vamber/resource.h"
 
+#include <QAction>
+#include <QIcon>
 #include <QImage>
+#include <QMdiSubWindow>
 #include <QPixmap>
 #include <QWidget>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -148,6 +154,89 @@ TEST_F(MainFrameTest, TheTitleNamesTheActiveTestOrTheCurrentPatient)
     EXPECT_EQ(Title(), "Garrow,   " + doc->GetPatientTitle() + ",   Bruce");
     doc->OnCloseDocument();
     EXPECT_EQ(Title(), "Garrow,   " + patient);
+}
+
+TEST_F(MainFrameTest, ATestWindowIsTitledByItsPatientAndKindWithTheProgramsIcon)
+{
+    const QIcon program = Frame()->GetWidget()->windowIcon();
+    ASSERT_FALSE(program.isNull()) << "the main window shows the program's icon";
+    SetCurrentPatient();
+    const struct {
+        int kind;
+        const char* name;
+    } cases[] = {{TEST_KIND_ONLINE, "Laboratory test"}, {TEST_KIND_BIG, "Big-ergometer test"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVamberDoc* doc = NewTest(c.kind);
+        ASSERT_NE(doc, nullptr);
+        auto* child = dynamic_cast<CMDIChildWnd*>(Frame()->MDIGetActive());
+        ASSERT_NE(child, nullptr);
+        child->MDIMaximize();
+        UiPump::Pump();
+        const CString expected = App().m_pPatient->GetName() + ",   " + c.name;
+        CString title;
+        child->GetWindowText(title);
+        EXPECT_EQ(title, expected);
+        // What the window manager and the maximised window's bar show: the sub-window's title and icon.
+        QWidget* sub = child->GetSubWindow();
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(sub->windowTitle().toStdString(), std::string(expected.GetString()));
+        EXPECT_EQ(sub->windowIcon().pixmap(32, 32).toImage(), program.pixmap(32, 32).toImage());
+        doc->OnCloseDocument();
+    }
+}
+
+TEST_F(MainFrameTest, EveryToolBarButtonShowsAPictureFromTheThemeOrOurOwn)
+{
+    // The common commands by their freedesktop names; the program's own keep the strips' pictures.
+    const std::map<UINT, std::string> themed = {
+        {ID_FILE_OPEN, "document-open"}, {ID_FILE_SAVE, "document-save"}, {ID_FILE_PRINT, "document-print"},
+        {ID_TEST_START, "media-playback-start"}, {ID_TEST_STOP, "media-playback-stop"},
+    };
+    const auto pictured = [](const QIcon& icon) {
+        const QImage image = icon.pixmap(22, 22).toImage().convertToFormat(QImage::Format_ARGB32);
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                opaque += qAlpha(image.pixel(x, y)) > 128;
+        return opaque > 20;
+    };
+    const auto check = [&](bool withTheme) {
+        for (UINT resource : {UINT(IDR_MAINFRAME), UINT(IDR_TOOLBAR_LABORATORY), UINT(IDR_TOOLBAR_FIELD),
+                              UINT(IDR_TOOLBAR_BIG_ERGOMETER)}) {
+            CToolBar& bar = Frame()->GetToolBar(resource);
+            for (int i = 0; i < bar.GetCount(); ++i) {
+                const UINT id = bar.GetItemID(i);
+                if (!id)
+                    continue;
+                SCOPED_TRACE(testing::Message() << "bar " << resource << ", command " << id);
+                QAction* action = bar.GetButtonAction(i);
+                ASSERT_NE(action, nullptr);
+                EXPECT_TRUE(pictured(action->icon()));
+                EXPECT_EQ(action->toolTip().toStdString(), std::string(bar.GetButtonTip(i).GetString()));
+                const auto name = themed.find(id);
+                if (name != themed.end())
+                    EXPECT_EQ(action->icon().name().toStdString(), withTheme ? name->second : std::string());
+            }
+        }
+    };
+    check(true);
+
+    // Without the theme (no data folder holds it) the same buttons show the pictures of our strips.
+    const QStringList paths = QIcon::themeSearchPaths();
+    const char* dataDirs = std::getenv("XDG_DATA_DIRS");
+    const std::string kept = dataDirs ? dataDirs : "";
+    setenv("XDG_DATA_DIRS", m_dir.file("no-icons").c_str(), 1);
+    QIcon::setThemeSearchPaths({});
+    CloseProgram();
+    m_closed = false;
+    ASSERT_TRUE(Start());
+    check(false);
+    if (dataDirs)
+        setenv("XDG_DATA_DIRS", kept.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_DIRS");
+    QIcon::setThemeSearchPaths(paths);
 }
 
 TEST_F(MainFrameTest, ALockedFrameCanBeNeitherMovedNorClosed)

@@ -310,7 +310,8 @@ TEST_F(TableFixture, PrintingTheTableAloneAsksForTheTableReport)
     EXPECT_EQ(dc.GetWindowExt(), CSize(100, 100));
     EXPECT_EQ(dc.GetViewportExt(), CSize(100, 100));
     CPrintInfo again;
-    EXPECT_EQ(RunPageLoop(*table, dc, again, "report"), 1);
+    // The whole report: the charts of the two panes' four curves, one to a box, two boxes a page.
+    EXPECT_EQ(RunPageLoop(*table, dc, again, "report"), 2);
     EXPECT_EQ(doc->GetReportMode(), 0);
 }
 

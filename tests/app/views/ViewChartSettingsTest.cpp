@@ -2,6 +2,8 @@
 // what it writes back when its window closes, and which bits of the style the store keeps.
 #include "ChartFixture.h"
 
+#include <vector>
+
 namespace {
 
 CString SectionOf(const char* chartClass) { return CString("Settings\\Views\\") + chartClass + "\\"; }
@@ -10,8 +12,8 @@ CString SectionOf(const char* chartClass) { return CString("Settings\\Views\\") 
 
 TEST_F(ChartTest, WithoutStoredSettingsAPaneDrawsTheBreathingFrequencyAgainstTheTestTime)
 {
-    CViewChart* chart = Pane<CViewChart1>();
-    EXPECT_EQ(SectionOf("CViewChart1"), chart->m_strProfileSection);
+    CViewChart* chart = Pane<CViewChart3>();
+    EXPECT_EQ(SectionOf("CViewChart3"), chart->m_strProfileSection);
     ASSERT_EQ(1, chart->GetParamCount());
     EXPECT_EQ(3, chart->m_drawnParams[0]);
     EXPECT_EQ(1, chart->m_nParamX);
@@ -20,8 +22,33 @@ TEST_F(ChartTest, WithoutStoredSettingsAPaneDrawsTheBreathingFrequencyAgainstThe
     EXPECT_EQ(0u, chart->m_crBackground);
     EXPECT_FALSE(chart->m_bLightBkGnd);
     // The load wrote every value back.
-    EXPECT_EQ("000100000000000000000000000", App().GetProfileString(SectionOf("CViewChart1"), "ParamsStr"));
-    EXPECT_EQ(1u, App().GetProfileInt(SectionOf("CViewChart1"), "ChartType", 0));
+    EXPECT_EQ("000100000000000000000000000", App().GetProfileString(SectionOf("CViewChart3"), "ParamsStr"));
+    EXPECT_EQ(1u, App().GetProfileInt(SectionOf("CViewChart3"), "ChartType", 0));
+}
+
+TEST_F(ChartTest, WithoutStoredSettingsTheFirstTwoPanesDrawWhatALaboratoryWatches)
+{
+    const struct {
+        CViewChart* chart;
+        const char* section;
+        std::vector<int> curves;
+    } cases[] = {
+        {Pane<CViewChart1>(), "CViewChart1", {14, 15}}, // VO2, VCO2
+        {Pane<CViewChart2>(), "CViewChart2", {4, 19}},  // HR, load
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section);
+        ASSERT_NE(c.chart, nullptr);
+        std::vector<int> curves;
+        for (int i = 0; i < c.chart->GetParamCount(); ++i)
+            curves.push_back(c.chart->m_drawnParams[i]);
+        EXPECT_EQ(curves, c.curves);
+        EXPECT_EQ(1, c.chart->m_nParamX) << "against the test time";
+        // Stored as the pane's choice from now on.
+        CString stored = App().GetProfileString(SectionOf(c.section), "ParamsStr");
+        for (int p : c.curves)
+            EXPECT_EQ('1', stored[p]);
+    }
 }
 
 TEST_F(ChartTest, TheStoreKeepsTheStyleMaskAndLeavesTheContextMenuAlone)
@@ -111,7 +138,8 @@ TEST_F(ChartTest, TwoPanesKeepTheirOwnChoicesAcrossARestart)
     EXPECT_EQ(6, third->m_drawnParams[0]);
     EXPECT_EQ(CT_POINTS, third->m_nChartType);
     EXPECT_EQ(DWORD(CHS_GRID | CHS_CONTEXTMENU), third->m_dwStyle);
-    // A pane that was never chosen for keeps the defaults.
-    ASSERT_EQ(1, Pane<CViewChart2>()->GetParamCount());
-    EXPECT_EQ(3, Pane<CViewChart2>()->m_drawnParams[0]);
+    // A pane that was never chosen for keeps the defaults: the laboratory's heart rate and load.
+    ASSERT_EQ(2, Pane<CViewChart2>()->GetParamCount());
+    EXPECT_EQ(4, Pane<CViewChart2>()->m_drawnParams[0]);
+    EXPECT_EQ(19, Pane<CViewChart2>()->m_drawnParams[1]);
 }

@@ -19,6 +19,7 @@
 #include "ui/WmMacros.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QImage>
 #include <QToolBar>
 
@@ -214,6 +215,25 @@ TEST_F(FrameWndTest, CommandsGoViewThenDocumentThenFrameThenApplication)
     Command(ID_TEST_START);
     Command(ID_TEST_STOP);
     EXPECT_EQ(g_log, (std::vector<std::string>{"app start", "frame stop"}));
+}
+
+TEST_F(FrameWndTest, ToolBarButtonsTakeTheThemesPicturesOrKeepTheirOwnAndCarryTheirTip)
+{
+    CToolBar& bar = frame->toolBar;
+    QAction* start = bar.GetButtonAction(bar.CommandToIndex(ID_TEST_START));
+    QAction* stop = bar.GetButtonAction(bar.CommandToIndex(ID_TEST_STOP));
+    ASSERT_TRUE(start && stop);
+    // The tip is also the text a button shows when it has no picture.
+    EXPECT_EQ(start->text().toStdString(), "Start test");
+    EXPECT_EQ(start->toolTip().toStdString(), "Start test");
+    const QImage own = stop->icon().pixmap(16, 15).toImage();
+    ASSERT_FALSE(own.isNull()) << "the strip's picture";
+
+    CToolBar::SetIconTheme("Tango");
+    bar.SetThemeIcons({{ID_TEST_START, "media-playback-start"}, {ID_TEST_STOP, "no-such-picture-in-any-theme"}});
+    EXPECT_EQ(start->icon().name().toStdString(), "media-playback-start");
+    EXPECT_EQ(stop->icon().pixmap(16, 15).toImage(), own) << "a name the theme lacks keeps the strip's picture";
+    EXPECT_EQ(stop->toolTip().toStdString(), "Stop test");
 }
 
 TEST_F(FrameWndTest, UpdateHandlerDisablesCommandButtonAndMenuItem)
