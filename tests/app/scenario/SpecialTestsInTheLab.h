@@ -88,7 +88,10 @@ protected:
         EXPECT_TRUE(chosen) << User().Why();
         UiPump::Pump();
         const std::string path = HostPath(pdf);
-        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+        if (!std::filesystem::exists(path)) {
+            ADD_FAILURE() << path << " not written; the user was told:" << BoxTexts().GetString();
+            return {};
+        }
         std::filesystem::copy_file(path, std::string(VAMBER_TEST_OUTPUT_DIR) + "/" + fileName,
                                    std::filesystem::copy_options::overwrite_existing);
         return PdfText(path);

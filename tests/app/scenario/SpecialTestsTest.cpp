@@ -161,14 +161,12 @@ TEST_F(SpecialTestsInTheLab, AnAirStabilisedTestFromItsPreparationToItsReport)
     SetSetting(stabil, "Stabil Air Temperature", "25");
     SetSetting(stabil, "Stabil Air Humid", "55");
     SetSetting(stabil, "Heater Prepare Time", 3);
-    SetSetting("Print Config", "Print Configuration", 1 << 2);
     LabUser& user = StartProgram();
     ReadAmbientConditions(1002, 21, 40);
     CalibratedToday();
     EnterPatient();
-    // The stabilisation page is not offered in the print configuration: the installation's store
-    // selects it, and the window leaves it as it is while the user clears every other part.
-    PrintOnly({});
+    // The report is the stabilisation page alone, chosen in the print configuration.
+    PrintOnly({IDC_PRINT_PART_STABILISATION});
 
     auto* doc = dynamic_cast<CDocStabilO2AirTest*>(OpenNewTestWindow(TEST_KIND_STABIL_O2_AIR));
     ASSERT_NE(doc, nullptr) << BoxTexts().GetString();
