@@ -442,9 +442,6 @@ public:
     std::atomic<int> m_nGasCountIdleTime{0};            // "GasCountIdleTime"
     std::atomic<int> m_nEnableSkipVentil{0};            // "EnableSkipVentil"
     std::atomic<int> m_nAutoStopAfterPhases{0};         // "Auto Stop After Phases"
-    // "Phase Program File": the phase file whose programme a test takes when it needs one and has
-    // none (a laboratory's usual protocol); empty: the editor asks for one.
-    CString m_strPhaseProgramFile;
     std::atomic<double> m_dT2000SpeedMltplr{1.0};       // "T2000_Speed_Mltplr"
     std::atomic<double> m_dT2000SlopeMltplr{1.0};       // "T2000_Slope_Mltplr"
     std::atomic<int> m_nWessantStabilisation{0};        // "Wessant Special Version Stabilisation"

@@ -279,7 +279,6 @@ void CVamberApp::SerialSettings(BOOL bLoad)
     advanced.Int("GasCountIdleTime", m_nGasCountIdleTime, 0, 0, 1000);
     advanced.Int("EnableSkipVentil", m_nEnableSkipVentil, 0, 0, 1);
     advanced.Int("Auto Stop After Phases", m_nAutoStopAfterPhases, 0, 0, 1);
-    advanced.Str("Phase Program File", m_strPhaseProgramFile, "", 260);
     advanced.Dbl("T2000_Speed_Mltplr", m_dT2000SpeedMltplr, 1.0, 0.0, 1000000.0);
     advanced.Dbl("T2000_Slope_Mltplr", m_dT2000SlopeMltplr, 1.0, 0.0, 1000000.0);
     advanced.Int("Wessant Special Version Stabilisation", m_nWessantStabilisation, 0, 0, 1);

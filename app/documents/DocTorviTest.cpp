@@ -491,9 +491,7 @@ void CDocTorviTest::OnStart()
     const int source = app.m_nLoadSource;
     const bool needsPhases = (source & 0x1) && ((source & 0x2) || app.m_nErgometrCooperationMode == 2);
     if (needsPhases && m_pPhaseData->GetProjectedCount() == 0 && !app.m_bEcgTest) {
-        // The laboratory's usual programme, when it names one; else the user plans one.
-        if (!m_pPhaseData->ReadProgramFile(app.m_strPhaseProgramFile))
-            OnTestPhases();
+        OnTestPhases();
         if (m_pPhaseData->GetProjectedCount() == 0) {
             AfxMessageBox(IDS_NO_TEST_PHASES, MB_OK | MB_ICONEXCLAMATION);
             return;

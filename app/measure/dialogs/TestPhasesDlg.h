@@ -35,9 +35,6 @@ public:
 
     void SetControlMask(int mask) { m_nMask = mask; }
     CString GetProgramName() const { return m_strProgramName; }
-    // The kind of phase file (PHASE_FILE_RUN, PHASE_FILE_BIKE) that the control mode's ergometer
-    // takes: "Read" offers and accepts only that kind.
-    static int FileKindWanted();
 
     std::vector<CPhase> m_shown;     // what the list shows
     std::vector<CPhase> m_projected; // the edited programme
@@ -91,6 +88,7 @@ private:
     // notifications must not read the fields back while the others still hold their old values.
     void ShowFields();
     bool IsEditable() const { return !m_bRealView; }
+    static int FileKindWanted();
     double FieldValue(int id) const;
     CString PhasesFolder() const;
 

@@ -12,7 +12,6 @@
 #include "core/Archive.h"
 #include "core/Clock.h"
 #include "core/Exceptions.h"
-#include "core/File.h"
 #include "ipc/Bus.h"
 #include "ui/MessageBox.h"
 #include "ui/MessageLoop.h"
@@ -502,26 +501,6 @@ BOOL CPhaseData::EditPhases(int mask)
     if (CWnd* main = app.m_pMainWnd; main && main->GetSafeHwnd())
         main->SendMessage(WM_COMMAND, ID_MAIN_REBUILD_TITLE, 0);
     app.SerialSettings(FALSE);
-    return TRUE;
-}
-
-BOOL CPhaseData::ReadProgramFile(const CString& path)
-{
-    ASSERT_INTERFACE_THREAD();
-    PhaseFile file;
-    file.way = GetTreadmillWay();
-    const int wanted = CTestPhasesDlg::FileKindWanted();
-    // A file of the other kind is read without its phases.
-    if (path.IsEmpty() || !ReadPhaseFile(path, wanted, file) || file.phases.empty())
-        return FALSE;
-    SetTreadmillWay(file.way);
-    ReplaceProgramme(std::move(file.phases));
-    // The name as the editor gives it: the file's name without its folder and extension.
-    CFile named;
-    named.SetFilePath(path);
-    m_strProgramName = named.GetFileTitle();
-    if (CWnd* main = theApp().m_pMainWnd; main && main->GetSafeHwnd())
-        main->SendMessage(WM_COMMAND, ID_MAIN_REBUILD_TITLE, 0);
     return TRUE;
 }
 

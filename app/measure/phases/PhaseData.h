@@ -106,10 +106,6 @@ public:
     // ---- Editor commands (IPhaseProgramme) ---------------------------------------------------
     // Runs the "Test Phases" dialog over copies of the lists; TRUE when it ended with OK.
     BOOL EditPhases(int mask) override;
-    // Takes the programme, treadmill load way and name of phase file 'path', as the editor's "Read"
-    // does; FALSE (the programme as it was) when the file cannot be read, is not of the kind the
-    // control mode wants, or holds no phase.
-    BOOL ReadProgramFile(const CString& path);
     void ClearPhases() override;
     BOOL HasProjectedPhases() const override { return !Programme()->empty(); }
     void DoCommand(int command);

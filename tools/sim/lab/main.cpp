@@ -1,15 +1,13 @@
 // vamber-lab-sim: a simulated laboratory for trying Vamber without hardware. It starts the measuring
 // unit (breathing a generated exercise test), a Monark 839 bicycle and the ambient sensor on new
 // pseudo-terminals, maps COM1..COM3 to them in the settings store, sets Vamber up to use them
-// (calibrated today, the bicycle driven by the phase programme, the sensor read before a test),
-// writes the laboratory's phase programme (the generated test's warm-up, ramp and recovery) as a
-// phase file on drive C: and names it as the programme a test takes when it has none, puts a sample
-// patient where the Pelvar bridge leaves one, and runs PROGRAM (Vamber) with "-SmartSoft", which
-// takes that patient. When the program ends (or on Ctrl-C without a program)
+// (calibrated today, the bicycle driven by the phase programme, the sensor read before a test, the
+// load taken without a programme planned before the test), puts a sample patient where the Pelvar
+// bridge leaves one, and runs PROGRAM (Vamber) with "-SmartSoft", which takes that patient and
+// starts a laboratory test. When the program ends (or on Ctrl-C without a program)
 // the simulators stop and every setting it changed is put back as it was.
 //
 //   vamber-lab-sim [--program PATH] [--breaths generated[:SEED]]
-#include "BreathGenerator.h"
 #include "SettingsKey.h"
 #include "SimCatalog.h"
 #include "SimHost.h"
@@ -18,7 +16,6 @@
 #include "core/Paths.h"
 #include "core/Registry.h"
 #include "devices/CommPortTable.h"
-#include "measure/phases/PhaseFile.h"
 
 #include <cstring>
 #include <ctime>
@@ -37,9 +34,8 @@ extern char** environ;
 namespace {
 
 constexpr const char* kVamber = "Software\\Kelm\\Vamber\\";
-// The laboratory's own phase programme, in the program's folder of phase files on drive C:.
-constexpr const char* kProgrammeFolder = "C:\\KELM\\Phases";
-constexpr const char* kProgrammeFile = "C:\\KELM\\Phases\\Demo ramp.phb";
+// "LoadSource": the load is in use; no other bit (no phases before or after the test).
+constexpr DWORD kLoadInUse = 0x1;
 
 int Usage()
 {
@@ -123,6 +119,10 @@ bool SetUpVamber(CChangedSettings& settings)
            settings.SetNumber(user, root + "Connection\\EffortDev", "ErgometrTypeDriver", 51) &&
            settings.SetNumber(user, root + "Settings", "ErgometrCooperationMode", 2) &&
            settings.SetNumber(user, root + "Settings", "LoadType", 1) &&
+           // The load in use, with no phases planned before the test nor entered after it (as the
+           // options' ergometer page stores that choice): the Pelvar start's test, whose ergometer
+           // the ECG program drives, starts without asking for a programme.
+           settings.SetNumber(user, root + "Settings", "LoadSource", kLoadInUse) &&
            // The sensor is read unseen before each test.
            settings.SetNumber(user, root + "Weather conditions", "COM", 3) &&
            settings.SetNumber(user, root + "Weather conditions", "Config", 3) &&
@@ -133,8 +133,6 @@ bool SetUpVamber(CChangedSettings& settings)
            settings.SetString(user, root + "Test options\\Calibration - Gas", "Gas O2 Coef", "1") &&
            settings.SetString(user, root + "Test options\\Calibration - Gas", "Gas CO2 Coef", "1") &&
            settings.SetString(user, root + "Test options\\Calibration - Gas", "Date", today) &&
-           // A test follows the laboratory's programme without asking for one.
-           settings.SetString(user, root + "Settings\\Advanced", "Phase Program File", kProgrammeFile) &&
            // The sample patient comes as the Pelvar bridge hands one over.
            settings.SetNumber(user, root + "Settings\\Advanced", "Aplication Type", 8) &&
            settings.SetNumber(user, root + "Settings", "SmartSoftEKG Cooperation", 1);
@@ -149,31 +147,6 @@ bool WriteSamplePatient()
     std::ofstream file(folder + "/SmartFile.txt", std::ios::binary | std::ios::trunc);
     file << "000DEMO-1\r\n001Nowak\r\n002Anna\r\n0031970-03-04\r\n004F\r\n011170\r\n01270\r\n";
     return bool(file);
-}
-
-// The bicycle programme of the generated test that the unit breathes (after its rest, which the
-// test's control phase takes): the warm-up at its load, the ramp, the recovery unloaded.
-bool WriteRampProgramme()
-{
-    const SimExerciseProtocol protocol;
-    auto phase = [](const char* name, double seconds, double startLoad, double endLoad) {
-        CPhase p;
-        p.m_strName = name;
-        p.m_nParamFlags = PHASE_BY_TIME | PHASE_LOAD;
-        p.SetSeconds(int(seconds));
-        p.m_nStartLoad = int(startLoad);
-        p.m_nEndLoad = int(endLoad);
-        return p;
-    };
-    const double peak = protocol.warmUpLoad + protocol.rampWattsPerMinute * protocol.rampSeconds / 60.0;
-    PhaseFile file;
-    file.kind = PHASE_FILE_BIKE;
-    file.phases = {phase("Warm-up", protocol.warmUpSeconds, protocol.warmUpLoad, protocol.warmUpLoad),
-                   phase("Ramp", protocol.rampSeconds, protocol.warmUpLoad, peak),
-                   phase("Recovery", protocol.recoverySeconds, 0, 0)};
-    std::error_code error;
-    std::filesystem::create_directories(Paths::ToHost(kProgrammeFolder), error);
-    return WritePhaseFile(kProgrammeFile, file);
 }
 
 // Runs the program with the bridge's switch and waits for its end; its exit status, 128 + the
@@ -256,7 +229,7 @@ int main(int argc, char** argv)
                                                 device.host->SlavePath());
             std::cout << device.name << " on " << port << " (" << device.host->SlavePath() << ")\n";
         }
-        if (!ready || !WriteSamplePatient() || !WriteRampProgramme()) {
+        if (!ready || !WriteSamplePatient()) {
             std::cerr << "vamber-lab-sim: cannot set up the settings store " << Registry::DatabasePath()
                       << " or drive C: " << Paths::DriveRoot('C') << "\n";
             status = 1;
