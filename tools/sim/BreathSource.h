@@ -1,5 +1,7 @@
 // Where the simulated measuring unit takes its breaths from: one breath at a time, with how long it
-// lasts. The unit stamps each breath with its own clock and frames it (14 or 16 bytes).
+// lasts. The unit stamps each breath with its own clock and frames it (14 or 16 bytes): the start
+// and end stamps span the expiration, and the inspiration is the time from the end of one breath's
+// expiration to the start of the next.
 //
 // CRecordedBreaths replays a recorded frame list; CGeneratedBreaths breathes a synthetic exercise
 // test.
@@ -35,9 +37,13 @@ public:
     // Frames of 14 or 16 bytes as the unit sent them; with 'repeat' the list starts over at its end.
     explicit CRecordedBreaths(std::vector<std::vector<std::uint8_t>> frames, bool repeat = true);
 
+    // Each breath as it was recorded: its expiration from its own stamps, its duration up to the
+    // start of the next frame's expiration, so that the inspiration between them is replayed too.
+    // The last frame of the list, which has no next one, takes the inspiration before it again.
     bool Next(UnitBreath& breath) override;
 
-    // The breath of one recorded frame (its duration from its start and end stamps).
+    // The breath of one recorded frame: its fields, and its expiration from its start and end stamps
+    // (the duration is the expiration alone; Next adds the inspiration that follows).
     static UnitBreath FromFrame(const std::vector<std::uint8_t>& frame);
     // A frame list as text: one frame a line, its bytes as hexadecimal pairs separated by blanks
     // (the unit's raw dump format); empty lines and lines starting with '#' are skipped. False with
@@ -47,6 +53,10 @@ public:
     static std::vector<std::vector<std::uint8_t>> Sample();
 
 private:
+    // The inspiration between the end of 'frame' and the start of 'next' (both recorded frames), in
+    // ms; -1 when the stamps make no sense for a breath that follows.
+    static int InspirationMs(const std::vector<std::uint8_t>& frame, const std::vector<std::uint8_t>& next);
+
     std::vector<std::vector<std::uint8_t>> m_frames;
     bool m_repeat;
     size_t m_next = 0;

@@ -76,13 +76,19 @@ std::unique_ptr<ISimDevice> MakeScripted(const SimOptions& options, std::string&
 // few sample breaths.
 std::unique_ptr<CMeasuringUnitDevice> MakeMeasuringUnitBreathing(const SimOptions& options, std::string& error)
 {
+    if (options.speed < 1) {
+        error = "the speed is a whole number of 1 or more";
+        return nullptr;
+    }
+    CMeasuringUnitDevice::Options unit;
+    unit.breathSpeedUp = options.speed;
     if (options.breaths == SimOptions::Breaths::Generated) {
         if (!options.frames.empty()) {
             error = "recorded frames and generated breaths exclude each other";
             return nullptr;
         }
         return std::make_unique<CMeasuringUnitDevice>(
-            std::make_shared<CGeneratedBreaths>(CGeneratedBreaths::DefaultTest(options.seed)));
+            std::make_shared<CGeneratedBreaths>(CGeneratedBreaths::DefaultTest(options.seed)), unit);
     }
     std::vector<std::vector<std::uint8_t>> frames = CRecordedBreaths::Sample();
     if (!options.frames.empty() && !CRecordedBreaths::Parse(options.frames, frames, error))
@@ -91,7 +97,7 @@ std::unique_ptr<CMeasuringUnitDevice> MakeMeasuringUnitBreathing(const SimOption
         error = "the frame list holds no frame";
         return nullptr;
     }
-    return std::make_unique<CMeasuringUnitDevice>(std::make_shared<CRecordedBreaths>(std::move(frames)));
+    return std::make_unique<CMeasuringUnitDevice>(std::make_shared<CRecordedBreaths>(std::move(frames)), unit);
 }
 
 // The measuring unit breathing a generated exercise test, the recorded frames of the options, or a

@@ -17,6 +17,9 @@ struct SimOptions {
     enum class Breaths { Recorded, Generated } breaths = Breaths::Recorded;
     std::string frames;
     std::uint32_t seed = 1;
+    // "measuring-unit": breaths come this many times faster than they were breathed (their stamps
+    // stay those of the breathing).
+    int speed = 1;
     // "measuring-unit": the memory holds generated field tests (FieldTestRecords).
     bool fieldTests = false;
 };

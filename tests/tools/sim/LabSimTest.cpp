@@ -44,6 +44,7 @@ void StoreNumber(const std::string& key, const char* name, DWORD value)
 
 const std::string kConnection = "Software\\Kelm\\Vamber\\Connection";
 const std::string kWeather = "Software\\Kelm\\Vamber\\Weather conditions";
+const std::string kSettings = "Software\\Kelm\\Vamber\\Settings";
 
 TEST(LabSimProgram, SetsUpTheLaboratoryWhileItRunsAndPutsEverySettingBack)
 {
@@ -63,6 +64,8 @@ TEST(LabSimProgram, SetsUpTheLaboratoryWhileItRunsAndPutsEverySettingBack)
     EXPECT_EQ(StoredNumber(kConnection, "COM"), std::optional<DWORD>(1));
     EXPECT_EQ(StoredNumber(kConnection + "\\EffortDev", "ErgometrTypeDriver"), std::optional<DWORD>(51));
     EXPECT_EQ(StoredNumber(kWeather, "COM"), std::optional<DWORD>(3));
+    // The load in use without a programme planned before the test: the Pelvar start's test starts.
+    EXPECT_EQ(StoredNumber(kSettings, "LoadSource"), std::optional<DWORD>(1));
     EXPECT_EQ(StoredString(HKEY_CURRENT_USER, "Software\\Kelm\\Vamber\\Test options\\Calibration - Gas", "Gas O2 Coef"),
               std::optional<std::string>("1"));
     // The sensor answers where COM3 points.
@@ -87,6 +90,7 @@ TEST(LabSimProgram, SetsUpTheLaboratoryWhileItRunsAndPutsEverySettingBack)
     EXPECT_EQ(lab.Terminate(), 0);
     EXPECT_EQ(StoredNumber(kConnection, "COM"), std::optional<DWORD>(4));
     EXPECT_EQ(StoredNumber(kWeather, "COM"), std::nullopt);
+    EXPECT_EQ(StoredNumber(kSettings, "LoadSource"), std::nullopt);
     EXPECT_EQ(StoredString(HKEY_LOCAL_MACHINE, CommPorts::kSettingsKey, "COM3"), std::nullopt);
 }
 

@@ -9,6 +9,7 @@
 #include "SimCatalog.h"
 #include "SimClient.h"
 #include "SimHost.h"
+#include "ReplayedRecording.h"
 
 #include "../../app/measure/unit/UnitCommands.h"
 
@@ -339,7 +340,48 @@ TEST(RecordedBreaths, ParsesFrameListsAndRefusesBadLines)
         EXPECT_NE(std::string::npos, error.find("line 1"));
     }
     UnitBreath breath = CRecordedBreaths::FromFrame({0, 0, 0, 0, 0, 0, 0, 59, 50, 0, 0, 2, 0, 33});
-    EXPECT_EQ(12000, breath.durationMs) << "an end in the next hour wraps";
+    EXPECT_EQ(12000, breath.expirationMs) << "an end in the next hour wraps";
+}
+
+// A recording replayed as the unit gave it: each frame's stamps span the expiration and the
+// inspiration lies between one frame's end and the next one's start. At 40 times the speed the five
+// breaths of 15.2 s come within 380 ms, stamped as they were breathed (on a clock that starts with
+// the first breath).
+TEST(RecordedBreaths, ReplayInspirationsAndExpirationsAsRecordedFasterByTheSpeed)
+{
+    std::unique_ptr<ISimDevice> unit = ReplayedRecording(40);
+    ASSERT_TRUE(unit);
+    UnitLine line(std::move(unit));
+    line.Exchange({UNIT_CMD_START_CABLE}, 10, 1);
+    // Each frame goes as the next breath starts: 3.2, 6.4, 9.0, 12.6 and 15.2 s into the recording.
+    std::vector<Bytes> frames = line.Exchange({}, 369, 4);
+    EXPECT_TRUE(line.Pending().empty()) << "the last breath came before it ended";
+    const std::vector<Bytes> last = line.Exchange({}, 1, 1);
+    frames.insert(frames.end(), last.begin(), last.end());
+    const std::vector<Bytes> again = line.Exchange({}, 80, 1); // the recording over again
+    frames.insert(frames.end(), again.begin(), again.end());
+    ASSERT_EQ(6u, frames.size());
+
+    // Ticks of 1/255 s: a frame's start and end on the unit's clock.
+    auto start = [](const Bytes& f) { return ((f[6] * 60 + f[7]) * 60 + f[8]) * 255 + f[9]; };
+    auto end = [](const Bytes& f) { return ((f[6] * 60 + f[10]) * 60 + f[11]) * 255 + f[12]; };
+    struct Recorded {
+        int heartRate;
+        int inspiration; // ticks, from the end of the breath before
+        int expiration;
+    };
+    const Recorded recorded[] = {
+        {70, 0, 510}, {72, 306, 612}, {74, 204, 408}, {76, 255, 765}, {78, 153, 510},
+        {70, 153, 510}, // the first breath again after the last one's inspiration
+    };
+    EXPECT_EQ(0, start(frames[0])) << "the unit's clock starts with the first breath";
+    for (size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(recorded[i].heartRate, frames[i][3]);
+        EXPECT_EQ(recorded[i].expiration, end(frames[i]) - start(frames[i]));
+        if (i > 0)
+            EXPECT_EQ(recorded[i].inspiration, start(frames[i]) - end(frames[i - 1]));
+    }
 }
 
 TEST(AmbientSensorDevice, AnswersTheRequestWithRawValues)

@@ -1,9 +1,10 @@
 // vamber-lab-sim: a simulated laboratory for trying Vamber without hardware. It starts the measuring
 // unit (breathing a generated exercise test), a Monark 839 bicycle and the ambient sensor on new
 // pseudo-terminals, maps COM1..COM3 to them in the settings store, sets Vamber up to use them
-// (calibrated today, the bicycle driven by the phase programme, the sensor read before a test),
-// puts a sample patient where the Pelvar bridge leaves one, and runs PROGRAM (Vamber) with
-// "-SmartSoft", which takes that patient. When the program ends (or on Ctrl-C without a program)
+// (calibrated today, the bicycle driven by the phase programme, the sensor read before a test, the
+// load taken without a programme planned before the test), puts a sample patient where the Pelvar
+// bridge leaves one, and runs PROGRAM (Vamber) with "-SmartSoft", which takes that patient and
+// starts a laboratory test. When the program ends (or on Ctrl-C without a program)
 // the simulators stop and every setting it changed is put back as it was.
 //
 //   vamber-lab-sim [--program PATH] [--breaths generated[:SEED]]
@@ -33,6 +34,8 @@ extern char** environ;
 namespace {
 
 constexpr const char* kVamber = "Software\\Kelm\\Vamber\\";
+// "LoadSource": the load is in use; no other bit (no phases before or after the test).
+constexpr DWORD kLoadInUse = 0x1;
 
 int Usage()
 {
@@ -116,6 +119,10 @@ bool SetUpVamber(CChangedSettings& settings)
            settings.SetNumber(user, root + "Connection\\EffortDev", "ErgometrTypeDriver", 51) &&
            settings.SetNumber(user, root + "Settings", "ErgometrCooperationMode", 2) &&
            settings.SetNumber(user, root + "Settings", "LoadType", 1) &&
+           // The load in use, with no phases planned before the test nor entered after it (as the
+           // options' ergometer page stores that choice): the Pelvar start's test, whose ergometer
+           // the ECG program drives, starts without asking for a programme.
+           settings.SetNumber(user, root + "Settings", "LoadSource", kLoadInUse) &&
            // The sensor is read unseen before each test.
            settings.SetNumber(user, root + "Weather conditions", "COM", 3) &&
            settings.SetNumber(user, root + "Weather conditions", "Config", 3) &&

@@ -3,9 +3,12 @@
 // (HKEY_LOCAL_MACHINE\Hardware\SerialPorts) and sets Vamber's "Connection" "COM" to n, so that
 // Vamber started afterwards talks to the simulator. Unless told otherwise the unit breathes like a
 // patient in an incremental exercise test (rest, warm-up, ramp, recovery, over again). Runs until
-// interrupted; then the port's mapping is put back as it was.
+// interrupted; then the port's mapping is put back as it was. With --speed N the breaths come N
+// times faster than they were breathed, stamped as they were breathed, so that a recorded hour
+// replays in minutes.
 //
-//   vamber-unit-sim [--com N] [--breaths recorded|generated[:SEED]] [--frames FILE] [--field-tests] [--trace]
+//   vamber-unit-sim [--com N] [--breaths recorded|generated[:SEED]] [--frames FILE] [--speed N] [--field-tests]
+//                   [--trace]
 #include "SimCatalog.h"
 #include "SimHost.h"
 #include "SimRunner.h"
@@ -26,19 +29,30 @@ namespace {
 
 constexpr const char* kVamberConnection = "Software\\Kelm\\Vamber\\Connection";
 constexpr long kMaxCom = 100; // the range of Vamber's "COM" setting
+constexpr long kMaxSpeed = 1000;
 
 int Usage()
 {
-    std::cerr << "usage: vamber-unit-sim [--com N] [--breaths recorded|generated[:SEED]] [--frames FILE] [--field-tests] "
-                 "[--trace]\n"
+    std::cerr << "usage: vamber-unit-sim [--com N] [--breaths recorded|generated[:SEED]] [--frames FILE] [--speed N] "
+                 "[--field-tests] [--trace]\n"
                  "  --com N        the port Vamber is to use for the unit (1.." << kMaxCom << ", default 1)\n"
                  "  --breaths      a generated exercise test (the default; SEED varies its noise) or the\n"
                  "                 recorded frames\n"
                  "  --frames FILE  recorded breath frames, one frame of 14 or 16 hexadecimal bytes a line\n"
                  "                 (implies --breaths recorded)\n"
+                 "  --speed N      breaths come N times faster than breathed, their time stamps as breathed\n"
+                 "                 (1.." << kMaxSpeed << ", default 1)\n"
                  "  --field-tests  the unit's memory holds nine generated field tests (records 0..8, record 6\n"
                  "                 garbled), record 9 free\n";
     return 2;
+}
+
+// 'text' as a whole number from 'low' to 'high'.
+bool WholeNumber(const char* text, long low, long high, long& value)
+{
+    char* end = nullptr;
+    value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && value >= low && value <= high;
 }
 
 } // namespace
@@ -54,10 +68,13 @@ int main(int argc, char** argv)
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
         if (arg == "--com" && hasValue) {
-            char* end = nullptr;
-            com = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || com < 1 || com > kMaxCom)
+            if (!WholeNumber(argv[++i], 1, kMaxCom, com))
                 return Usage();
+        } else if (arg == "--speed" && hasValue) {
+            long speed = 1;
+            if (!WholeNumber(argv[++i], 1, kMaxSpeed, speed))
+                return Usage();
+            options.speed = int(speed);
         } else if (arg == "--frames" && hasValue) {
             if (!SimRunner::ReadSmallFile(argv[++i], options.frames)) {
                 std::cerr << "vamber-unit-sim: cannot read " << argv[i] << " (or larger than 1 MiB)\n";

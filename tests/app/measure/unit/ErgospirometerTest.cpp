@@ -1,5 +1,6 @@
 // The measuring-unit driver against the simulated unit on a real pseudo-terminal.
 #include "measure/unit/Ergospirometer.h"
+#include "measure/rows/FullBreathMap.h"
 #include "measure/rows/Sample.h"
 #include "measure/unit/UnitCommands.h"
 
@@ -21,6 +22,7 @@
 #include "BreathSource.h"
 #include "MeasuringUnitDevice.h"
 #include "ScriptedDevice.h"
+#include "../../../tools/sim/ReplayedRecording.h"
 #include "../SimLine.h"
 
 #include <atomic>
@@ -409,3 +411,44 @@ TEST_F(ErgospirometerTest, AWorkersMessageIsShownOnTheInterfaceThread)
 }
 
 } // namespace
+
+// A recording replayed by the simulated unit, 40 times faster than breathed, reaches the program as
+// it was breathed: the breath-by-breath rows of a test (a window of one breath) have the recorded
+// breaths' heart rates, inspiration, expiration and breath times, and so their frequency.
+TEST_F(ErgospirometerTest, ARecordingReplayedGivesTheRowsTheRecordedBreathTimes)
+{
+    std::unique_ptr<ISimDevice> device = ReplayedRecording(40);
+    ASSERT_TRUE(device);
+    SimLine line(std::move(device));
+    CErgospirometer unit;
+    ASSERT_TRUE(unit.Open());
+    ASSERT_TRUE(unit.SendCommand(UNIT_CMD_START_CABLE));
+    CFullBreathMap map;
+    map.SetConditions(1013, 22, 75, 178);
+    map.GetWindow().SetLength(1);
+    // The five recorded breaths and the first again: a row for each breath but the first (which only
+    // marks where the next inspiration begins) and the newest (which waits for its successor).
+    for (int i = 0; i < 6; ++i) {
+        CSample breath;
+        ASSERT_TRUE(unit.ReadFrame(&breath, 5000, FALSE, TRUE)) << i;
+        map.AddSample(breath);
+    }
+    unit.StopMeasurement(0);
+
+    struct Row {
+        double heartRate, ti, te;
+    };
+    // As the recording's stamps give them (its comment lists them).
+    const Row recorded[] = {{72, 1.2, 2.4}, {74, 0.8, 1.6}, {76, 1.0, 3.0}, {78, 0.6, 2.0}};
+    ASSERT_EQ(4, map.GetSize());
+    for (int r = 0; r < map.GetSize(); ++r) {
+        SCOPED_TRACE(r);
+        const CRecord& row = *map.GetRecord(r);
+        const Row& expected = recorded[r];
+        EXPECT_EQ(expected.heartRate, row[CRecord::HR]);
+        EXPECT_NEAR(expected.ti, row[CRecord::TI], 1e-9);
+        EXPECT_NEAR(expected.te, row[CRecord::TE], 1e-9);
+        EXPECT_NEAR(expected.ti + expected.te, row[CRecord::TTOT], 1e-9);
+        EXPECT_NEAR(60 / (expected.ti + expected.te), row[CRecord::BF], 1e-9);
+    }
+}
