@@ -33,6 +33,11 @@ int ValuesOfSchema(UINT schema)
     }
 }
 
+// A breath's numbers are the frame's bytes and the live values (heart rate, pressures, speed, ECG
+// intervals, ...): none comes near a billion. A stored value beyond that, or no number at all, is a
+// damaged record, which the row computation could not take: it converts fields to integers.
+constexpr double MaxValueMagnitude = 1e9;
+
 // x truncated toward zero, kept to its low 16 bits as two bytes hold it; a value outside any
 // sensible volume (or not a number) counts as 0 rather than overflowing the conversion.
 DWORD TruncateToWord(double x)
@@ -153,6 +158,9 @@ void CSample::Load(CArchive& ar, UINT schema)
     } else {
         m_values.Serialize(ar);
     }
+    for (int v = 0; v < m_values.GetSize(); ++v)
+        if (!(std::fabs(m_values[v]) <= MaxValueMagnitude))
+            AfxThrowArchiveException(CArchiveException::genericException);
     if (m_values.GetSize() < FieldCount)
         m_values.SetSize(FieldCount);
 
