@@ -358,6 +358,10 @@ void CFullBreathMap::Load(CArchive& ar, UINT schema)
     }
     if (schema >= 3)
         m_dwRemovedBreaths.Serialize(ar);
+    // A removed breath is one of the map's breaths, counted from 1.
+    for (int k = 0; k < m_dwRemovedBreaths.GetSize(); ++k)
+        if (m_dwRemovedBreaths[k] > DWORD(m_pWorking->GetSize()))
+            AfxThrowArchiveException(CArchiveException::genericException);
     if (schema >= 8)
         m_rebreathingPhases.Serialize(ar);
     if (schema <= 4) {

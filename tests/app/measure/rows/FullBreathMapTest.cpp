@@ -390,6 +390,11 @@ TEST_F(FullBreathMapTest, RefusedAndEmptiedOnLoad)
     Bytes noMap;
     noMap.newClass(2, "CFullBreathMap").u32(0).u16(760).u16(21).f64(70.0).u16(0);
     EXPECT_EQ(LoadObjectCause<CFullBreathMap>(noMap), CArchiveException::genericException);
+    // A removed breath that is none of the map's six.
+    for (uint32_t removed : {7u, 0x80000000u})
+        EXPECT_EQ(LoadObjectCause<CFullBreathMap>(FullBreathMapSchema10(5, removed)), CArchiveException::genericException)
+            << removed;
+    EXPECT_EQ(LoadObjectCause<CFullBreathMap>(FullBreathMapSchema10(5, 6)), -1);
 
     // Schema 5: the online chart data are emptied, not replaced under their readers.
     Bytes schema5;
