@@ -314,6 +314,9 @@ void CFullBreathMap::Load(CArchive& ar, UINT schema)
 
     DWORD interval = 0;
     ar >> interval >> m_wPressure;
+    // Every breath (0), an interval of seconds, or every phase: anything beyond is a damaged map.
+    if (interval > DWORD(AVERAGE_EVERY_PHASE))
+        AfxThrowArchiveException(CArchiveException::genericException);
     m_nInterval = LONG(interval);
     if (schema >= 2)
         ar >> m_nTemperature;

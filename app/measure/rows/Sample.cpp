@@ -167,4 +167,9 @@ void CSample::Load(CArchive& ar, UINT schema)
     const int count = schema <= 2 ? FrameKind + 1 : ValuesOfSchema(schema);
     for (int v = 0; v < count; ++v)
         m_fields[FieldOfValue(v)] = m_values[v];
+    // The breath's clock is the frame's time stamp, one byte a part: the row computation takes the
+    // seconds it gives as whole numbers, which a clock of other parts could overflow.
+    for (int field : {StartHour, StartMinute, StartSecond, StartTicks, EndMinute, EndSecond, EndTicks})
+        if (!(m_fields[field] >= 0.0 && m_fields[field] < 256.0))
+            AfxThrowArchiveException(CArchiveException::genericException);
 }
