@@ -129,6 +129,8 @@ TEST_F(VamberDocTest, BadFilesOpenNothingAndChangeNothing)
         {"schema.vmr", badSchema, 0},
         {"short.vmr", truncated, 0},
         {"oldshort.vmr", oldTruncated, 0},
+        // The ergometer record's phase data a reference to the patient (object 2), read before it.
+        {"oldreference.vmr", Patient().append(FullBreathMapSchema10(9)).append(Bytes().newClass(1, "CErgometer").u16(2)).data(), 0},
         {"empty.vmr", {}, 0},
     };
     App().m_nState = VS_FIELD_TEST;
