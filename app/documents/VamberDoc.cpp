@@ -173,11 +173,15 @@ void CVamberDoc::LoadTestFile(CArchive& ar)
     if (auto* old = dynamic_cast<CErgometer*>(object.get())) {
         object.release();
         ergometer.reset(old);
+        // The ergometer record does not own the phase data it carries: taken before the test data is
+        // read, so that a file that ends early leaks none of it.
+        std::unique_ptr<CObject> carried(ergometer->m_pPhaseData);
+        ergometer->m_pPhaseData = nullptr;
+        if (auto* phases = dynamic_cast<CPhaseData*>(carried.get())) {
+            carried.release();
+            phaseData.reset(phases); // the document owns it from now on
+        }                            // else not a phase programme: nothing to keep
         testData.reset(static_cast<CTestData*>(ar.ReadOwnedObject(RUNTIME_CLASS(CTestData))));
-        phaseData.reset(dynamic_cast<CPhaseData*>(ergometer->m_pPhaseData));
-        if (!phaseData)
-            delete ergometer->m_pPhaseData; // not a phase programme: nothing to keep
-        ergometer->m_pPhaseData = nullptr;  // the document owns it from now on
     } else {
         testData.reset(static_cast<CTestData*>(object.release()));
         phaseData.reset(static_cast<CPhaseData*>(ar.ReadOwnedObject(RUNTIME_CLASS(CPhaseData))));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -43,8 +44,9 @@ double CSpirometryResults::ParseNumber(std::string_view field)
     if (*first == '+')
         ++first;
     const char* last = number.data() + number.size();
+    // from_chars also takes "inf" and "nan", which no spirometer writes for a volume or a flow.
     const auto [end, error] = std::from_chars(first, last, value);
-    return error == std::errc() && end == last ? value : NO_VALUE;
+    return error == std::errc() && end == last && std::isfinite(value) ? value : NO_VALUE;
 }
 
 std::string_view CSpirometryResults::FindField(std::string_view text, std::string_view key, int index)

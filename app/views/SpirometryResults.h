@@ -28,7 +28,7 @@ public:
     double m_dMinVolume = 100.0;
     double m_dMaxVolume = 0.0;
 
-    // The number in a field, or NO_VALUE when the field is empty or not a number.
+    // The number in a field, or NO_VALUE when the field is empty or not a finite number.
     static double ParseNumber(std::string_view field);
     // Field 'index' (0 = the key) of the first line that begins with 'key'; empty when none.
     static std::string_view FindField(std::string_view text, std::string_view key, int index);

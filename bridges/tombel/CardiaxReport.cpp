@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cmath>
+#include <limits>
 #include <string>
 
 std::optional<std::string_view> CCardiaxReport::LineAt(std::string_view text, size_t from)
@@ -60,7 +62,8 @@ std::optional<size_t> CCardiaxReport::ParseParamsLine(std::string_view text, siz
         std::string_view field(fields.data() + start, end - start);
         size_t pos = 0;
         const auto value = DecimalText::ReadNumber(field, pos);
-        row[lead] = value ? float(*value) : 0.0f;
+        // A number beyond a float's range (the last column runs to the end of the line) does not read.
+        row[lead] = value && std::fabs(*value) <= std::numeric_limits<float>::max() ? float(*value) : 0.0f;
         start = end + 1;
     }
     return from + line->size() + 1;

@@ -501,9 +501,12 @@ CArchive& operator>>(CArchive& ar, COleDateTime& dt)
 {
     LONG status = 0;
     ar >> status >> dt.m_dt;
-    // A status this system does not know is not passed on as a valid date.
+    // A status this system does not know is not passed on as a valid date, nor is a value outside
+    // the dates it knows (or no number at all), whose parts would read as -1.
     dt.m_status = (status >= COleDateTime::valid && status <= COleDateTime::null) ? COleDateTime::DateTimeStatus(status)
                                                                                   : COleDateTime::invalid;
+    if (dt.m_status == COleDateTime::valid && COleDateTime(dt.m_dt).GetStatus() != COleDateTime::valid)
+        dt.m_status = COleDateTime::invalid;
     return ar;
 }
 

@@ -2,6 +2,8 @@
 
 #include "core/Archive.h"
 
+#include <cmath>
+
 IMPLEMENT_SERIAL(CSingleParam, CObject, 1)
 
 CSingleParam::CSingleParam()
@@ -23,6 +25,10 @@ void CSingleParam::Serialize(CArchive& ar)
 {
     if (ar.IsStoring())
         ar << m_strName << m_dValue << m_time;
-    else
+    else {
         ar >> m_strName >> m_dValue >> m_time;
+        // A measured value is a number: infinity or NaN is a damaged record.
+        if (!std::isfinite(m_dValue))
+            AfxThrowArchiveException(CArchiveException::genericException);
+    }
 }

@@ -31,10 +31,21 @@ int CSingleParamMap::Read(CString path)
     CFile file;
     if (!file.Open(path, CFile::modeRead))
         return FALSE;
+    // Read whole into a map of its own first: a damaged file leaves the values held before, never a
+    // part of its own among them.
+    CSingleParamMap read;
     CArchive ar(&file, CArchive::load, ArchiveBufferSize);
     ar.m_strFileName = path;
-    Serialize(ar);
+    read.Serialize(ar);
     ar.Close();
+    OwnedMap::DeleteAll(*this);
+    for (POSITION pos = read.GetStartPosition(); pos;) {
+        CString name;
+        CObject* value = nullptr;
+        read.GetNextAssoc(pos, name, value);
+        SetAt(name, value);
+    }
+    read.RemoveAll();
     return TRUE;
 }
 
@@ -78,4 +89,15 @@ int CSingleParamMap::Has(const char* name) const
 void CSingleParamMap::Serialize(CArchive& ar)
 {
     OwnedMap::Serialize(*this, ar, RUNTIME_CLASS(CSingleParam));
+    if (ar.IsStoring())
+        return;
+    // Each value is filed under its own name (SetBVParam files it so): one under another name would
+    // be found as a value it is not.
+    for (POSITION pos = GetStartPosition(); pos;) {
+        CString name;
+        CObject* value = nullptr;
+        GetNextAssoc(pos, name, value);
+        if (static_cast<CSingleParam*>(value)->GetParamName() != name)
+            AfxThrowArchiveException(CArchiveException::genericException);
+    }
 }

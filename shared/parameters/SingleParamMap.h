@@ -14,7 +14,9 @@ public:
     CSingleParamMap() = default;
     ~CSingleParamMap() override;
 
-    // FALSE when the file cannot be opened; archive exceptions of a broken file reach the caller.
+    // FALSE when the file cannot be opened; archive exceptions of a broken file reach the caller, and
+    // the map then holds what it held. A file is broken when a value is filed under a name other than
+    // its own or is no number (infinite, NaN).
     int Read(CString path);
     // FALSE when the file cannot be written. The file is replaced as a whole or not at all.
     int Write(CString path);

@@ -38,7 +38,9 @@ void CErgometer::Serialize(CArchive& ar)
     m_pPhaseData = nullptr;
     if (ar.GetObjectSchema() != kSchema)
         AfxThrowArchiveException(CArchiveException::badSchema);
-    CObject* loaded = ar.ReadObject(RUNTIME_CLASS(CObject));
+    // The record's own phase data, never a reference to an object read before it: that one has its
+    // owner already, and would be deleted twice (here if refused, or by the document taking it).
+    CObject* loaded = ar.ReadOwnedObject(RUNTIME_CLASS(CObject));
     if (loaded && !dynamic_cast<IPhaseProgramme*>(loaded)) {
         delete loaded;
         AfxThrowArchiveException(CArchiveException::badClass);

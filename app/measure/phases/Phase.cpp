@@ -4,6 +4,8 @@
 #include "core/Exceptions.h"
 #include "measure/rows/TimeBase.h"
 
+#include <cmath>
+
 IMPLEMENT_SERIAL(CPhase, CObject, VERSIONABLE_SCHEMA | CPhase::SchemaCurrent)
 
 int CPhase::GetSeconds() const
@@ -62,4 +64,10 @@ void CPhase::Serialize(CArchive& ar)
         ar >> m_dStartGrade >> m_dStartSpeed >> endLoad >> m_dEndGrade >> m_dEndSpeed;
         m_nEndLoad = endLoad;
     }
+    // A phase goes to the ergometer or treadmill as it is: a length that is no time (GetSeconds
+    // would be negative), or a grade or speed that is no number, is a damaged record, never a value
+    // to drive a device with.
+    if (m_duration.GetStatus() != COleDateTime::valid || !std::isfinite(m_dStartGrade) || !std::isfinite(m_dStartSpeed) || !std::isfinite(m_dEndGrade) ||
+        !std::isfinite(m_dEndSpeed))
+        AfxThrowArchiveException(CArchiveException::genericException);
 }

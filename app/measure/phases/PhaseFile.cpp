@@ -62,6 +62,8 @@ bool ReadPhaseFile(const CString& path, int wantedKind, PhaseFile& file)
         } else {
             LONG kind = 0, way = 0;
             ar >> kind >> way;
+            if (kind != PHASE_FILE_RUN && kind != PHASE_FILE_BIKE)
+                AfxThrowArchiveException(CArchiveException::badSchema);
             read.kind = kind;
             read.way = way;
         }

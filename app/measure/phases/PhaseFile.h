@@ -27,5 +27,6 @@ struct PhaseFile {
 bool WritePhaseFile(const CString& path, const PhaseFile& file);
 // Reads 'path'; a name ending in ".phs" is the older layout, whose kind is taken as 'wantedKind' and
 // whose way stays 'file.way'. With a kind other than the one wanted, only kind and way are read.
-// False (with 'file' as it was) when the file cannot be opened or is damaged.
+// False (with 'file' as it was) when the file cannot be opened or is damaged: a kind other than
+// running or bicycle, or a phase that is no phase (CPhase::Serialize).
 bool ReadPhaseFile(const CString& path, int wantedKind, PhaseFile& file);

@@ -314,6 +314,9 @@ void CFullBreathMap::Load(CArchive& ar, UINT schema)
 
     DWORD interval = 0;
     ar >> interval >> m_wPressure;
+    // Every breath (0), an interval of seconds, or every phase: anything beyond is a damaged map.
+    if (interval > DWORD(AVERAGE_EVERY_PHASE))
+        AfxThrowArchiveException(CArchiveException::genericException);
     m_nInterval = LONG(interval);
     if (schema >= 2)
         ar >> m_nTemperature;
@@ -358,6 +361,10 @@ void CFullBreathMap::Load(CArchive& ar, UINT schema)
     }
     if (schema >= 3)
         m_dwRemovedBreaths.Serialize(ar);
+    // A removed breath is one of the map's breaths, counted from 1.
+    for (int k = 0; k < m_dwRemovedBreaths.GetSize(); ++k)
+        if (m_dwRemovedBreaths[k] > DWORD(m_pWorking->GetSize()))
+            AfxThrowArchiveException(CArchiveException::genericException);
     if (schema >= 8)
         m_rebreathingPhases.Serialize(ar);
     if (schema <= 4) {

@@ -33,6 +33,11 @@ int ValuesOfSchema(UINT schema)
     }
 }
 
+// A breath's numbers are the frame's bytes and the live values (heart rate, pressures, speed, ECG
+// intervals, ...): none comes near a billion. A stored value beyond that, or no number at all, is a
+// damaged record, which the row computation could not take: it converts fields to integers.
+constexpr double MaxValueMagnitude = 1e9;
+
 // x truncated toward zero, kept to its low 16 bits as two bytes hold it; a value outside any
 // sensible volume (or not a number) counts as 0 rather than overflowing the conversion.
 DWORD TruncateToWord(double x)
@@ -160,10 +165,18 @@ void CSample::Load(CArchive& ar, UINT schema)
     } else {
         m_values.Serialize(ar);
     }
+    for (int v = 0; v < m_values.GetSize(); ++v)
+        if (!(std::fabs(m_values[v]) <= MaxValueMagnitude))
+            AfxThrowArchiveException(CArchiveException::genericException);
     if (m_values.GetSize() < FieldCount)
         m_values.SetSize(FieldCount);
 
     const int count = schema <= 2 ? FrameKind + 1 : ValuesOfSchema(schema);
     for (int v = 0; v < count; ++v)
         m_fields[FieldOfValue(v)] = m_values[v];
+    // The breath's clock is the frame's time stamp, one byte a part: the row computation takes the
+    // seconds it gives as whole numbers, which a clock of other parts could overflow.
+    for (int field : {StartHour, StartMinute, StartSecond, StartTicks, EndMinute, EndSecond, EndTicks})
+        if (!(m_fields[field] >= 0.0 && m_fields[field] < 256.0))
+            AfxThrowArchiveException(CArchiveException::genericException);
 }

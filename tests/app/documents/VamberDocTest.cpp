@@ -114,6 +114,9 @@ TEST_F(VamberDocTest, BadFilesOpenNothingAndChangeNothing)
 {
     std::vector<BYTE> truncated = CurrentLayout().data();
     truncated.resize(truncated.size() - 20);
+    // The old layout cut in its test data, after the ergometer record brought the phase data.
+    std::vector<BYTE> oldTruncated = OldLayout().data();
+    oldTruncated.resize(oldTruncated.size() - 20);
     std::vector<BYTE> badSchema = CurrentLayout().data();
     badSchema[2] = 9; // the patient record's schema
     const struct {
@@ -125,6 +128,9 @@ TEST_F(VamberDocTest, BadFilesOpenNothingAndChangeNothing)
         {"nomap.vmr", Patient().u16(0).data(), IDS_TEST_FILE_VERSION},
         {"schema.vmr", badSchema, 0},
         {"short.vmr", truncated, 0},
+        {"oldshort.vmr", oldTruncated, 0},
+        // The ergometer record's phase data a reference to the patient (object 2), read before it.
+        {"oldreference.vmr", Patient().append(FullBreathMapSchema10(9)).append(Bytes().newClass(1, "CErgometer").u16(2)).data(), 0},
         {"empty.vmr", {}, 0},
     };
     App().m_nState = VS_FIELD_TEST;

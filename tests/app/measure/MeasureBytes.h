@@ -119,8 +119,8 @@ inline std::string Selection()
 }
 
 // A full breath map of schema 10 whose CSample class record is class index 'sampleClass' of the
-// archive (5 when the map comes first).
-inline Bytes FullBreathMapSchema10(unsigned sampleClass = 5)
+// archive (5 when the map comes first), with one removed breath (counted from 1).
+inline Bytes FullBreathMapSchema10(unsigned sampleClass = 5, uint32_t removedBreath = 5)
 {
     Bytes b;
     b.newClass(10, "CFullBreathMap").u32(30).u16(760).u16(21).f64(70.0);
@@ -132,7 +132,7 @@ inline Bytes FullBreathMapSchema10(unsigned sampleClass = 5)
     b.i32(0);                 // rebreathing phase
     b.u32(0).i32(-1);         // RCP
     b.u32(1).i32(2);          // AeT
-    b.u16(1).u32(5);          // removed breaths
+    b.u16(1).u32(removedBreath); // removed breaths
     b.u16(1).i32(3).i32(9);   // rebreathing phases
     return Loads(b, BreathCount, 50);
 }

@@ -35,6 +35,8 @@ TEST(SpirometryResultsTest, ReadsTheVolumesFromTheirFields)
         {"IC\t\tabc\r\nTLC\t\r\n", NO_VALUE, NO_VALUE, NO_VALUE},
         // The first line of a key counts.
         {"TLC\t6.0\r\nTLC\t9.0\r\n", NO_VALUE, NO_VALUE, 6.0},
+        // Infinity and NaN are no volumes.
+        {"IC\t\tinf\r\nERV\t\tnan\r\nTLC\t-INFINITY\r\n", NO_VALUE, NO_VALUE, NO_VALUE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -65,6 +67,8 @@ TEST(SpirometryResultsTest, RefusesMalformedAndOversizedFiles)
     const std::string cases[] = {
         "[PlotFV]\r\nVolume\tFlow\r\n0.00\r\n",           // no flow
         "[PlotFV]\r\nVolume\tFlow\r\n0.00\tfast\r\n",     // not a number
+        "[PlotFV]\r\nVolume\tFlow\r\ninf\t1.0\r\n",       // an infinite volume
+        "[PlotFV]\r\nVolume\tFlow\r\n1.0\tnan\r\n",       // a flow that is no number
         std::string(CSpirometryResults::MaxFileSize + 1, ' '),
         [] {
             std::string many = "[PlotFV]\r\nVolume\tFlow\r\n";

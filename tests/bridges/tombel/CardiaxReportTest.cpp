@@ -67,6 +67,9 @@ TEST(CardiaxReportTest, ParamsLinesByTheColumnTemplate)
         // Letters inside a column vanish, a "0"-led value is decimal, a column ends at its separator
         // and its number at the first character that does not continue it.
         {"Sa=  x1   010 ab-5    1-2\n", {1, 10, -5, 1, 0, 0, 0, 0, 0, 0, 0, 0}},
+        // The last column runs to the end of the line: a number beyond a float's range gives 0.
+        {Row("Sd=", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}, "1" + std::string(40, '0')),
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0}},
     };
     for (const Case& c : cases) {
         R::ParamsRow row;

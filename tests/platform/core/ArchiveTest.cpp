@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -245,14 +246,18 @@ TEST(CArchiveTest, DateTimeIsStatusThenDayCount)
     const Bytes expected = Bytes().i32(0).f64(36526.5).i32(2).f64(0.0);
     EXPECT_EQ(StoreWith([&](CArchive& ar) { ar << noon2000 << none; }), expected.data());
 
-    const Bytes input = Bytes().append(expected).i32(7).f64(5.0); // a status the framework never writes
+    // A status the framework never writes; "valid" days before year 100, after 9999, and NaN.
+    const Bytes input = Bytes().append(expected).i32(7).f64(5.0).i32(0).f64(-2059334.09).i32(0).f64(3e6).i32(0).f64(std::nan(""));
     LoadWith(input.data(), [](CArchive& ar) {
-        COleDateTime a, b, c;
-        ar >> a >> b >> c;
+        COleDateTime a, b, c, early, late, notANumber;
+        ar >> a >> b >> c >> early >> late >> notANumber;
         EXPECT_EQ(a.m_status, COleDateTime::valid);
         EXPECT_EQ(a.m_dt, 36526.5);
         EXPECT_EQ(b.m_status, COleDateTime::null);
         EXPECT_EQ(c.m_status, COleDateTime::invalid);
+        EXPECT_EQ(early.m_status, COleDateTime::invalid);
+        EXPECT_EQ(late.m_status, COleDateTime::invalid);
+        EXPECT_EQ(notANumber.m_status, COleDateTime::invalid);
     });
 }
 

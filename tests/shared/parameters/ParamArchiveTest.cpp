@@ -13,6 +13,7 @@
 #include "platform/core/ArchiveBytes.h"
 
 #include <bit>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -304,6 +305,39 @@ TEST(SingleParamTest, AParameterFileIsTheMapsArchive)
     EXPECT_FALSE(missing.Read(dir.file("none.prm").c_str()));
     EXPECT_TRUE(missing.WasRead());
     EXPECT_FALSE(missing.Write(dir.file("no/such/folder.prm").c_str()));
+}
+
+TEST(SingleParamTest, ABrokenParameterFileIsRefusedAndLeavesTheValuesHeld)
+{
+    TempDir dir;
+    const std::string path = dir.file("broken.prm");
+    // A good first entry, then each way the second breaks the file.
+    const auto file = [](const char* key, const char* name, double value, bool whole) {
+        Bytes b = Bytes().u16(2).str("FEV1").newClass(1, "CSingleParam").str("FEV1").f64(3.25).i32(0).f64(45356.0);
+        b.str(key).u16(0x8001).str(name).f64(value);
+        return whole ? b.i32(0).f64(45356.0) : b;
+    };
+    const struct {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"cut short in its second value", file("FVC", "FVC", 4.5, false)},
+        {"a value filed under another name", file("FVC", "MVV", 140.0, true)},
+        {"a value that is no number", file("FVC", "FVC", std::nan(""), true)},
+        {"an infinite value", file("FVC", "FVC", HUGE_VAL, true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(c.bytes.data().data()), std::streamsize(c.bytes.size()));
+        CSingleParamMap map;
+        CSingleParam held("VC", 4.0, COleDateTime());
+        map.SetBVParam(&held);
+        EXPECT_NE(ArchiveCause([&] { map.Read(path.c_str()); }), -1);
+        EXPECT_EQ(map.GetCount(), 1);
+        ASSERT_NE(map.GetBVParam("VC"), nullptr);
+        EXPECT_EQ(map.GetBVParam("VC")->GetParamValue(), 4.0);
+    }
 }
 
 TEST(TestInfoTest, TypedValues)

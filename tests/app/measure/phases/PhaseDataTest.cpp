@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using MeasureBytes::PhaseBody;
@@ -291,9 +293,30 @@ TEST_F(PhaseDataTest, OldPhsFilesAndDamagedFiles)
     EXPECT_DOUBLE_EQ(3, file.phases[0].m_dEndGrade);
 
     // A damaged file leaves what the caller had.
-    const CString damaged = PhasesFolder() + "Damaged.pht";
-    WriteAll(damaged, Bytes().i32(0).i32(0).u16(3).newClass(4, "CPhase").i32(1).data());
-    EXPECT_FALSE(ReadPhaseFile(damaged, PHASE_FILE_RUN, file));
-    EXPECT_EQ(1u, file.phases.size());
+    const auto onePhase = [](const Bytes& body) { return Bytes().i32(0).i32(0).u16(1).newClass(4, "CPhase").append(body); };
+    // A phase whose length is stored with this status and day count.
+    const auto length = [&](unsigned status, double days) {
+        return onePhase(Bytes().i32(0).u32(status).f64(days).i32(0).i32(0).i32(0).str("Walk").i32(0).f64(0).f64(3).i32(0).f64(0).f64(3));
+    };
+    const struct {
+        const char* what;
+        Bytes bytes;
+    } damaged[] = {
+        {"cut short", Bytes().i32(0).i32(0).u16(3).newClass(4, "CPhase").i32(1)},
+        {"a kind neither running nor bicycle", Bytes().i32(2).i32(0).u16(0)},
+        {"a speed that is no number", onePhase(PhaseBody(0, 60, 0, 0, 0, "Walk", 0, std::nan(""), 0, 0, 3))},
+        {"an infinite end grade", onePhase(PhaseBody(0, 60, 0, 0, 0, "Walk", 0, 3, 0, HUGE_VAL, 3))},
+        {"a length marked as no time", length(1, 0.001)},
+        {"a length before the first date", length(0, -2059334.09)},
+        {"a length that is no number", length(0, std::nan(""))},
+    };
+    const CString path = PhasesFolder() + "Damaged.pht";
+    for (const auto& c : damaged) {
+        SCOPED_TRACE(c.what);
+        WriteAll(path, c.bytes.data());
+        EXPECT_FALSE(ReadPhaseFile(path, PHASE_FILE_RUN, file));
+        EXPECT_EQ(PHASE_FILE_BIKE, file.kind);
+        EXPECT_EQ(1u, file.phases.size());
+    }
     EXPECT_FALSE(ReadPhaseFile(PhasesFolder() + "Missing.pht", PHASE_FILE_RUN, file));
 }

@@ -287,10 +287,10 @@ TEST_F(FullBreathMapTest, InterpolateAndRestoreBreath)
 
 namespace {
 
-Bytes Schema1()
+Bytes Schema1(uint32_t interval = 0)
 {
     Bytes b;
-    b.newClass(1, "CFullBreathMap").u32(0).u16(740).f64(80.0);
+    b.newClass(1, "CFullBreathMap").u32(interval).u16(740).f64(80.0);
     b = WorkingMap(b, 3, 5);
     return Loads(b, 3, 0);
 }
@@ -390,6 +390,15 @@ TEST_F(FullBreathMapTest, RefusedAndEmptiedOnLoad)
     Bytes noMap;
     noMap.newClass(2, "CFullBreathMap").u32(0).u16(760).u16(21).f64(70.0).u16(0);
     EXPECT_EQ(LoadObjectCause<CFullBreathMap>(noMap), CArchiveException::genericException);
+    // An averaging interval beyond every phase (a negative one as the file's unsigned number).
+    for (uint32_t interval : {uint32_t(AVERAGE_EVERY_PHASE) + 1, 0xBAFFFF1Eu})
+        EXPECT_EQ(LoadObjectCause<CFullBreathMap>(Schema1(interval)), CArchiveException::genericException) << interval;
+    EXPECT_EQ(LoadObjectCause<CFullBreathMap>(Schema1(AVERAGE_EVERY_PHASE)), -1);
+    // A removed breath that is none of the map's six.
+    for (uint32_t removed : {7u, 0x80000000u})
+        EXPECT_EQ(LoadObjectCause<CFullBreathMap>(FullBreathMapSchema10(5, removed)), CArchiveException::genericException)
+            << removed;
+    EXPECT_EQ(LoadObjectCause<CFullBreathMap>(FullBreathMapSchema10(5, 6)), -1);
 
     // Schema 5: the online chart data are emptied, not replaced under their readers.
     Bytes schema5;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -143,6 +144,33 @@ TEST(CSampleTest, CountBeyondTheInputIsEndOfFile)
     b.newClass(7, "CSample").u16(48).f64(1.0);
     EXPECT_EQ(LoadObjectCause<CSample>(b),
               CArchiveException::endOfFile);
+}
+
+TEST(CSampleTest, AValueBeyondAnyMeasurementOrAClockOfNoTimeStampIsADamagedRecord)
+{
+    // The volume's high byte (value 2) of a damaged file: the volume would overflow its conversion.
+    for (double value : {3.5e72, -1.5e9, HUGE_VAL, std::nan("")}) {
+        SCOPED_TRACE(value);
+        Bytes b;
+        b.newClass(7, "CSample").u16(48);
+        for (int v = 0; v < 48; ++v)
+            b.f64(v == 2 ? value : 1.0);
+        EXPECT_EQ(LoadObjectCause<CSample>(b), CArchiveException::genericException);
+    }
+    // A clock part (start hour, value 6; end ticks, value 12) that is no byte of a time stamp.
+    for (int clockValue : {6, 12})
+        for (double value : {256.0, -1.0}) {
+            SCOPED_TRACE(testing::Message() << clockValue << ": " << value);
+            Bytes b;
+            b.newClass(7, "CSample").u16(48);
+            for (int v = 0; v < 48; ++v)
+                b.f64(v == clockValue ? value : 1.0);
+            EXPECT_EQ(LoadObjectCause<CSample>(b), CArchiveException::genericException);
+        }
+    // A frame's byte, a heart rate, NO_VALUE: breaths as they are.
+    Bytes b;
+    b.newClass(7, "CSample").u16(3).f64(255.0).f64(-1e-100).f64(1e9);
+    EXPECT_NE(LoadObject<CSample>(b), nullptr);
 }
 
 TEST(CSampleTest, VolumeFromItsTwoBytes)
