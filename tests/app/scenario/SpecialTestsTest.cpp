@@ -151,7 +151,7 @@ TEST_F(SpecialTestsInTheLab, AnAirStabilisedTestFromItsPreparationToItsReport)
     auto sensor = std::make_unique<CStabilSensorDevice>();
     sensor->SetSource([bag] { return bag->Readings(); });
     Plug(kStabilSensorCom, std::move(sensor));
-    // The stabilisation as the service set it up (its options page is not in the sheet).
+    // The stabilisation as the service set it up.
     const char* stabil = "Test options\\Stabilisation";
     SetSetting(stabil, "Stabilisation Method", CDocStabilO2AirTest::METHOD_AIR);
     SetSetting(stabil, "Stabil Ctrl Port Nr", kRelayBoxCom);
