@@ -82,6 +82,7 @@ std::unique_ptr<CMeasuringUnitDevice> MakeMeasuringUnitBreathing(const SimOption
     }
     CMeasuringUnitDevice::Options unit;
     unit.breathSpeedUp = options.speed;
+    unit.breathingAfterZeroing = options.breathingAfterZeroing;
     if (options.breaths == SimOptions::Breaths::Generated) {
         if (!options.frames.empty()) {
             error = "recorded frames and generated breaths exclude each other";

@@ -22,6 +22,9 @@ struct SimOptions {
     int speed = 1;
     // "measuring-unit": the memory holds generated field tests (FieldTestRecords).
     bool fieldTests = false;
+    // "measuring-unit": breathes only once a zero-point check has run since a start, as the
+    // program's start of a test expects (it starts the unit once before zeroing it).
+    bool breathingAfterZeroing = false;
 };
 
 namespace SimCatalog {

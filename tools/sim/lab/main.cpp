@@ -186,6 +186,9 @@ int main(int argc, char** argv)
     std::string program;
     SimOptions unitOptions;
     unitOptions.breaths = SimOptions::Breaths::Generated;
+    // The program's start of a test zeroes the unit between two starts: breaths streaming into the
+    // zeroing would stand between its commands and their answers.
+    unitOptions.breathingAfterZeroing = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
