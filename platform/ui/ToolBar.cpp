@@ -77,8 +77,8 @@ void CToolBar::SetThemeIcons(std::initializer_list<ThemeIcon> icons)
 
 void CToolBar::SetIconTheme(LPCTSTR name)
 {
-    // The themes lie in the "icons" folders of the data folders (the freedesktop icon theme
-    // specification); a platform without a desktop integration (offscreen) searches only the
+    // Icon themes are installed in the "icons" folders of the data folders (/usr/share/icons...);
+    // a platform without a desktop integration (offscreen) searches only the
     // program's own resources.
     QStringList paths = QIcon::themeSearchPaths();
     for (const QString& folder :
