@@ -3,10 +3,12 @@
 #pragma once
 
 #include "../documents/ExerciseFixture.h"
+#include "../application/ModalScript.h"
 
 #include "measure/rows/FullBreathMap.h"
 #include "measure/rows/TestData.h"
 #include "views/TableView.h"
+#include "views/dialogs/ShowParamsDlg.h"
 
 #include "BreathGenerator.h"
 
@@ -49,7 +51,20 @@ protected:
         doc->m_nTableRowsShown = 0;
         doc->UpdateAllViews(nullptr, hint);
     }
-    int Rows() const { return doc->m_pFullBreathMap->GetSize(); }
+    // The step of the parameter-choice window: only the parameter of this short name chosen, OK.
+    static ModalScript::Step ChooseOnly(const char* shortName)
+    {
+        return [shortName](CDialog& dialog, DialogDriver& driver) {
+            CCheckDragListBox& list = static_cast<CShowParamsDlg&>(dialog).m_list;
+            for (int i = 0; i < list.GetCount(); ++i) {
+                CString name;
+                list.GetText(i, name);
+                list.SetItemData(i, name == shortName ? 1 : 0);
+            }
+            driver.PressOk();
+        };
+    }
+        int Rows() const { return doc->m_pFullBreathMap->GetSize(); }
     CFullBreathMap& map() const { return *doc->m_pFullBreathMap; }
     // The grid column of a catalogue parameter.
     long Column(int param) const

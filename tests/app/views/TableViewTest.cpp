@@ -433,15 +433,7 @@ TEST_F(TableFixture, TheLargeTextParameterIsChosenInTheDialog)
 {
     Generate();
     ModalScript script;
-    script.Then([&](CDialog& dialog, DialogDriver& driver) {
-        CCheckDragListBox& list = static_cast<CShowParamsDlg&>(dialog).m_list;
-        for (int i = 0; i < list.GetCount(); ++i) {
-            CString name;
-            list.GetText(i, name);
-            list.SetItemData(i, name == "HR" ? 1 : 0);
-        }
-        driver.PressOk();
-    });
+    script.Then(ChooseOnly("HR"));
     table->ChooseTitleParameter();
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(table->m_nTitleParam, 4);
@@ -478,15 +470,7 @@ TEST_F(TableFixture, WindowWithParamShowsTheNewestValueAndAClickChoosesItsParame
     EXPECT_FALSE(checked);
 
     ModalScript script;
-    script.Then([&](CDialog& dialog, DialogDriver& driver) {
-        CCheckDragListBox& list = static_cast<CShowParamsDlg&>(dialog).m_list;
-        for (int i = 0; i < list.GetCount(); ++i) {
-            CString name;
-            list.GetText(i, name);
-            list.SetItemData(i, name == "HR" ? 1 : 0);
-        }
-        driver.PressOk();
-    });
+    script.Then(ChooseOnly("HR"));
     ASSERT_TRUE(doc->OnCmdMsg(ID_DOC_WINDOW_WITH_PARAM, CN_COMMAND, nullptr));
     EXPECT_TRUE(table->m_dlgLargeText.IsWindowVisible());
     EXPECT_TRUE(table->m_dlgLargeText.m_strText.IsEmpty()) << "no parameter chosen yet";
