@@ -394,8 +394,11 @@ protected:
             auto* timed = dynamic_cast<CDlgTimed*>(&dialog);
             ASSERT_NE(timed, nullptr) << "window " << dialogId;
             EXPECT_TRUE(UiPump::RunUntil([timed] { return timed->GetRemaining() == 0; })) << "window " << dialogId;
+            // The next tick is due at most a period after now; the virtual clock starts at the whole
+            // millisecond, up to one behind the real one, so one period may fall just short of it (a
+            // tick that came late is re-armed a full period from when it fired). Two always reach it.
             VirtualClock clock(GetTickCount64());
-            UiPump::Advance(clock, CDlgTimed::kTickMs);
+            EXPECT_GE(UiPump::Advance(clock, 2 * CDlgTimed::kTickMs), 1) << "window " << dialogId << " did not tick";
         };
     }
     // The built program run with 'args' (headless); its exit status.
