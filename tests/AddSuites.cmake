@@ -1,14 +1,15 @@
 # cmake -DPROGRAM=<test program> -DNAME=<prefix> -DOUTPUT=<ctest file> -DLABEL=<label>
 #       -DENVIRONMENT=<variable=value> -DALONE=<suite|suite...> -DDEVICES=<suite|suite...>
-#       -P AddSuites.cmake
+#       [-DDEVICE_PROCESSORS=<n>] -P AddSuites.cmake
 #
 # Run after a test program is built: lists its cases and writes the CTest entries, one per test
 # suite, so that a suite's cases share one process (the program, Qt and the sanitizers start once).
 # A suite named in ALONE runs a process per case: its cases change process-wide state that cannot
 # be put back, or end their process on purpose. A suite named in DEVICES drives simulated devices
 # in real time against the program's reply time-outs: it is labelled "devices". It spends most of
-# its time waiting for the simulated devices, so it takes one processor like any other: with no
-# more test programs than cores (ctest -j "$(nproc)"), each has a core when it needs one.
+# its time waiting for the simulated devices, so it takes one processor like any other (unless
+# DEVICE_PROCESSORS says more, as under ThreadSanitizer): with no more test programs than cores
+# (ctest -j "$(nproc)"), each has a core when it needs one.
 # Suites with more cases start first (COST), so that a long one does not start last.
 cmake_minimum_required(VERSION 3.25)
 
@@ -44,6 +45,9 @@ function(add_entry test_name filter cost devices)
   set(props " COST ${cost}")
   if(devices)
     list(APPEND labels devices)
+    if(DEVICE_PROCESSORS GREATER 1)
+      string(APPEND props " PROCESSORS ${DEVICE_PROCESSORS}")
+    endif()
   endif()
   string(APPEND script
     "add_test([==[${test_name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"

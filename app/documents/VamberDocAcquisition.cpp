@@ -118,6 +118,10 @@ BOOL CVamberDoc::AcquisitionStep()
         if (now - app.m_dSpO2Tick > app.m_dIdleTimeSpO2)
             app.m_dSpO2 = 0.0;
     }
+    // A test finished while the worker was parked (a field test's disconnect, which saves the file
+    // first) ends here: a frame read now would add a row the saved file does not have.
+    if (!m_bRunning)
+        return FALSE;
     ReadDevicePacket();
     return m_bRunning;
 }
