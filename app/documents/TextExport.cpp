@@ -1,7 +1,6 @@
 #include "documents/TextExport.h"
 
 #include "core/FileSystem.h"
-#include "measure/rows/NoValue.h"
 #include "measure/rows/OnLineParamSet.h"
 #include "measure/rows/Record.h"
 #include "utilities/StringList.h"
@@ -111,9 +110,6 @@ void CTextExport::AppendTime(std::string& text, double seconds)
 
 void CTextExport::AppendValue(std::string& text, double value, int decimals, Style style)
 {
-    // A value that was not measured leaves its field empty: a 0 would read as a measured one.
-    if (value == NO_VALUE)
-        return;
     if (value < 0.0)
         value = 0.0;
     static const int tablePrecision[] = {0, 1, 2, 3, 4};

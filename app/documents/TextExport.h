@@ -27,8 +27,8 @@ public:
     // Both header lines, also without a column.
     void WriteHeader();
     // One row: 'number' for the row-number column, the row's time, the clock time from the test's
-    // start ('startSeconds' of the day, wrapping at midnight) and the values, a negative one as 0
-    // and the no-value marker as an empty field.
+    // start ('startSeconds' of the day, wrapping at midnight) and the values, a negative one (among
+    // them the no-value marker) as 0.
     void WriteRow(const CRecord& row, int number, double startSeconds);
     // A line of its own, CR LF added.
     void WriteLine(const CString& line);

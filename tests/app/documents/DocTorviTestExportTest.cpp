@@ -43,8 +43,7 @@ const Row kRows[] = {
 const char* const kTableHeader = "VE\tSn\tTime\tTime Real\tHR\tMET\t\r\n"
                                  "L/min\t\thh:mm:ss\thh:mm:ss\t1/min\t\t\r\n";
 const char* const kTableRow1 = "12.3\t1\t00:00:15\t23:45:15\t87\t1.24\t\r\n";
-// The VE not measured is left empty, the negative HR written as 0.
-const char* const kTableRow2 = "\t2\t00:10:00\t23:55:00\t0\t0.00\t\r\n";
+const char* const kTableRow2 = "0.0\t2\t00:10:00\t23:55:00\t0\t0.00\t\r\n";
 const char* const kTableRow3 = "30.0\t3\t00:20:00\t00:05:00\t120\t5.00\t\r\n";
 const char* const kTableRow4 = "45.7\t4\t00:30:00\t00:15:00\t151\t7.89\t\r\n";
 
@@ -200,7 +199,7 @@ TEST_F(DocTorviTestExportTest, CommandLineExportWritesEveryRowAndTheConditions)
     EXPECT_EQ(ReadHostFile(out), "VE\tSn\tTime\tTime Real\tHR\tMET\tBF\t\r\n"
                              "L/min\t\thh:mm:ss\thh:mm:ss\t1/min\t\t1/min\t\r\n"
                              "12.34000000\t1\t00:00:15\t23:45:15\t87\t1.23600000\t20.06000000\t\r\n"
-                             "\t2\t00:10:00\t23:55:00\t0\t0.00000000\t0.00000000\t\r\n"
+                             "0.00000000\t2\t00:10:00\t23:55:00\t0\t0.00000000\t0.00000000\t\r\n"
                              "30.00000000\t3\t00:20:00\t00:05:00\t120\t5.00000000\t0.00000000\t\r\n"
                              "45.67000000\t4\t00:30:00\t00:15:00\t151\t7.89100000\t0.00000000\t\r\n"
                              "END DATA\r\n"
@@ -253,8 +252,7 @@ TEST_F(DocTorviTestExportTest, CommandLineExportToAnUncreatableFileLeavesNothing
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
-// The decimals the catalogue does not use yet (3 and 4), the values below zero and the value not
-// measured, in both styles.
+// The decimals the catalogue does not use yet (3 and 4) and the values below zero, in both styles.
 TEST(TextExport, ValuesAreWrittenByTheirDecimals)
 {
     using Style = CTextExport::Style;
@@ -270,7 +268,7 @@ TEST(TextExport, ValuesAreWrittenByTheirDecimals)
         {12.5678, 2, "12.57", "12.56780000"},
         {12.5678, 3, "12.568", "12.56780000"},
         {12.5678, 4, "12.5678", "12.5678"},
-        {-1e-100, 3, "", ""}, // not measured: no number at all
+        {-1e-100, 3, "0.000", "0.00000000"},
         {-7.0, 4, "0.0000", "0.0000"},
         {3.7, 5, "4", "4"},
     };

@@ -264,7 +264,8 @@ TEST_F(RowComputationTest, GasFreeRowsAndRERLimit)
 // Breaths of 14-byte frames carry no end-tidal CO2 and no frame an end-tidal O2: the unit's frames
 // leave those fields 0. Rows show them as not measured, never 0 mmHg, and a row of breaths with and
 // without the value takes the mean of those that carry it. Without a heart rate there is no oxygen
-// pulse. The text export of the rows writes what was not measured as an empty field.
+// pulse. The text export keeps its form for the programs that read it: what was not measured is a
+// 0 there, as the export has always written it, and a value carried by some breaths is their mean.
 TEST_F(RowComputationTest, ValuesNotMeasuredStayMissingThroughRowsAndExport)
 {
     const std::vector<SimBreath> breaths = SyntheticTest(0);
@@ -306,7 +307,7 @@ TEST_F(RowComputationTest, ValuesNotMeasuredStayMissingThroughRowsAndExport)
         if (interval == 0)
             EXPECT_GT(withoutCO2, 0);
 
-        // Each row exported: PetO2 (catalogue 32) an empty field, PetCO2 (33) empty or its number.
+        // Each row exported: PetO2 (catalogue 32) 0, PetCO2 (33) 0 or the carried value's number.
         COnLineParamSet params;
         for (int r = 0; r < map.GetSize(); ++r) {
             const CRecord& row = *map.GetRecord(r);
@@ -314,8 +315,8 @@ TEST_F(RowComputationTest, ValuesNotMeasuredStayMissingThroughRowsAndExport)
             text.AddColumn(params, 32);
             text.AddColumn(params, 33);
             text.WriteRow(row, r + 1, 0);
-            const std::string co2 = row[CRecord::FETCO2] == NO_VALUE ? "" : "28.5";
-            EXPECT_EQ(text.GetText(), "\t" + co2 + "\t\r\n") << r;
+            const std::string co2 = row[CRecord::FETCO2] == NO_VALUE ? "0.0" : "28.5";
+            EXPECT_EQ(text.GetText(), "0.0\t" + co2 + "\t\r\n") << r;
         }
     }
 }
