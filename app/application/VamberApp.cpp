@@ -163,6 +163,35 @@ void CVamberApp::SetUserLoadType(int type)
     m_nLoadType = type;
 }
 
+void CVamberApp::BeginEcgLoadSession()
+{
+    if (!m_bEcgLoadSession)
+        m_nCooperationModeOwn = m_nErgometrCooperationMode;
+    m_bEcgLoadSession = true;
+    m_nErgometrCooperationMode = 0;
+}
+
+void CVamberApp::EndEcgLoadSession()
+{
+    if (!m_bEcgLoadSession)
+        return;
+    m_bEcgLoadSession = false;
+    m_nErgometrCooperationMode = m_nCooperationModeOwn;
+}
+
+int CVamberApp::ConfiguredCooperationMode() const
+{
+    return m_bEcgLoadSession ? m_nCooperationModeOwn : m_nErgometrCooperationMode.load();
+}
+
+void CVamberApp::SetConfiguredCooperationMode(int mode)
+{
+    if (m_bEcgLoadSession)
+        m_nCooperationModeOwn = mode;
+    else
+        m_nErgometrCooperationMode = mode;
+}
+
 void CVamberApp::SetHeartRate(double hr)
 {
     CSingleLock lock(&m_csShared, TRUE);

@@ -221,6 +221,19 @@ public:
     // The user chose the load type (the option sheet): it is "LoadType" from now on.
     void SetUserLoadType(int type);
 
+    // A test started from the ECG system (Test with ECG, the Pelvar bridge's start): the ECG
+    // program drives the load, so the program works as "ErgometrCooperationMode" 0 until the
+    // session's test closes. The laboratory's configured mode is what is stored meanwhile, and what
+    // a load of the settings reads; it is in force again once the session ends.
+    void BeginEcgLoadSession();
+    void EndEcgLoadSession();
+    bool InEcgLoadSession() const { return m_bEcgLoadSession; }
+    // The laboratory's own "ErgometrCooperationMode", whatever a session holds in force.
+    int ConfiguredCooperationMode() const;
+    // The user chose the mode (the option sheet): the configured mode from now on; a session's
+    // override holds until its end.
+    void SetConfiguredCooperationMode(int mode);
+
     // Live values, each under m_csShared; the ticks come from GetTickCount.
     void SetHeartRate(double hr);
     void SetSpO2(double spo2);
@@ -279,6 +292,8 @@ public:
     CString m_strTombelParamsOwn;   // the user's own ECG selection; "TombelParams" may be a test's
     int m_nLoadTypeOwn = 0;         // the user's own "LoadType" while a bridge's choice holds
     bool m_bPeerLoadType = false;   // m_nLoadType is a bridge's choice for its test
+    int m_nCooperationModeOwn = 0;  // the configured "ErgometrCooperationMode" during an ECG session
+    bool m_bEcgLoadSession = false; // see BeginEcgLoadSession
     CWordArray m_waEcgCodes;        // the 132 ECG selection words (BuildEcgCodes)
     CByteArray m_baEcgSelected;     // selected ECG positions 0..131, ascending
 

@@ -231,7 +231,11 @@ void CVamberApp::SerialSettings(BOOL bLoad)
         m_strTombelParamsOwn = m_strTombelParams;
     settings.Int("LoadSource", m_nLoadSource, 0xFFFFFF, 0, 0x7FFFFFFF);
     settings.Str("PathName", m_strPathName, DefaultPathName(), 128);
-    settings.Int("ErgometrCooperationMode", m_nErgometrCooperationMode, 0, 0, 3);
+    // An ECG session's mode 0 is never stored, and a load leaves it in force until the session ends.
+    std::atomic<int> cooperationMode{ConfiguredCooperationMode()};
+    settings.Int("ErgometrCooperationMode", cooperationMode, 0, 0, 3);
+    if (bLoad)
+        SetConfiguredCooperationMode(cooperationMode.load());
     // A bridge's choice holds for its test only: the user's own load type is what is stored.
     std::atomic<int> loadType{m_bPeerLoadType && !bLoad ? m_nLoadTypeOwn : m_nLoadType.load()};
     settings.Int("LoadType", loadType, 0, 0, 1);

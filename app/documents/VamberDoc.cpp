@@ -319,6 +319,8 @@ void CVamberDoc::OnCloseDocument()
     CVamberApp& app = theApp();
     m_bNewDocument = 0;
     app.m_bDocOpen = FALSE;
+    // The test that an ECG session was started for is over: the configured ergometer mode holds again.
+    app.EndEcgLoadSession();
     if (app.m_nOpenTests <= 0)
         app.m_nState &= ~VS_TEST_OPEN;
     app.m_nState &= ~(VS_NEW_TEST | VS_RESULTS);

@@ -74,12 +74,12 @@ void CVamberApp::OnTestWithEcg()
             frame->AdoptQuenor(std::move(quenor));
     }
     // The ECG system drives the load: the ergometer follows it, not a programme of its own.
-    m_nErgometrCooperationMode = 0;
+    BeginEcgLoadSession();
     m_bEcgTest = TRUE;
     if (frame)
         frame->OnWelchImport(WELCH_RESET, 0);
-    if (!m_bDocOpen && m_pPatient && m_pPatient->Valid())
-        NewTestDocument(TEST_KIND_ONLINE);
+    if (!m_bDocOpen && !(m_pPatient && m_pPatient->Valid() && NewTestDocument(TEST_KIND_ONLINE)))
+        EndEcgLoadSession(); // no test for the ECG system to drive
 }
 
 void CVamberApp::OnTestCardiacOutput()

@@ -296,13 +296,20 @@ void CVamberApp::StartFromPelvar()
     auto patient = std::make_unique<CPatientData>();
     if (!ImportPelvarPatient(*patient))
         return;
-    m_nErgometrCooperationMode = 0;
+    // The ECG program that started us drives the load.
+    BeginEcgLoadSession();
     // The bridge's data become the current patient only as the user confirms them.
     int result = 0;
     patient->Edit(kAllFieldsEditable, &result);
-    if (result != 1 || !patient->Valid())
+    if (result != 1 || !patient->Valid()) {
+        EndEcgLoadSession();
         return;
+    }
     SetPatient(patient.release());
-    if (NewTestDocument(TEST_KIND_ONLINE) && m_pMainWnd)
+    if (!NewTestDocument(TEST_KIND_ONLINE)) {
+        EndEcgLoadSession();
+        return;
+    }
+    if (m_pMainWnd)
         m_pMainWnd->PostMessage(WM_COMMAND, ID_TEST_START, 0);
 }

@@ -178,6 +178,8 @@ private:
     LONG m_nWindowStart = 0;    // s
     LONG m_nRowBreaths = 0;     // n
     LONG m_nGasBreaths = 0;     // g
+    LONG m_nEndTidalO2Breaths = 0;  // breaths of the row that carry an end-tidal O2
+    LONG m_nEndTidalCO2Breaths = 0; // ... and an end-tidal CO2
     LONG m_nBorgBreaths = 0;    // b
 
     // Current ergometer and manual values.

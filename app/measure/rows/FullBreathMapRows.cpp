@@ -109,18 +109,24 @@ BOOL CFullBreathMap::AccumulateSample(int i)
     r[CRecord::TV] += volume;
     m_dCumulativeVolume += volume;
 
-    const double feto2 = m[CSampleWindow::MeanOfField(CSample::EndTidalO2)];
-    const double fetco2 = m[CSampleWindow::MeanOfField(CSample::EndTidalCO2)];
-    if (s.GetField(CSample::O2) != NO_VALUE && s.GetField(CSample::EndTidalO2) != NO_VALUE &&
-        s.GetField(CSample::EndTidalCO2) != NO_VALUE) {
+    if (s.GetField(CSample::O2) != NO_VALUE) {
         r[CRecord::FEO2] += m[CSampleWindow::O2];
-        r[CRecord::FETO2] += feto2;
-        r[CRecord::FETCO2] += fetco2;
         ++m_nGasBreaths;
     } else if (m_nInterval == 0) {
-        for (int v : {CRecord::FEO2, CRecord::FECO2, CRecord::FETO2, CRecord::FETCO2})
+        for (int v : {CRecord::FEO2, CRecord::FECO2})
             r[v] = NO_VALUE;
     }
+    // End-tidal values count only from the breaths that carry them: the row of breaths without any
+    // has none, and a breath without one adds no zero to the others' mean.
+    const auto endTidal = [&](int field, int value, LONG& breaths) {
+        const double mean = m[CSampleWindow::MeanOfField(field)];
+        if (s.HasEndTidal(field) && mean != NO_VALUE) {
+            r[value] += mean;
+            ++breaths;
+        }
+    };
+    endTidal(CSample::EndTidalO2, CRecord::FETO2, m_nEndTidalO2Breaths);
+    endTidal(CSample::EndTidalCO2, CRecord::FETCO2, m_nEndTidalCO2Breaths);
     // A breath without CO2 adds the marker itself, so that a row of that breath alone shows none.
     r[CRecord::FECO2] += s.GetField(CSample::CO2) != NO_VALUE ? m[CSampleWindow::CO2] : s.GetField(CSample::CO2);
     r[CRecord::PEF] += m[CSampleWindow::MeanOfField(CSample::PeakExpiratoryFlow)];
@@ -165,8 +171,8 @@ void CFullBreathMap::CloseRecord()
         r[v] /= n;
     gasMean(CRecord::FEO2, g);
     gasMean(CRecord::FECO2, n);
-    gasMean(CRecord::FETO2, g);
-    gasMean(CRecord::FETCO2, g);
+    gasMean(CRecord::FETO2, double(m_nEndTidalO2Breaths));
+    gasMean(CRecord::FETCO2, double(m_nEndTidalCO2Breaths));
 
     // Breaths without any duration give no ventilation (and nothing that rests on it).
     const bool timed = r[CRecord::TTOT] != 0;
@@ -193,22 +199,25 @@ void CFullBreathMap::CloseRecord()
     if (rer > MaxRER)
         rer = 0;
     r[CRecord::RER] = rer;
-    r[CRecord::EQO2] = vo2 == 0 ? 0 : ve / vo2;
-    r[CRecord::EQCO2] = vco2 == 0 ? 0 : ve / vco2;
+    // Equivalents of no uptake or output are no number.
+    r[CRecord::EQO2] = Quotient(ve, vo2);
+    r[CRecord::EQCO2] = Quotient(ve, vco2);
     const double hr = r[CRecord::HR];
     const double vo2kg = Quotient(vo2 * 1000, w);
     r[CRecord::VO2_KG] = vo2kg;
     r[CRecord::MET] = vo2kg == NO_VALUE ? NO_VALUE : vo2kg * 0.2857142857142857;
-    r[CRecord::VO2_HR] = hr == 0 ? 0 : vo2 * 1000 / hr;
-    r[CRecord::VO2_KG_HR] = hr == 0 ? 0 : vo2kg == NO_VALUE ? NO_VALUE : vo2kg / hr;
+    // A row without heart rate (no monitor, or none given) has no oxygen pulse.
+    r[CRecord::VO2_HR] = Quotient(vo2 * 1000, hr);
+    r[CRecord::VO2_KG_HR] = vo2kg == NO_VALUE ? NO_VALUE : Quotient(vo2kg, hr);
     for (int v : {CRecord::PEF, CRecord::PIF, CRecord::SPO2})
         r[v] /= n;
     r[CRecord::TV_TE] = Quotient(tv, r[CRecord::TE]);
     const double dry = pb - BodyVapourPressure;
     r[CRecord::PEO2] = dry * feo2 * 0.01;
     r[CRecord::PECO2] = dry * feco2 * 0.01;
-    r[CRecord::PETO2] = dry * r[CRecord::FETO2] * 0.01;
-    r[CRecord::PETCO2] = dry * r[CRecord::FETCO2] * 0.01;
+    const auto pressure = [dry](double fraction) { return fraction == NO_VALUE ? NO_VALUE : dry * fraction * 0.01; };
+    r[CRecord::PETO2] = pressure(r[CRecord::FETO2]);
+    r[CRecord::PETCO2] = pressure(r[CRecord::FETCO2]);
     r[CRecord::BR] = 0;
     r[CRecord::VET_SUM] = m_dCumulativeVolume;
     for (int v = CRecord::O2_IN; v <= CRecord::DBP; ++v)
@@ -231,8 +240,7 @@ void CFullBreathMap::CloseRecord()
     for (int k = 0; k < 16; ++k)
         r[CRecord::FirstEcg + k] /= n;
 
-    if (feo2 == NO_VALUE || feco2 == NO_VALUE || r[CRecord::FETO2] == NO_VALUE || r[CRecord::FETCO2] == NO_VALUE ||
-        !timed) {
+    if (feo2 == NO_VALUE || feco2 == NO_VALUE || !timed) {
         // Without gases nothing of the gas exchange is known, energy and metabolic rate included.
         for (int v : {CRecord::PETCO2, CRecord::PETO2, CRecord::PECO2, CRecord::PEO2, CRecord::VO2_KG_HR,
                       CRecord::VO2_HR, CRecord::MET, CRecord::VO2_KG, CRecord::EQCO2, CRecord::EQO2, CRecord::RER,
@@ -263,7 +271,7 @@ void CFullBreathMap::CloseRecord()
     r.Reset();
     m_nWindowStart += m_nInterval;
     m_nNextBreath += m_nRowBreaths;
-    m_nRowBreaths = m_nGasBreaths = m_nBorgBreaths = 0;
+    m_nRowBreaths = m_nGasBreaths = m_nBorgBreaths = m_nEndTidalO2Breaths = m_nEndTidalCO2Breaths = 0;
     m_bRowCreated = TRUE;
 }
 
@@ -322,7 +330,7 @@ void CFullBreathMap::ResetRows()
     DeleteRows();
     m_nNextBreath = 0;
     m_nWindowStart = 0;
-    m_nRowBreaths = m_nGasBreaths = m_nBorgBreaths = 0;
+    m_nRowBreaths = m_nGasBreaths = m_nBorgBreaths = m_nEndTidalO2Breaths = m_nEndTidalCO2Breaths = 0;
     m_dCumulativeVolume = 0;
     // The breathing-reserve reference is formed again from the rows rebuilt.
     m_dRefVentilation = 0;

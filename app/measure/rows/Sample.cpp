@@ -1,5 +1,7 @@
 #include "measure/rows/Sample.h"
 
+#include "measure/rows/NoValue.h"
+
 #include "measure/rows/TimeBase.h"
 
 #include <cmath>
@@ -124,6 +126,12 @@ bool CSample::HasTimesOfDay() const
     const auto below = [this](int field, double limit) { return m_fields[field] >= 0 && m_fields[field] < limit; };
     return below(StartHour, 24) && below(StartMinute, 60) && below(StartSecond, 60) && below(EndMinute, 60) &&
            below(EndSecond, 60);
+}
+
+bool CSample::HasEndTidal(int field) const
+{
+    const double value = GetField(field);
+    return value != 0 && value != NO_VALUE;
 }
 
 BYTE CSample::GetFrameKind() const

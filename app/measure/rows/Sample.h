@@ -93,6 +93,10 @@ public:
     bool HasTimesOfDay() const;
     // The frame kind as the unit sends it: its last byte.
     BYTE GetFrameKind() const;
+    // Whether the breath carries end-tidal 'field' (EndTidalO2, EndTidalCO2). The unit's frames
+    // leave the field at 0 where they carry none (the 14-byte frames have no end-tidal CO2, and no
+    // frame has an end-tidal O2), and no expiration ends at 0 % of either gas: 0 is no value.
+    bool HasEndTidal(int field) const;
 
     // Scales the expired volume (the setting "Volume Correction Coef Ex"), modulo 65536 counts as the
     // two bytes hold it; fields and values alike.

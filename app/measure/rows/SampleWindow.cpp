@@ -1,6 +1,14 @@
 #include "measure/rows/SampleWindow.h"
 
+#include "measure/rows/NoValue.h"
+
 #include <algorithm>
+
+namespace {
+
+bool IsEndTidal(int field) { return field == CSample::EndTidalO2 || field == CSample::EndTidalCO2; }
+
+} // namespace
 
 int CSampleWindow::Add(const CSample& sample)
 {
@@ -19,6 +27,7 @@ BOOL CSampleWindow::Compute(double means[MeanCount]) const
 {
     std::fill(means, means + MeanCount, 0.0);
     int counted = 0;
+    int endTidal[2] = {}; // breaths that carry end-tidal O2, CO2
     double reference = 0.0; // end of the breath before the one being added
     double tiSum = 0.0;
     double teSum = 0.0;
@@ -42,7 +51,13 @@ BOOL CSampleWindow::Compute(double means[MeanCount]) const
         tiSum += start - reference;
         teSum += end - start;
         for (int f = CSample::PeakExpiratoryFlow; f < CSample::FieldCount; ++f)
-            means[MeanOfField(f)] += s.GetField(f);
+            if (!IsEndTidal(f))
+                means[MeanOfField(f)] += s.GetField(f);
+        for (int f : {CSample::EndTidalO2, CSample::EndTidalCO2})
+            if (s.HasEndTidal(f)) {
+                means[MeanOfField(f)] += s.GetField(f);
+                ++endTidal[f - CSample::EndTidalO2];
+            }
         reference = end;
     }
     if (counted == 0)
@@ -51,7 +66,13 @@ BOOL CSampleWindow::Compute(double means[MeanCount]) const
     means[TE] = teSum;
     means[TTOT] = tiSum + teSum;
     for (int m = 0; m < MeanCount; ++m)
-        means[m] /= counted;
+        if (!IsEndTidal(m - FirstField + CSample::PeakExpiratoryFlow))
+            means[m] /= counted;
+    // An end-tidal mean is that of the breaths that carry the value, none without any.
+    for (int f : {CSample::EndTidalO2, CSample::EndTidalCO2}) {
+        const int carried = endTidal[f - CSample::EndTidalO2];
+        means[MeanOfField(f)] = carried > 0 ? means[MeanOfField(f)] / carried : NO_VALUE;
+    }
     return TRUE;
 }
 

@@ -18,7 +18,7 @@ public:
         TI,          // from the end of the breath before to the start of this one, s
         TE,          // start to end of this breath, s
         TTOT,        // TI + TE, s
-        FirstField,  // 7..40: the means of fields 14..47
+        FirstField,  // 7..40: the means of fields 14..47 (an end-tidal one NO_VALUE when no breath carries it)
         MeanCount = FirstField + CSample::FieldCount - CSample::PeakExpiratoryFlow,
     };
     // The mean of breath field 14..47.

@@ -16,7 +16,7 @@ CDeviceConfigurationSheet::~CDeviceConfigurationSheet() { RemovePages(); }
 void CDeviceConfigurationSheet::SetValues(const CVamberApp& app)
 {
     m_ergometer.SetValues(app.m_nLoadSource, app.m_nErgometerType, app.m_nErgometerTypeDriver,
-                          app.m_nErgometrCooperationMode, app.m_nLoadType);
+                          app.ConfiguredCooperationMode(), app.m_nLoadType);
     const int communication[CPpCommunication::ValueCount] = {
         app.m_nCom,           app.m_nCtrlCom,           app.m_nEffortDevCom,        app.m_nErgometrDevCom,
         app.m_nSourceHr,      app.m_nConnectionType,    app.m_nReadVentraInternal,  app.m_nSourceHrMonark829,
@@ -47,7 +47,7 @@ void CDeviceConfigurationSheet::GetValues(CVamberApp& app) const
     app.m_nLoadSource = loadSource;
     app.m_nErgometerType = ergometerType;
     app.m_nErgometerTypeDriver = driverType;
-    app.m_nErgometrCooperationMode = mode;
+    app.SetConfiguredCooperationMode(mode);
     app.SetUserLoadType(loadType);
 
     int c[CPpCommunication::ValueCount];

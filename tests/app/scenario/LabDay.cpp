@@ -66,9 +66,9 @@ CSimHost& LabDay::Plug(int com, std::unique_ptr<ISimDevice> device)
     return host;
 }
 
-LabUser& LabDay::StartProgram()
+LabUser& LabDay::StartProgram(std::vector<std::string> args)
 {
-    EXPECT_TRUE(Start());
+    EXPECT_TRUE(Start(std::move(args)));
     m_user = std::make_unique<LabUser>(*Frame());
     return *m_user;
 }

@@ -26,8 +26,8 @@ protected:
 
     // Starts the device on a new pseudo-terminal and maps COMn to it.
     CSimHost& Plug(int com, std::unique_ptr<ISimDevice> device);
-    // The program started; the user at its main window.
-    LabUser& StartProgram();
+    // The program started with the command line 'args'; the user at its main window.
+    LabUser& StartProgram(std::vector<std::string> args = {});
     LabUser& User() { return *m_user; }
 
     // The host path of a file named as the program names it ("C:\...").

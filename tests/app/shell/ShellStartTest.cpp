@@ -8,6 +8,7 @@
 #include "core/Paths.h"
 #include "core/Resources.h"
 #include "predict/Predict.h"
+#include "shell/options/DeviceConfigurationSheet.h"
 
 #include "../../../resources/Vamber/resource.h"
 
@@ -160,6 +161,75 @@ TEST_F(ShellTest, WithoutAConfirmedValidPatientThePelvarStartOpensNoTest)
         m_closed = false;
         TearDown();
     }
+}
+
+// The ECG program that started us drives the load for its test: the program works as with no
+// ergometer of its own until that test closes, while every store of all the settings keeps the
+// laboratory's configured mode (here a driven bicycle).
+TEST_F(ShellTest, ThePelvarStartsLoadByTheEcgProgramHoldsForItsTestAndIsNeverStored)
+{
+    Calibrate(); // stores every setting: before the laboratory's own
+    EnableSmartSoft(App());
+    SetSetting("Settings", "ErgometrCooperationMode", 2);
+    SetSetting("Connection\\EffortDev", "ErgometrTypeDriver", 51);
+    const auto stored = [&] {
+        Registry::Close(); // read back from the file
+        return App().GetProfileInt("Settings", "ErgometrCooperationMode", -1);
+    };
+    WriteSmartFile(kSmartFile);
+    ModalScript dialogs;
+    dialogs.Then([](CDialog&, DialogDriver& driver) { driver.PressOk(); });
+    ASSERT_TRUE(Start({"-SmartSoft"}));
+    ASSERT_TRUE(dialogs.Done());
+    CDocTorviTest* doc = App().FindTorviTestDoc();
+    ASSERT_NE(doc, nullptr);
+
+    // The new test loaded the settings; the ECG program's mode holds, and the test drives no bicycle.
+    EXPECT_EQ(App().m_nErgometrCooperationMode, 0);
+    EXPECT_EQ(doc->m_pPhaseData->GetDriver(), nullptr);
+    // A store of all settings (an options page's OK, the ambient conditions, the end) and a load.
+    App().SerialSettings(FALSE);
+    EXPECT_EQ(stored(), 2);
+    App().SerialSettings(TRUE);
+    EXPECT_EQ(App().m_nErgometrCooperationMode, 0);
+    // The hardware sheet's values taken back (its OK; not run here, whose modal loop would run the
+    // start the bridge's start posted): the configured mode, not the session's, and the user's choice
+    // of another one is configured while the session's mode holds.
+    {
+        CDeviceConfigurationSheet options;
+        options.SetValues(App());
+        options.GetValues(App());
+        App().SerialSettings(FALSE);
+        EXPECT_EQ(stored(), 2);
+        EXPECT_EQ(App().m_nErgometrCooperationMode, 0);
+        int loadSource, ergometerType, driverType, mode, loadType;
+        options.m_ergometer.GetValues(loadSource, ergometerType, driverType, mode, loadType);
+        options.m_ergometer.SetValues(loadSource, ergometerType, driverType, 1, loadType);
+        options.GetValues(App());
+        App().SerialSettings(FALSE);
+    }
+    EXPECT_EQ(stored(), 1);
+    EXPECT_EQ(App().m_nErgometrCooperationMode, 0) << "the ECG program still drives the load";
+
+    // The test closes: the configured mode is in force again, and the end stores it.
+    doc->OnCloseDocument();
+    EXPECT_EQ(App().m_nErgometrCooperationMode, 1);
+    EXPECT_EQ(CloseProgram(), 0);
+    EXPECT_EQ(stored(), 1);
+}
+
+// A Pelvar start whose patient is not confirmed opens no test: the configured mode holds at once.
+TEST_F(ShellTest, APelvarStartWithoutATestLeavesTheConfiguredMode)
+{
+    EnableSmartSoft(App());
+    SetSetting("Settings", "ErgometrCooperationMode", 2);
+    WriteSmartFile(kSmartFile);
+    ModalScript dialogs;
+    dialogs.Then([](CDialog&, DialogDriver& driver) { driver.PressCancel(); });
+    ASSERT_TRUE(Start({"-SmartSoft"}));
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_EQ(OpenDocuments(), 0);
+    EXPECT_EQ(App().m_nErgometrCooperationMode, 2);
 }
 
 TEST_F(ShellTest, ASwitchAloneStartsNothingWhenTheSmartSoftCooperationIsOff)

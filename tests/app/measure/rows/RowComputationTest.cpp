@@ -2,6 +2,7 @@
 // Haldane transformation of the O2 drop, ATPS->BTPS and BTPS->STPD conversions, the Weir energy
 // equation, the ISO 8996 metabolic rate with the DuBois body surface area.
 #include "measure/rows/FullBreathMap.h"
+#include "documents/TextExport.h"
 #include "measure/rows/NoValue.h"
 #include "measure/rows/OnLineParamSet.h"
 
@@ -256,6 +257,66 @@ TEST_F(RowComputationTest, GasFreeRowsAndRERLimit)
         } else {
             EXPECT_GT(row[CRecord::VCO2] / row[CRecord::VO2], 3.0);
             EXPECT_EQ(row[CRecord::RER], 0);
+        }
+    }
+}
+
+// Breaths of 14-byte frames carry no end-tidal CO2 and no frame an end-tidal O2: the unit's frames
+// leave those fields 0. Rows show them as not measured, never 0 mmHg, and a row of breaths with and
+// without the value takes the mean of those that carry it. Without a heart rate there is no oxygen
+// pulse. The text export keeps its form for the programs that read it: what was not measured is a
+// 0 there, as the export has always written it, and a value carried by some breaths is their mean.
+TEST_F(RowComputationTest, ValuesNotMeasuredStayMissingThroughRowsAndExport)
+{
+    const std::vector<SimBreath> breaths = SyntheticTest(0);
+    constexpr double kEndTidalCO2 = 4; // the same in every breath that carries one: 28.52 mmHg
+    // Breaths 0..9 from long frames, 10..29 from short ones, 30..39 long again; no monitor.
+    const auto carries = [](size_t i) { return i < 10 || i >= 30; };
+    for (int interval : {0, 15}) {
+        SCOPED_TRACE(interval);
+        CFullBreathMap map;
+        Prepare(map);
+        map.SetInterval(interval);
+        for (size_t i = 0; i < 40; ++i) {
+            CSample s = ToSample(breaths[i]);
+            s.SetMeasured(CSample::EndTidalO2, 0);
+            s.SetMeasured(CSample::EndTidalCO2, carries(i) ? kEndTidalCO2 : 0);
+            s.SetMeasured(CSample::HeartRate, 0);
+            map.AddSample(s);
+        }
+        ASSERT_GT(map.GetSize(), 3);
+        int withCO2 = 0, withoutCO2 = 0;
+        for (int r = 0; r < map.GetSize(); ++r) {
+            const CRecord& row = *map.GetRecord(r);
+            SCOPED_TRACE(r);
+            EXPECT_GT(row[CRecord::VO2], 0) << "the gas exchange does not rest on the end-tidal values";
+            EXPECT_EQ(row[CRecord::FETO2], NO_VALUE);
+            EXPECT_EQ(row[CRecord::PETO2], NO_VALUE);
+            EXPECT_EQ(row[CRecord::VO2_HR], NO_VALUE);
+            EXPECT_EQ(row[CRecord::VO2_KG_HR], NO_VALUE);
+            if (row[CRecord::FETCO2] == NO_VALUE) {
+                EXPECT_EQ(row[CRecord::PETCO2], NO_VALUE);
+                ++withoutCO2;
+            } else {
+                EXPECT_DOUBLE_EQ(row[CRecord::FETCO2], kEndTidalCO2) << "no zero of another breath in the mean";
+                EXPECT_DOUBLE_EQ(row[CRecord::PETCO2], (PB - 47) * kEndTidalCO2 * 0.01);
+                ++withCO2;
+            }
+        }
+        EXPECT_GT(withCO2, 0);
+        if (interval == 0)
+            EXPECT_GT(withoutCO2, 0);
+
+        // Each row exported: PetO2 (catalogue 32) 0, PetCO2 (33) 0 or the carried value's number.
+        COnLineParamSet params;
+        for (int r = 0; r < map.GetSize(); ++r) {
+            const CRecord& row = *map.GetRecord(r);
+            CTextExport text(CTextExport::Style::Table);
+            text.AddColumn(params, 32);
+            text.AddColumn(params, 33);
+            text.WriteRow(row, r + 1, 0);
+            const std::string co2 = row[CRecord::FETCO2] == NO_VALUE ? "0.0" : "28.5";
+            EXPECT_EQ(text.GetText(), "0.0\t" + co2 + "\t\r\n") << r;
         }
     }
 }
