@@ -67,7 +67,7 @@ BEGIN_MESSAGE_MAP(CDocTorviTest, CVamberDoc)
     ON_UPDATE_COMMAND_UI(ID_EXPORT_TEXT, OnUpdateResults)
     ON_COMMAND(ID_DOC_CONTROL_REMINDER, OnControlPhaseReminder)
     ON_COMMAND(ID_DOC_SYNCHRO_CHARTS, OnSynchroCharts)
-    ON_UPDATE_COMMAND_UI(ID_DOC_SYNCHRO_CHARTS, OnUpdateSynchroCharts)
+    ON_UPDATE_COMMAND_UI(ID_DOC_SYNCHRO_CHARTS, OnUpdateSynchroChartsToTable)
     ON_COMMAND(ID_DOC_FINDING_AT_RCP, OnFindingAtRcp)
     ON_UPDATE_COMMAND_UI(ID_DOC_FINDING_AT_RCP, OnUpdateFindingAtRcp)
     ON_COMMAND(ID_DOC_RECALC_CALORIMETRY, OnRecalcCalorimetry)
@@ -492,6 +492,14 @@ void CDocTorviTest::OnUpdateSynchroCharts(CCmdUI* pCmdUI)
 {
     const int state = theApp().m_nState;
     pCmdUI->Enable((state & VS_TEST_OPEN) && (state & VS_RESULTS));
+}
+
+// The charts move to the table's row in scroll mode only; outside it they show the whole test.
+void CDocTorviTest::OnUpdateSynchroChartsToTable(CCmdUI* pCmdUI)
+{
+    OnUpdateSynchroCharts(pCmdUI);
+    if (!HasChartWithTimeWindow())
+        pCmdUI->Enable(FALSE);
 }
 
 void CDocTorviTest::OnRecalcCalorimetry()

@@ -87,6 +87,7 @@ public:
     void OnSynchroCharts();
     // Enabled while a test is open with its results (also "Recalculate calorymetry").
     void OnUpdateSynchroCharts(CCmdUI* pCmdUI);
+    void OnUpdateSynchroChartsToTable(CCmdUI* pCmdUI);
     // "Recalculate calorymetry": both energies again by the method that "Indirect calorymetry"
     // now chooses, which becomes the test's method.
     void OnRecalcCalorimetry();

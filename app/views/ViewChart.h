@@ -78,6 +78,7 @@ public:
     // Nothing here: the base chart draws all its rows at every repaint.
     void RequestFullRedraw() override {}
     void SetTimeWindow(double seconds) override;
+    bool HasTimeWindow() const override { return m_bScrollMode; }
     CSize GetTotalSize() const override { return CBaseFlowView::GetTotalSize(); }
 
     // ---- Model ------------------------------------------------------------------------------------
@@ -334,6 +335,7 @@ protected:
     void OnZoomInX();
     void OnZoomOutX();
     void OnUpdateZoom(CCmdUI* pCmdUI);
+    void OnUpdateZoomX(CCmdUI* pCmdUI);
     void OnDestroy();
     BOOL OnEraseBkgnd(CDC* pDC);
     void OnContextMenu(CWnd* pWnd, CPoint point);
