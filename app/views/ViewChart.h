@@ -158,6 +158,7 @@ public:
     virtual void OnSynchroTable();
     virtual void OnSynchroCharts();
     virtual void OnUpdateSynchro(CCmdUI* pCmdUI);
+    void OnUpdateSynchroCharts(CCmdUI* pCmdUI);
 
     // Inverts a logical rectangle on the screen now (outside OnDraw) and keeps it in the overlay,
     // so every later repaint shows it until it is inverted again.

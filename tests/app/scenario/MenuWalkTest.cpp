@@ -8,6 +8,7 @@
 #include "DayInTheLab.h"
 
 #include "ui/CmdTarget.h"
+#include "views/ViewChart.h"
 #include "ui/DocManager.h"
 #include "ui/DocTemplate.h"
 #include "ui/PreviewWnd.h"
@@ -33,6 +34,7 @@ const std::map<UINT, const char*> kFine = {
     {ID_FILE_MRU_FILE1, "opens the test of the file again, in a window of its own"},
     {ID_WINDOW_ARRANGE, "arranges the minimised windows: none is minimised"},
     {ID_DOC_FILLING_SYSTEM, "switches the filling of the stabilisation on and off: its check mark says which"},
+    {ID_DOC_DEFAULT_RANGE_X, "gives the time window its default width, which the zooms in and out before it left"},
 };
 
 class MenuWalk : public DayInTheLab {
@@ -279,6 +281,18 @@ TEST_F(MenuWalk, EveryCommandOfARunningStoppedAndReopenedTestDoesItsWork)
     ASSERT_TRUE(UiPump::RunUntil([&] { return !doc->IsAcquisitionThreadRunning() && !doc->m_pErgospirometer; }));
     UiPump::Pump();
     Walk("the stopped test", true);
+    // A double click in the first chart shows its time window, which more commands act on.
+    CViewChart* chart = nullptr;
+    for (CView* view : doc->GetViews())
+        if (auto* first = dynamic_cast<CViewChart1*>(view))
+            chart = first;
+    ASSERT_NE(chart, nullptr);
+    CRect client;
+    chart->GetClientRect(&client);
+    chart->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(client.Width() / 2, client.Height() / 2));
+    UiPump::Pump();
+    ASSERT_TRUE(chart->HasTimeWindow());
+    Walk("the stopped test with a time window", true);
 
     const CString path = doc->GetPathName();
     ASSERT_TRUE(User().Choose({"File", "Save"})) << User().Why();

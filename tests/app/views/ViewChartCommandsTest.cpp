@@ -93,8 +93,8 @@ TEST_F(ChartCommandsTest, ItemRulesFollowTheStateThePhasesAndTheChartsOptions)
 
 TEST_F(ChartCommandsTest, TheZoomCommandsOfTheTestWindowNeedAnOpenTestWithItsData)
 {
-    // The Y zoom acts on any chart of a test with its data; the time window's width and position
-    // (the X zoom, its default width, the charts moved to the table's row) only show in scroll mode.
+    // The Y zoom acts on any chart of a test with its data; the time window's width (the X zoom and
+    // its default) only shows in scroll mode.
     CViewChart* chart = Pane<CViewChart1>();
     const auto enabled = [](CCmdTarget& target, UINT id) {
         CCmdUI ui;
@@ -118,8 +118,7 @@ TEST_F(ChartCommandsTest, TheZoomCommandsOfTheTestWindowNeedAnOpenTestWithItsDat
             EXPECT_EQ(c.zoomY, enabled(*chart, id)) << id;
         for (UINT id : {ID_CHART_ZOOM_IN_X, ID_CHART_ZOOM_OUT_X})
             EXPECT_EQ(c.timeWindow, enabled(*chart, id)) << id;
-        for (UINT id : {ID_DOC_DEFAULT_RANGE_X, ID_DOC_SYNCHRO_CHARTS})
-            EXPECT_EQ(c.timeWindow, enabled(*m_doc, id)) << id;
+        EXPECT_EQ(c.timeWindow, enabled(*m_doc, ID_DOC_DEFAULT_RANGE_X));
     }
 }
 
