@@ -539,6 +539,13 @@ private:
     // What the enabling of the test and calibration commands asks of the program's state and its
     // configuration.
     bool MayStartNewTest() const;
+    // The test files' filter of the file windows; 'name' in the results folder.
+    CString TestFileFilter();
+    CString InResultsFolder(const CString& name) const;
+    // The framework's Save As of a document asks in the file window.
+    void InstallSaveAsWindow();
+    // No test and no other calibration open: a calibration drives the unit alone.
+    bool MayCalibrate() const;
     bool MayCalibrateGases() const;
     bool HasStabilisationDevice() const;
     // After an option sheet's OK: the open exercise test takes the new settings.

@@ -33,6 +33,8 @@ public:
     virtual void ScrollToTime(double t) = 0;
     // A new width of the scrolling time window, in seconds, and a repaint.
     virtual void SetTimeWindow(double seconds) = 0;
+    // The chart shows its time window (scroll mode): the commands of the window's width act on it.
+    virtual bool HasTimeWindow() const = 0;
     // The chart's settings (its parameters, style, colours) read again from the store, and a repaint.
     virtual void ReloadSettings() = 0;
 

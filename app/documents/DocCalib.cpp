@@ -18,6 +18,24 @@ BEGIN_MESSAGE_MAP(CDocCalib, CVamberDoc)
     ON_COMMAND(ID_CALIB_SAVE, OnSaveCalibration)
     ON_COMMAND(ID_CALIB_DIALOG_CLOSED, OnDialogClosed)
     ON_COMMAND(ID_CALIB_CLOSE_DOCUMENT, OnCloseCommand)
+    // The window of a calibration carries the test menu. What it offers for a test has nothing to
+    // act on here (a calibration is neither saved, printed nor commented, and has no results to
+    // show), and the calibration's Stop is its dialog's button, which keeps the dialog's state.
+    ON_UPDATE_COMMAND_UI(ID_TEST_STOP, OnUpdateTestCommand)
+    ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateTestCommand)
+    ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, OnUpdateTestCommand)
+    ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdateTestCommand)
+    ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_DIRECT, OnUpdateTestCommand)
+    ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, OnUpdateTestCommand)
+    ON_UPDATE_COMMAND_UI(ID_DOC_PRINT_TABLE, OnUpdateTestCommand)
+    ON_UPDATE_COMMAND_UI(ID_DOC_TABLE_PARAMETERS, OnUpdateTestCommand)
+    ON_UPDATE_COMMAND_UI(ID_DOC_COMMENT, OnUpdateTestCommand)
+    ON_UPDATE_COMMAND_UI(ID_DOC_BMR_CONFIGURATION, OnUpdateTestCommand)
+    ON_UPDATE_COMMAND_UI(ID_DOC_LAST_BV_PARAMS, OnUpdateTestCommand)
+    ON_UPDATE_COMMAND_UI(ID_DOC_SHOW_PREDICTS, OnUpdateTestCommand)
+    ON_UPDATE_COMMAND_UI(ID_DOC_ECG_PARAMETERS, OnUpdateTestCommand)
+    ON_UPDATE_COMMAND_UI(ID_DOC_SAVE_TO_DATABASE, OnUpdateTestCommand)
+    ON_UPDATE_COMMAND_UI(ID_DOC_SAVE_TO_DATABASE_OPEN, OnUpdateTestCommand)
 END_MESSAGE_MAP()
 
 namespace {
@@ -61,6 +79,8 @@ void CDocCalib::OnCloseDocument()
     m_pDialog.reset();
     CVamberDoc::OnCloseDocument();
 }
+
+void CDocCalib::OnUpdateTestCommand(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 
 void CDocCalib::OnDialogClosed()
 {

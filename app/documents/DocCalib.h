@@ -59,6 +59,7 @@ protected:
     void OnSaveCalibration();
     void OnDialogClosed();
     void OnCloseCommand();
+    void OnUpdateTestCommand(CCmdUI* pCmdUI);
 
     // A command to the dialog: sent (interface thread) or posted (any thread).
     void SendToDialog(UINT command);

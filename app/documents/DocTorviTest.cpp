@@ -67,7 +67,7 @@ BEGIN_MESSAGE_MAP(CDocTorviTest, CVamberDoc)
     ON_UPDATE_COMMAND_UI(ID_EXPORT_TEXT, OnUpdateResults)
     ON_COMMAND(ID_DOC_CONTROL_REMINDER, OnControlPhaseReminder)
     ON_COMMAND(ID_DOC_SYNCHRO_CHARTS, OnSynchroCharts)
-    ON_UPDATE_COMMAND_UI(ID_DOC_SYNCHRO_CHARTS, OnUpdateSynchroCharts)
+    ON_UPDATE_COMMAND_UI(ID_DOC_SYNCHRO_CHARTS, OnUpdateSynchroChartsToTable)
     ON_COMMAND(ID_DOC_FINDING_AT_RCP, OnFindingAtRcp)
     ON_UPDATE_COMMAND_UI(ID_DOC_FINDING_AT_RCP, OnUpdateFindingAtRcp)
     ON_COMMAND(ID_DOC_RECALC_CALORIMETRY, OnRecalcCalorimetry)
@@ -494,6 +494,22 @@ void CDocTorviTest::OnUpdateSynchroCharts(CCmdUI* pCmdUI)
     pCmdUI->Enable((state & VS_TEST_OPEN) && (state & VS_RESULTS));
 }
 
+// The charts move to the table's row in scroll mode only (outside it they show the whole test),
+// and only when the table has a row chosen.
+void CDocTorviTest::OnUpdateSynchroChartsToTable(CCmdUI* pCmdUI)
+{
+    OnUpdateSynchroCharts(pCmdUI);
+    if (!HasChartWithTimeWindow() || !TableRowChosen())
+        pCmdUI->Enable(FALSE);
+}
+
+bool CDocTorviTest::TableRowChosen()
+{
+    const std::vector<CResultsTable*> tables = ResultsTables();
+    COleDateTime time;
+    return !tables.empty() && RowTime(tables.front()->GetGrid()->GetRow() - CResultsTable::HeaderRows, time);
+}
+
 void CDocTorviTest::OnRecalcCalorimetry()
 {
     CVamberApp& app = theApp();
@@ -756,7 +772,8 @@ void CDocTorviTest::OnInsertEvent()
 void CDocTorviTest::OnUpdateInsertEvent(CCmdUI* pCmdUI)
 {
     const int state = theApp().m_nState;
-    pCmdUI->Enable(((state & VS_ACQUISITION) && !(state & VS_CONTROL_PHASE)) || (state & VS_RESULTS));
+    // A running test takes the event at its newest row; a finished one at the table's row.
+    pCmdUI->Enable(((state & VS_ACQUISITION) && !(state & VS_CONTROL_PHASE)) || ((state & VS_RESULTS) && TableRowChosen()));
 }
 
 void CDocTorviTest::OnEditEvents()

@@ -87,6 +87,9 @@ public:
     void OnSynchroCharts();
     // Enabled while a test is open with its results (also "Recalculate calorymetry").
     void OnUpdateSynchroCharts(CCmdUI* pCmdUI);
+    void OnUpdateSynchroChartsToTable(CCmdUI* pCmdUI);
+    // The results table has a result row chosen, which the commands at the table's row act on.
+    bool TableRowChosen();
     // "Recalculate calorymetry": both energies again by the method that "Indirect calorymetry"
     // now chooses, which becomes the test's method.
     void OnRecalcCalorimetry();

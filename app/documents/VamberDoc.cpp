@@ -723,7 +723,16 @@ void CVamberDoc::OnDefaultRangeX() { RedrawChartViews(); }
 
 void CVamberDoc::OnUpdateDefaultRangeX(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable((theApp().m_nState & (VS_TEST_OPEN | VS_RESULTS)) == (VS_TEST_OPEN | VS_RESULTS));
+    pCmdUI->Enable((theApp().m_nState & (VS_TEST_OPEN | VS_RESULTS)) == (VS_TEST_OPEN | VS_RESULTS) &&
+                   HasChartWithTimeWindow());
+}
+
+bool CVamberDoc::HasChartWithTimeWindow()
+{
+    for (CView* view : GetViews())
+        if (auto* chart = dynamic_cast<CChartPane*>(view); chart && chart->HasTimeWindow())
+            return true;
+    return false;
 }
 
 void CVamberDoc::RemoveMark(DWORD& flag, LONG& index)

@@ -230,6 +230,9 @@ public:
     virtual CString GetPatientTitle() { return CString(); }
     // Every chart view shows the setting "Scroll Range [sek.]" and repaints.
     virtual void RedrawChartViews();
+    // A chart of the test shows its time window (scroll mode), which the commands of the window's
+    // width and position act on.
+    bool HasChartWithTimeWindow();
     // The test data's gas calibration; FALSE when the test holds none.
     virtual BOOL GetGasCalibration(double& o2Coef, double& co2Coef, COleDateTime& date);
     virtual void ComputeTestResults() {}

@@ -71,8 +71,12 @@ BOOL CVamberDoc::ClearDeviceMemory(BOOL always)
     }
     Sleep(SettleMs);
     int states[MemoryRecords] = {};
-    if (!ReadMemoryDirectory(states))
+    if (!ReadMemoryDirectory(states)) {
+        // A unit that does not answer is said so: the user's erase, or the start that waited
+        // for it, ends for a reason the user can see.
+        MsgBox(IDS_DEVICE_COMM_FAILED, MB_OK);
         return FALSE;
+    }
     int tests = 0;
     for (int state : states)
         tests += state == RECORD_USED ? 1 : 0;

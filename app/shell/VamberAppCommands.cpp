@@ -150,7 +150,7 @@ void CVamberApp::OnAppAbout()
     dialog.DoModal();
 }
 
-void CVamberApp::OnFileOpen()
+CString CVamberApp::TestFileFilter()
 {
     CString filter;
     if (CDocTemplate* tmpl = GetDocTemplate(TEST_KIND_ONLINE)) {
@@ -159,12 +159,42 @@ void CVamberApp::OnFileOpen()
         tmpl->GetDocString(ext, CDocTemplate::filterExt);
         filter = name + "|*" + ext + "||";
     }
+    return filter;
+}
+
+CString CVamberApp::InResultsFolder(const CString& name) const
+{
+    CString path = m_strPathName;
+    if (!path.IsEmpty() && path[path.GetLength() - 1] != '\\')
+        path += '\\';
+    return path + name;
+}
+
+void CVamberApp::InstallSaveAsWindow()
+{
+    // Save As (and Save of a test without a file) asks for the file in the file window, in the
+    // results folder when the test has no folder of its own yet.
+    DocumentPrompts prompts = AfxSetDocumentPrompts({});
+    prompts.saveAsName = [](CString& fileName, CDocTemplate*) -> BOOL {
+        CVamberApp* app = VamberGetApp();
+        if (!app)
+            return FALSE;
+        const CString proposed = fileName.Find('\\') >= 0 ? fileName : app->InResultsFolder(fileName);
+        CFileDialog dialog(FALSE, "vmr", proposed, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, app->TestFileFilter(),
+                           app->m_pMainWnd);
+        if (dialog.DoModal() != IDOK)
+            return FALSE;
+        fileName = dialog.GetPathName();
+        return TRUE;
+    };
+    AfxSetDocumentPrompts(prompts);
+}
+
+void CVamberApp::OnFileOpen()
+{
     // Opens in the results folder.
-    CString proposed = m_strPathName;
-    if (!proposed.IsEmpty() && proposed[proposed.GetLength() - 1] != '\\')
-        proposed += '\\';
-    proposed += ".vmr";
-    CFileDialog dialog(TRUE, nullptr, proposed, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, filter, m_pMainWnd);
+    CFileDialog dialog(TRUE, nullptr, InResultsFolder(".vmr"), OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, TestFileFilter(),
+                       m_pMainWnd);
     CString title;
     title.LoadString(AFX_IDS_OPENFILE);
     dialog.m_ofn.lpstrTitle = title;
@@ -243,12 +273,12 @@ void CVamberApp::OnCalibrationGasesHighO2()
     NewTestDocument(TEST_KIND_CALIB_GAS_BIG);
 }
 
-void CVamberApp::OnUpdateCalibrationVolume(CCmdUI* pCmdUI) { pCmdUI->Enable(!(m_nState & VS_TEST_OPEN)); }
+// A calibration's window sets no test bit of the state; its document counts as open.
+bool CVamberApp::MayCalibrate() const { return !(m_nState & VS_TEST_OPEN) && !m_bDocOpen; }
 
-bool CVamberApp::MayCalibrateGases() const
-{
-    return !(m_nState & VS_TEST_OPEN) && !(m_nAplicationType & kAppNoGasAnalyser);
-}
+void CVamberApp::OnUpdateCalibrationVolume(CCmdUI* pCmdUI) { pCmdUI->Enable(MayCalibrate()); }
+
+bool CVamberApp::MayCalibrateGases() const { return MayCalibrate() && !(m_nAplicationType & kAppNoGasAnalyser); }
 
 void CVamberApp::OnUpdateCalibrationGases(CCmdUI* pCmdUI) { pCmdUI->Enable(MayCalibrateGases()); }
 

@@ -107,6 +107,7 @@ BOOL CVamberApp::InitInstance()
     });
 
     AddDocTemplates();
+    InstallSaveAsWindow();
 
     m_bDatabaseInstalled = CDtbManager().IsInstalled() ? TRUE : FALSE;
 

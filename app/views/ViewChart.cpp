@@ -52,7 +52,8 @@ BEGIN_MESSAGE_MAP(CViewChart, CBaseFlowView)
     ON_COMMAND(ID_CHART_ZOOM_OUT_Y, OnZoomOutY)
     ON_COMMAND(ID_CHART_ZOOM_IN_X, OnZoomInX)
     ON_COMMAND(ID_CHART_ZOOM_OUT_X, OnZoomOutX)
-    ON_UPDATE_COMMAND_UI_RANGE(ID_CHART_ZOOM_IN_Y, ID_CHART_ZOOM_OUT_X, OnUpdateZoom)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_CHART_ZOOM_IN_Y, ID_CHART_ZOOM_OUT_Y, OnUpdateZoom)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_CHART_ZOOM_IN_X, ID_CHART_ZOOM_OUT_X, OnUpdateZoomX)
     ON_COMMAND(ID_CHART_RCP_MODE, OnRcpMode)
     ON_UPDATE_COMMAND_UI(ID_CHART_RCP_MODE, OnUpdateRcpMode)
     VAMBER_ON_WM_MOUSE(WM_LBUTTONDBLCLK, OnDoubleClick)
@@ -72,7 +73,7 @@ BEGIN_MESSAGE_MAP(CViewChart, CBaseFlowView)
     ON_COMMAND(ID_CHART_SYNCHRO_TABLE, OnSynchroTable)
     ON_UPDATE_COMMAND_UI(ID_CHART_SYNCHRO_TABLE, OnUpdateSynchro)
     ON_COMMAND(ID_CHART_SYNCHRO_CHARTS, OnSynchroCharts)
-    ON_UPDATE_COMMAND_UI(ID_CHART_SYNCHRO_CHARTS, OnUpdateSynchro)
+    ON_UPDATE_COMMAND_UI(ID_CHART_SYNCHRO_CHARTS, OnUpdateSynchroCharts)
 END_MESSAGE_MAP()
 
 namespace {
@@ -469,6 +470,9 @@ void CViewChart::OnZoomOutX()
 }
 
 void CViewChart::OnUpdateZoom(CCmdUI* pCmdUI) { pCmdUI->Enable(StateHas(VS_TEST_OPEN | VS_RESULTS)); }
+
+// The time window is drawn in scroll mode only: outside it the chart spans its whole axis.
+void CViewChart::OnUpdateZoomX(CCmdUI* pCmdUI) { pCmdUI->Enable(StateHas(VS_TEST_OPEN | VS_RESULTS) && HasTimeWindow()); }
 
 void CViewChart::OnRcpMode()
 {

@@ -78,6 +78,7 @@ public:
     // Nothing here: the base chart draws all its rows at every repaint.
     void RequestFullRedraw() override {}
     void SetTimeWindow(double seconds) override;
+    bool HasTimeWindow() const override { return m_bScrollMode; }
     CSize GetTotalSize() const override { return CBaseFlowView::GetTotalSize(); }
 
     // ---- Model ------------------------------------------------------------------------------------
@@ -157,6 +158,7 @@ public:
     virtual void OnSynchroTable();
     virtual void OnSynchroCharts();
     virtual void OnUpdateSynchro(CCmdUI* pCmdUI);
+    void OnUpdateSynchroCharts(CCmdUI* pCmdUI);
 
     // Inverts a logical rectangle on the screen now (outside OnDraw) and keeps it in the overlay,
     // so every later repaint shows it until it is inverted again.
@@ -334,6 +336,7 @@ protected:
     void OnZoomInX();
     void OnZoomOutX();
     void OnUpdateZoom(CCmdUI* pCmdUI);
+    void OnUpdateZoomX(CCmdUI* pCmdUI);
     void OnDestroy();
     BOOL OnEraseBkgnd(CDC* pDC);
     void OnContextMenu(CWnd* pWnd, CPoint point);

@@ -205,6 +205,19 @@ void CViewChart::OnSynchroCharts()
 
 void CViewChart::OnUpdateSynchro(CCmdUI* pCmdUI) { pCmdUI->Enable(m_bScrollMode && m_bActive && IsTimeX()); }
 
+void CViewChart::OnUpdateSynchroCharts(CCmdUI* pCmdUI)
+{
+    OnUpdateSynchro(pCmdUI);
+    // The other charts follow in their own time window only.
+    bool others = false;
+    if (CVamberDoc* doc = VamberDoc())
+        for (CView* view : doc->GetViews())
+            if (auto* chart = dynamic_cast<CChartPane*>(view); chart && view != this && chart->HasTimeWindow())
+                others = true;
+    if (!others)
+        pCmdUI->Enable(FALSE);
+}
+
 // -------------------------------------------------------------------------------------- indicator
 
 void CViewChart::OnIndicator()

@@ -53,6 +53,8 @@ BOOL CToolBar::LoadToolBar(UINT nIDResource)
         if (!strip.isNull() && strip.rect().contains(piece))
             action->setIcon(QIcon(QPixmap::fromImage(strip.copy(piece))));
         m_buttons.push_back({id, action});
+        // The command, as a menu item's action carries it.
+        action->setData(uint(id));
         // The tip is also the button's text, which a button shows when it has no picture.
         const QString tip = QString::fromStdString(GetButtonTip(int(m_buttons.size() - 1)).ToUtf8());
         action->setText(tip);

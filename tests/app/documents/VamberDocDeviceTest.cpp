@@ -104,6 +104,20 @@ TEST_F(DeviceMemoryTest, NoFreeRecordAndASilentUnit)
     EXPECT_EQ(-2, doc->FindFreeRecord());
 }
 
+// A unit that does not give its directory is said so: the erase the user chose, or the start that
+// waited for it, does not end without a word.
+TEST_F(DeviceMemoryTest, ASilentUnitIsSaidSoWhenItsMemoryIsToBeErased)
+{
+    m_line->Sim().InjectFault(SimFault::Silence(1000));
+    for (const BOOL always : {TRUE, FALSE}) {
+        SCOPED_TRACE(always);
+        const size_t boxes = m_answers->Boxes().size();
+        EXPECT_FALSE(doc->ClearDeviceMemory(always));
+        ASSERT_EQ(m_answers->Boxes().size(), boxes + 1);
+        EXPECT_EQ(m_answers->LastText(), Text(IDS_DEVICE_COMM_FAILED));
+    }
+}
+
 // "Clear Ergospirometer Memory" on an empty memory still asks: only Yes sends the erase, and
 // "erased" is said only when the unit reports the erase done.
 TEST_F(DeviceMemoryTest, ErasingAnEmptyMemoryOnlyWhenConfirmedAndDone)

@@ -386,7 +386,9 @@ TEST_F(VamberDocTest, RemovingAThresholdMark)
     EXPECT_TRUE(enabled(ID_DOC_REMOVE_AT));
     EXPECT_FALSE(enabled(ID_DOC_REMOVE_RCP)) << "no RCP in the file";
     EXPECT_TRUE(enabled(ID_DOC_REMOVE_AET));
-    EXPECT_TRUE(enabled(ID_DOC_DEFAULT_RANGE_X));
+    // The default width of a time window that no chart shows (no chart is in scroll mode yet; the
+    // chart commands' test has the rule with it).
+    EXPECT_FALSE(enabled(ID_DOC_DEFAULT_RANGE_X));
     doc->OnCmdMsg(ID_DOC_REMOVE_AT, CN_COMMAND, nullptr);
     EXPECT_EQ(doc->m_pFullBreathMap->m_dwAT, 0u);
     EXPECT_EQ(doc->m_pFullBreathMap->m_nATIndex, -1);

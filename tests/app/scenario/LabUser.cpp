@@ -6,6 +6,7 @@
 #include "ui/FrameWnd.h"
 #include "ui/MDIChildWnd.h"
 #include "ui/MDIFrameWnd.h"
+#include "ui/WinMessages.h"
 #include "views/TableView.h"
 
 #include <QAction>
@@ -75,6 +76,44 @@ bool LabUser::Choose(const Path& path)
     action->trigger();
     UiPump::Pump();
     return true;
+}
+
+std::vector<LabUser::Offer> LabUser::Offered()
+{
+    std::vector<Offer> offers;
+    QWidget* window = m_frame.GetWidget();
+    if (!window)
+        return offers;
+    UiPump::Pump();
+    // What the idle time does when messages were handled: the tool bars take their commands' state.
+    m_frame.SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE);
+    if (QMenuBar* bar = window->findChild<QMenuBar*>())
+        for (QAction* action : bar->actions())
+            if (action->menu() && action->isEnabled())
+                OfferedIn(*action->menu(), Caption(action->text()), offers);
+    for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+        if (!bar->isVisible())
+            continue;
+        for (QAction* action : bar->actions())
+            if (!action->isSeparator() && action->isEnabled())
+                offers.push_back({"button " + action->toolTip().toStdString(), action->data().toUInt()});
+    }
+    return offers;
+}
+
+void LabUser::OfferedIn(QMenu& menu, const std::string& where, std::vector<Offer>& offers)
+{
+    // What opening the pop-up does: its items are asked for their state and rebuilt.
+    emit menu.aboutToShow();
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator() || !action->isEnabled())
+            continue;
+        const std::string path = where + " > " + Caption(action->text());
+        if (action->menu())
+            OfferedIn(*action->menu(), path, offers);
+        else
+            offers.push_back({path, action->data().toUInt()});
+    }
 }
 
 bool LabUser::Press(const std::string& tip)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/String.h"
+#include "core/Types.h"
 
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 class CFrameWnd;
 class CTableView;
 class QAction;
+class QMenu;
 
 class LabUser {
 public:
@@ -24,6 +26,15 @@ public:
     bool Choose(const Path& path);
     // Whether the item at 'path' is there and enabled when its menu opens.
     bool Offers(const Path& path);
+    // What the user can choose: an item of the menu bar ("Test > Start") or a button of a shown
+    // tool bar ("button Start"), with its command.
+    struct Offer {
+        std::string where;
+        UINT id;
+    };
+    // Every enabled item of the menu bar, each pop-up opened as the user opens it, and every enabled
+    // button of the shown tool bars.
+    std::vector<Offer> Offered();
     // Clicks the tool-bar button whose tip is 'tip' ("Set SBP, DBP, Borg, Lct") and lets the
     // program handle the command; false when no shown button has the tip or it is grey.
     bool Press(const std::string& tip);
@@ -41,6 +52,7 @@ public:
 
 private:
     QAction* Find(const Path& path);
+    void OfferedIn(QMenu& menu, const std::string& where, std::vector<Offer>& offers);
 
     CFrameWnd& m_frame;
     std::string m_why;

@@ -17,6 +17,10 @@
 #include "views/ViewChart.h"
 #include "core/Resources.h"
 #include "ui/Menu.h"
+#include "ui/DocManager.h"
+#include "ui/FileDialog.h"
+#include "ui/UiHooks.h"
+#include "core/Paths.h"
 #include "ui/View.h"
 
 #include "../../../resources/Vamber/resource.h"
@@ -24,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -128,6 +133,9 @@ TEST_F(AppCommandsTest, EachCommandIsEnabledByTheProgramsStateSettingsPatientAnd
         {"a new test open", VS_NEW_TEST | VS_TEST_OPEN, TRUE, Valid, 1, 0, 0, FALSE, 0, 0,
          kAlways - kTestLocked - std::set<UINT>{ID_HARDWARE_CONFIGURATION}},
         {"a test file open", VS_TEST_OPEN, TRUE, Valid, 1, 0, 0, FALSE, 0, 0, kAlways - kTestLocked},
+        // A calibration sets no test bit; it runs the unit alone.
+        {"a calibration open", 0, TRUE, Valid, 1, 0, 0, FALSE, 0, 0,
+         kAlways - std::set<UINT>{ID_CALIBRATION_VOLUME, ID_CALIBRATION_GASES, ID_CALIBRATION_GASES_HIGH_O2}},
         {"acquisition, manual load", 0xB, TRUE, Valid, 0, 0, 0, FALSE, 2, 0,
          kAlways - kTestLocked - std::set<UINT>{ID_HARDWARE_CONFIGURATION, ID_AMBIENT_CONDITIONS}},
         {"acquisition, phases drive the ergometer", 0xB, TRUE, Valid, 0, 0, 0, TRUE, 2, 0,
@@ -341,6 +349,68 @@ TEST_F(AppCommandsTest, TheBigSetUpsTestsStandInTheTestAndCalibrationMenusInBoth
         }
     }
     Resources::SetLanguage(Resources::English);
+}
+
+// The window of a calibration carries the test menu: what it offers for a test is grey there, as
+// are the calibrations themselves, while a test's window offers the same commands.
+TEST_F(AppCommandsTest, ACalibrationsWindowOffersNoCommandOfATest)
+{
+    SetCurrentPatient();
+    Calibrate();
+    const std::set<UINT> kTestCommands = {ID_TEST_STOP,           ID_FILE_SAVE,          ID_FILE_SAVE_AS,
+                                          ID_FILE_PRINT,          ID_FILE_PRINT_PREVIEW, ID_DOC_PRINT_TABLE,
+                                          ID_DOC_TABLE_PARAMETERS, ID_DOC_COMMENT,       ID_DOC_BMR_CONFIGURATION,
+                                          ID_DOC_LAST_BV_PARAMS,  ID_DOC_SHOW_PREDICTS,  ID_DOC_ECG_PARAMETERS};
+    const std::set<UINT> kCalibrations = {ID_CALIBRATION_VOLUME, ID_CALIBRATION_GASES, ID_CALIBRATION_GASES_HIGH_O2};
+    struct Case {
+        const char* name;
+        int kind;
+        std::set<UINT> enabled; // of the commands above
+    };
+    const Case cases[] = {
+        {"a laboratory test", TEST_KIND_ONLINE, kTestCommands - std::set<UINT>{ID_TEST_STOP}},
+        {"the volume calibration", TEST_KIND_CALIB_SPIRO, {}},
+        {"the gas calibration", TEST_KIND_CALIB_GAS, {}},
+        {"the big unit's gas calibration", TEST_KIND_CALIB_GAS_BIG, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(App().NewTestDocument(c.kind), nullptr) << m_boxes.LastText().GetString();
+        std::set<UINT> enabled;
+        for (UINT id : kTestCommands + kCalibrations)
+            if (Enabled(id))
+                enabled.insert(id);
+        EXPECT_EQ(enabled, c.enabled);
+        AfxGetDocManager()->CloseAllDocuments(FALSE);
+    }
+}
+
+// Save As asks for the file in the file window, proposing the test's name in the results folder,
+// and writes the test to the file chosen; a cancelled window writes nothing.
+TEST_F(AppCommandsTest, SaveAsWritesTheTestToTheFileChosen)
+{
+    SetCurrentPatient();
+    Calibrate();
+    std::filesystem::create_directories(Paths::ToHost("C:\\Results"));
+    auto* doc = App().NewTestDocument(TEST_KIND_ONLINE);
+    ASSERT_NE(doc, nullptr) << m_boxes.LastText().GetString();
+    const CString folder = App().m_strPathName;
+    ASSERT_FALSE(folder.IsEmpty());
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen);
+        CString proposed;
+        auto previous = UiHooks::SetFileDialogHandler([&](const CFileDialog&, CString& path) {
+            proposed = path;
+            path = "C:\\Results\\saved as.vmr";
+            return BOOL(chosen);
+        });
+        Frame()->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS, 0);
+        UiHooks::SetFileDialogHandler(previous);
+        EXPECT_EQ(proposed.Left(folder.GetLength()), folder) << proposed.GetString();
+        EXPECT_EQ(proposed.Right(4), ".vmr") << proposed.GetString();
+        EXPECT_EQ(std::filesystem::exists(Paths::ToHost("C:\\Results\\saved as.vmr")), chosen);
+        EXPECT_EQ(doc->GetPathName() == "C:\\Results\\saved as.vmr", chosen) << doc->GetPathName().GetString();
+    }
 }
 
 class AmbientCommandTest : public AppCommandsTest {

@@ -93,17 +93,33 @@ TEST_F(ChartCommandsTest, ItemRulesFollowTheStateThePhasesAndTheChartsOptions)
 
 TEST_F(ChartCommandsTest, TheZoomCommandsOfTheTestWindowNeedAnOpenTestWithItsData)
 {
+    // The Y zoom acts on any chart of a test with its data; the time window's width (the X zoom and
+    // its default) only shows in scroll mode.
     CViewChart* chart = Pane<CViewChart1>();
-    for (const auto& [state, enabled] : {std::pair{0, false}, std::pair{int(VS_TEST_OPEN), false},
-                                         std::pair{int(VS_RESULTS), false},
-                                         std::pair{int(VS_TEST_OPEN | VS_RESULTS), true}})
-        for (UINT id : {ID_CHART_ZOOM_IN_Y, ID_CHART_ZOOM_OUT_Y, ID_CHART_ZOOM_IN_X, ID_CHART_ZOOM_OUT_X}) {
-            App().m_nState = state;
-            CCmdUI ui;
-            ui.m_nID = id;
-            ASSERT_TRUE(chart->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui));
-            EXPECT_EQ(enabled, ui.m_enabled) << id << " " << state;
-        }
+    const auto enabled = [](CCmdTarget& target, UINT id) {
+        CCmdUI ui;
+        ui.m_nID = id;
+        EXPECT_TRUE(target.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui)) << id;
+        return ui.m_enabled;
+    };
+    struct Case {
+        int state;
+        BOOL scroll;
+        bool zoomY, timeWindow;
+    };
+    constexpr int Done = VS_TEST_OPEN | VS_RESULTS;
+    for (const Case& c : {Case{0, FALSE, false, false}, Case{VS_TEST_OPEN, TRUE, false, false},
+                          Case{VS_RESULTS, TRUE, false, false}, Case{Done, FALSE, true, false},
+                          Case{Done, TRUE, true, true}}) {
+        SCOPED_TRACE(testing::Message() << c.state << " scroll " << c.scroll);
+        App().m_nState = c.state;
+        chart->m_bScrollMode = c.scroll;
+        for (UINT id : {ID_CHART_ZOOM_IN_Y, ID_CHART_ZOOM_OUT_Y})
+            EXPECT_EQ(c.zoomY, enabled(*chart, id)) << id;
+        for (UINT id : {ID_CHART_ZOOM_IN_X, ID_CHART_ZOOM_OUT_X})
+            EXPECT_EQ(c.timeWindow, enabled(*chart, id)) << id;
+        EXPECT_EQ(c.timeWindow, enabled(*m_doc, ID_DOC_DEFAULT_RANGE_X));
+    }
 }
 
 TEST_F(ChartCommandsTest, AContextMenuNeedsTheContextMenuStyle)

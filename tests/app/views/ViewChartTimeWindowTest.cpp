@@ -115,6 +115,42 @@ TEST_F(TimeWindowTest, TheTablesRowScrollsTheChartsToItsTime)
     EXPECT_LT(RowTime(chart->m_nFirstSample - 1), t - 30);
 }
 
+// What acts at the table's row or on the other charts' time windows is offered only when there is
+// a row chosen and a window to move.
+TEST_F(TimeWindowTest, TheSynchronisingCommandsNeedTheirRowAndTheirWindows)
+{
+    auto* table = Pane<CTableView>();
+    auto* second = Pane<CViewChart2>();
+    ASSERT_TRUE(table && second);
+    m_doc->UpdateAllViews(nullptr, HINT_CHANGED); // the table fills
+    App().m_nState = VS_TEST_OPEN | VS_RESULTS;
+    chart->m_bActive = TRUE;
+    chart->m_nParamX = 1;
+    const auto enabled = [](CCmdTarget& target, UINT id) {
+        CCmdUI ui;
+        ui.m_nID = id;
+        EXPECT_TRUE(target.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui)) << id;
+        return ui.m_enabled;
+    };
+    struct Case {
+        long row; // of the table's grid
+        BOOL scroll, secondScroll;
+        bool insertEvent, chartsToTable, chartsToChart;
+    };
+    const long result = CTableView::HeaderRows + 10;
+    for (const Case& c : {Case{result, FALSE, FALSE, true, false, false}, Case{0, FALSE, FALSE, false, false, false},
+                          Case{result, TRUE, FALSE, true, true, false}, Case{0, TRUE, TRUE, false, false, true},
+                          Case{result, TRUE, TRUE, true, true, true}}) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " scroll " << c.scroll << " " << c.secondScroll);
+        table->GetGrid()->SetRow(c.row);
+        chart->m_bScrollMode = c.scroll;
+        second->m_bScrollMode = c.secondScroll;
+        EXPECT_EQ(c.insertEvent, enabled(*m_doc, ID_TEST_INSERT_EVENT));
+        EXPECT_EQ(c.chartsToTable, enabled(*m_doc, ID_DOC_SYNCHRO_CHARTS));
+        EXPECT_EQ(c.chartsToChart, enabled(*chart, ID_CHART_SYNCHRO_CHARTS));
+    }
+}
+
 TEST_F(TimeWindowTest, InsertEventProposesTheTimeOfDayAtTheIndicator)
 {
     // A time axis of 0..7450.8 s: the middle of the plot is 3725.4 s.
@@ -228,7 +264,7 @@ TEST_F(TimeWindowTest, ItemRulesOfTheTimeWindowAndTheMarks)
         {ID_CHART_SYNCHRO_TABLE, done, FALSE, TRUE, FALSE, 1, 2, false},
         {ID_CHART_SYNCHRO_CHARTS, done, FALSE, FALSE, TRUE, 1, 2, false},
         {ID_CHART_SYNCHRO_CHARTS, done, FALSE, TRUE, TRUE, 14, 2, false},
-        {ID_CHART_SYNCHRO_CHARTS, done, FALSE, TRUE, TRUE, 2, 2, true},
+        {ID_CHART_SYNCHRO_CHARTS, done, FALSE, TRUE, TRUE, 2, 2, false},
         {ID_CHART_INDICATOR, VS_TEST_OPEN, FALSE, FALSE, FALSE, 1, 2, false},
     };
     for (const Case& c : cases) {
