@@ -308,8 +308,11 @@ protected:
     double RawXValue(int k) const;
     // The ticks of the time window in scroll mode: fn(t, x) for each; none when no time label fits.
     void ForEachScrollTick(const std::function<void(double t, int x)>& fn);
-    // The points of curve p in plot offsets, y clamped into the plot, starting at x = 0.
-    std::vector<POINT> CurvePoints(int p);
+    // The runs of curve p in plot offsets, y clamped into the plot, the first starting at x = 0: a
+    // row whose value (or, against another parameter, whose x) was not measured ends a run, so
+    // that no curve reads it as a 0. 'leadIn' tells whether the first run begins with the point
+    // at x = 0, which is where the line starts and not a sample.
+    std::vector<std::vector<POINT>> CurveRuns(int p, bool* leadIn = nullptr);
     // A threshold line with its label (AT, RCP, Aet).
     void DrawThresholdLine(CDC* pDC, const CRecord& point, int penStyle, COLORREF colour, const char* label,
                            int labelY);

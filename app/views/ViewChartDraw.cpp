@@ -535,53 +535,75 @@ void CViewChart::DrawEventLines(CDC* pDC)
     }
 }
 
-std::vector<POINT> CViewChart::CurvePoints(int p)
+std::vector<std::vector<POINT>> CViewChart::CurveRuns(int p, bool* leadIn)
 {
-    std::vector<POINT> points;
+    std::vector<std::vector<POINT>> runs(1);
+    if (leadIn)
+        *leadIn = false;
     const int n = SampleCount();
     if (n == 0)
-        return points;
+        return {};
+    const auto measured = [this, p](int k) {
+        return SeriesValue(p, k) != NO_VALUE && (IsTimeX() || XValue(k) != NO_VALUE);
+    };
     const auto y = [this, p](int k) { return std::clamp(SampleToY(k, p), -m_nH, 0); };
-    if (m_bScrollMode && IsTimeX()) {
+    const auto add = [&](int k, int x) {
+        if (measured(k))
+            runs.back().push_back(POINT{x, y(k)});
+        else if (!runs.back().empty())
+            runs.emplace_back();
+    };
+    const bool scrolled = m_bScrollMode && IsTimeX();
+    if (scrolled)
         SyncWindowToScrollBar();
-        points.push_back(POINT{0, y(std::max(m_nFirstSample - 1, 0))});
+    const int first = scrolled ? std::max(m_nFirstSample - 1, 0) : 0;
+    add(first, 0);
+    if (leadIn)
+        *leadIn = !runs.front().empty();
+    if (scrolled) {
         for (int k = m_nFirstSample; k < n && RawXValue(k) <= m_dWindowStart + m_dTimeWindow; ++k)
-            points.push_back(POINT{SampleToXScrolled(k), y(k)});
+            add(k, SampleToXScrolled(k));
     } else {
-        points.push_back(POINT{0, y(0)});
         for (int k = 0; k < n; ++k)
-            points.push_back(POINT{SampleToX(k), y(k)});
+            add(k, SampleToX(k));
     }
-    return points;
+    if (runs.back().empty())
+        runs.pop_back();
+    return runs;
 }
 
 void CViewChart::DrawLineCurve(CDC* pDC, int p, int j)
 {
-    std::vector<POINT> points = CurvePoints(p);
-    if (points.size() < 2)
-        return;
-    // The load against time is a staircase: each step holds its value until the next sample.
-    if (p == LoadParam && IsTimeX()) {
-        std::vector<POINT> stairs{points.front()};
-        for (size_t i = 1; i < points.size(); ++i) {
-            stairs.push_back(POINT{points[i - 1].x, points[i].y});
-            stairs.push_back(points[i]);
-        }
-        points.swap(stairs);
-    }
     CPen pen(PS_SOLID, m_nPenWidth, CurveColour(j));
     CSelected<CPen> selectPen(pDC, &pen);
-    pDC->Polyline(points.data(), int(points.size()));
+    for (std::vector<POINT>& points : CurveRuns(p)) {
+        // A value between two that were not measured has no line to lie on: it is marked.
+        if (points.size() == 1) {
+            DrawPointMarker(pDC, points[0].x, points[0].y, j);
+            continue;
+        }
+        // The load against time is a staircase: each step holds its value until the next sample.
+        if (p == LoadParam && IsTimeX()) {
+            std::vector<POINT> stairs{points.front()};
+            for (size_t i = 1; i < points.size(); ++i) {
+                stairs.push_back(POINT{points[i - 1].x, points[i].y});
+                stairs.push_back(points[i]);
+            }
+            points.swap(stairs);
+        }
+        pDC->Polyline(points.data(), int(points.size()));
+    }
 }
 
 void CViewChart::DrawPointCurve(CDC* pDC, int p, int j)
 {
-    const std::vector<POINT> points = CurvePoints(p);
+    bool leadIn = false;
+    const std::vector<std::vector<POINT>> runs = CurveRuns(p, &leadIn);
     CPen pen(PS_SOLID, m_nPenWidth, CurveColour(j));
     CSelected<CPen> selectPen(pDC, &pen);
-    // The first point is where a line would start, not a sample.
-    for (size_t i = 1; i < points.size(); ++i)
-        DrawPointMarker(pDC, points[i].x, points[i].y, j);
+    for (size_t r = 0; r < runs.size(); ++r)
+        for (size_t i = r == 0 && leadIn ? 1 : 0; i < runs[r].size(); ++i)
+            DrawPointMarker(pDC, runs[r][i].x, runs[r][i].y, j);
 }
 
 void CViewChart::DrawPointMarker(CDC* pDC, int x, int y, int j)

@@ -30,6 +30,17 @@ int Seconds(const std::string& label)
     return std::sscanf(label.c_str(), "%d:%d", &m, &s) == 2 ? m * 60 + s : -1;
 }
 
+// How many of the recorded rectangles of a point mark's size (the frame and the legend are larger)
+// cover the device point 'at'.
+long MarksAt(const std::vector<CString>& rectangles, CPoint at)
+{
+    return std::count_if(rectangles.begin(), rectangles.end(), [at](const CString& r) {
+        const std::vector<int> v = Numbers(r);
+        return v.size() == 4 && v[2] - v[0] < 16 && v[3] - v[1] < 16 && v[0] <= at.x && at.x <= v[2] &&
+               v[1] <= at.y && at.y <= v[3];
+    });
+}
+
 } // namespace
 
 TEST_F(ChartTest, ThePlotLeavesOneAxisColumnPerCurveAndTheFrameEnclosesAllButTheLast)
@@ -202,6 +213,61 @@ TEST_F(ChartTest, ValuesOffTheAxisLieOnItsEdges)
     EXPECT_EQ(chart->m_rcPlotD.top, points[1 + 3].y);
     EXPECT_EQ(chart->m_rcPlotD.bottom, points[1 + 7].y);
     EXPECT_EQ(PlotPoint(*chart, 0, Expected(120, 50, 200, -chart->m_nH)).y, points[1 + 6].y);
+}
+
+// A row whose value was not measured is no point of the curve: the line breaks there (a value alone
+// between two gaps is marked), the points leave it out, and against another parameter a row
+// without its x is left out as well. Drawn at its 0 it would read as a measured value.
+TEST_F(ChartTest, AValueNotMeasuredBreaksTheCurveInsteadOfLyingAtZero)
+{
+    FillSmallChartData();
+    CChartData& data = m_doc->m_chartData;
+    data.GetSeries(4).SetAt(3, NO_VALUE);
+    data.GetSeries(4).SetAt(5, NO_VALUE);
+    CViewChart* chart = Pane<CViewChart1>();
+    Choose(chart, {4});
+    const auto sample = [chart](int k) {
+        return PlotPoint(*chart, Expected(60 * k, 0, 600, chart->m_nW), Expected(60 + 10 * k, 50, 200, -chart->m_nH));
+    };
+    const auto pointsOf = [](const std::vector<CString>& calls) {
+        std::vector<std::vector<CPoint>> all;
+        for (const CString& call : calls)
+            all.push_back(RecordedPoints(call));
+        return all;
+    };
+
+    // Lines: the start and rows 0..2, then rows 6..10; row 4 alone is marked where it lies.
+    std::vector<CString> log = Record(chart);
+    const std::vector<std::vector<CPoint>> lines = pointsOf(Calls(log, "Polyline"));
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ((std::vector<CPoint>{CPoint(chart->m_rcPlotD.left, sample(0).y), sample(0), sample(1), sample(2)}),
+              lines[0]);
+    EXPECT_EQ((std::vector<CPoint>{sample(6), sample(7), sample(8), sample(9), sample(10)}), lines[1]);
+    EXPECT_EQ(1, MarksAt(Calls(log, "Rectangle"), sample(4)));
+    EXPECT_EQ(0, MarksAt(Calls(log, "Rectangle"), sample(2)));
+
+    // Points: a mark on every measured row, none for rows 3 and 5 where they are, nor at the
+    // plot's bottom edge where a 0 would lie.
+    chart->m_nChartType = CT_POINTS;
+    log = Record(chart);
+    const std::vector<CString> pointMarks = Calls(log, "Rectangle");
+    EXPECT_TRUE(Calls(log, "Polyline").empty());
+    for (int k = 0; k <= 10; ++k) {
+        SCOPED_TRACE(k);
+        const bool missing = k == 3 || k == 5;
+        EXPECT_EQ(missing ? 0 : 1, MarksAt(pointMarks, sample(k)));
+        if (missing)
+            EXPECT_EQ(0, MarksAt(pointMarks, CPoint(sample(k).x, chart->m_rcPlotD.bottom - 1)));
+    }
+
+    // Against the heart rate: the load's rows without their x are left out of its line as well.
+    chart->m_nChartType = CT_LINEAR;
+    Choose(chart, {19});
+    chart->m_nParamX = 4;
+    const std::vector<std::vector<CPoint>> loadLines = pointsOf(Calls(Record(chart), "Polyline"));
+    ASSERT_EQ(2u, loadLines.size()) << "broken at rows 3 and 5, row 4 alone marked";
+    EXPECT_EQ(1u + 3, loadLines[0].size());
+    EXPECT_EQ(5u, loadLines[1].size());
 }
 
 TEST_F(ChartTest, APredictedLimitBelowTheAxisWidensItAndTheChartPaintsAgain)
