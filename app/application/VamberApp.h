@@ -542,8 +542,9 @@ private:
     // The test files' filter of the file windows; 'name' in the results folder.
     CString TestFileFilter();
     CString InResultsFolder(const CString& name) const;
-    // The framework's Save As of a document asks in the file window.
-    void InstallSaveAsWindow();
+    // The framework's document prompts: Save As asks in the file window, and a file that could not
+    // be read or written is told in a message box, whatever failed.
+    void InstallDocumentPrompts();
     // No test and no other calibration open: a calibration drives the unit alone.
     bool MayCalibrate() const;
     bool MayCalibrateGases() const;

@@ -170,7 +170,7 @@ CString CVamberApp::InResultsFolder(const CString& name) const
     return path + name;
 }
 
-void CVamberApp::InstallSaveAsWindow()
+void CVamberApp::InstallDocumentPrompts()
 {
     // Save As (and Save of a test without a file) asks for the file in the file window, in the
     // results folder when the test has no folder of its own yet.
@@ -186,6 +186,15 @@ void CVamberApp::InstallSaveAsWindow()
             return FALSE;
         fileName = dialog.GetPathName();
         return TRUE;
+    };
+    // The documents tell their file errors themselves; what the framework still reports (a failure
+    // of the program rather than of the file, memory for one) is not left to the standard error,
+    // where nobody at the workstation reads it.
+    prompts.message = [](DocumentPrompts::Kind kind, const CString& text) -> int {
+        if (kind == DocumentPrompts::AskToSave)
+            return AfxMessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION);
+        AfxMessageBox(text, MB_OK | MB_ICONSTOP);
+        return IDOK;
     };
     AfxSetDocumentPrompts(prompts);
 }

@@ -107,7 +107,7 @@ BOOL CVamberApp::InitInstance()
     });
 
     AddDocTemplates();
-    InstallSaveAsWindow();
+    InstallDocumentPrompts();
 
     m_bDatabaseInstalled = CDtbManager().IsInstalled() ? TRUE : FALSE;
 

@@ -28,6 +28,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -411,6 +413,39 @@ TEST_F(AppCommandsTest, SaveAsWritesTheTestToTheFileChosen)
         EXPECT_EQ(std::filesystem::exists(Paths::ToHost("C:\\Results\\saved as.vmr")), chosen);
         EXPECT_EQ(doc->GetPathName() == "C:\\Results\\saved as.vmr", chosen) << doc->GetPathName().GetString();
     }
+}
+
+// A document whose contents cannot be made or read: its serialization runs out of memory.
+class CUnserialisableDocument : public CDocument {
+public:
+    void Serialize(CArchive&) override { throw std::bad_alloc(); }
+};
+
+// A save or an open that fails for the program rather than for the file is told in a box, as the
+// file's own failures are, and leaves the file as it was.
+TEST_F(AppCommandsTest, ASaveOrOpenThatFailsInsideTheProgramIsToldInABox)
+{
+    std::filesystem::create_directories(Paths::ToHost("C:\Results"));
+    const CString path = "C:\Results\kept.vmr";
+    {
+        std::ofstream(Paths::ToHost(path), std::ios::binary) << "the test saved before";
+    }
+    CUnserialisableDocument doc;
+    const struct {
+        const char* what;
+        std::function<BOOL()> run;
+    } cases[] = {{"Failed to save document", [&] { return doc.OnSaveDocument(path); }},
+                 {"Failed to open document", [&] { return doc.OnOpenDocument(path); }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = m_boxes.Boxes().size();
+        EXPECT_FALSE(c.run());
+        ASSERT_EQ(before + 1, m_boxes.Boxes().size());
+        EXPECT_EQ(0, m_boxes.LastText().Find(c.what)) << m_boxes.LastText().GetString();
+        EXPECT_NE(-1, m_boxes.LastText().Find(path)) << m_boxes.LastText().GetString();
+    }
+    std::ifstream kept(Paths::ToHost(path), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the test saved before");
 }
 
 class AmbientCommandTest : public AppCommandsTest {
