@@ -119,6 +119,15 @@ struct ChartTestScale {
     static constexpr int Logical = 4096;
 };
 
+// Whether 'target' enables command 'id' (its update handler must answer).
+inline bool CommandEnabled(CCmdTarget& target, UINT id)
+{
+    CCmdUI ui;
+    ui.m_nID = id;
+    EXPECT_TRUE(target.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui)) << id;
+    return ui.m_enabled;
+}
+
 inline QRgb Rgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 class ChartTest : public ExerciseDocTest {

@@ -96,12 +96,6 @@ TEST_F(ChartCommandsTest, TheZoomCommandsOfTheTestWindowNeedAnOpenTestWithItsDat
     // The Y zoom acts on any chart of a test with its data; the time window's width (the X zoom and
     // its default) only shows in scroll mode.
     CViewChart* chart = Pane<CViewChart1>();
-    const auto enabled = [](CCmdTarget& target, UINT id) {
-        CCmdUI ui;
-        ui.m_nID = id;
-        EXPECT_TRUE(target.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui)) << id;
-        return ui.m_enabled;
-    };
     struct Case {
         int state;
         BOOL scroll;
@@ -115,10 +109,10 @@ TEST_F(ChartCommandsTest, TheZoomCommandsOfTheTestWindowNeedAnOpenTestWithItsDat
         App().m_nState = c.state;
         chart->m_bScrollMode = c.scroll;
         for (UINT id : {ID_CHART_ZOOM_IN_Y, ID_CHART_ZOOM_OUT_Y})
-            EXPECT_EQ(c.zoomY, enabled(*chart, id)) << id;
+            EXPECT_EQ(c.zoomY, CommandEnabled(*chart, id)) << id;
         for (UINT id : {ID_CHART_ZOOM_IN_X, ID_CHART_ZOOM_OUT_X})
-            EXPECT_EQ(c.timeWindow, enabled(*chart, id)) << id;
-        EXPECT_EQ(c.timeWindow, enabled(*m_doc, ID_DOC_DEFAULT_RANGE_X));
+            EXPECT_EQ(c.timeWindow, CommandEnabled(*chart, id)) << id;
+        EXPECT_EQ(c.timeWindow, CommandEnabled(*m_doc, ID_DOC_DEFAULT_RANGE_X));
     }
 }
 

@@ -126,12 +126,6 @@ TEST_F(TimeWindowTest, TheSynchronisingCommandsNeedTheirRowAndTheirWindows)
     App().m_nState = VS_TEST_OPEN | VS_RESULTS;
     chart->m_bActive = TRUE;
     chart->m_nParamX = 1;
-    const auto enabled = [](CCmdTarget& target, UINT id) {
-        CCmdUI ui;
-        ui.m_nID = id;
-        EXPECT_TRUE(target.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui)) << id;
-        return ui.m_enabled;
-    };
     struct Case {
         long row; // of the table's grid
         BOOL scroll, secondScroll;
@@ -145,9 +139,9 @@ TEST_F(TimeWindowTest, TheSynchronisingCommandsNeedTheirRowAndTheirWindows)
         table->GetGrid()->SetRow(c.row);
         chart->m_bScrollMode = c.scroll;
         second->m_bScrollMode = c.secondScroll;
-        EXPECT_EQ(c.insertEvent, enabled(*m_doc, ID_TEST_INSERT_EVENT));
-        EXPECT_EQ(c.chartsToTable, enabled(*m_doc, ID_DOC_SYNCHRO_CHARTS));
-        EXPECT_EQ(c.chartsToChart, enabled(*chart, ID_CHART_SYNCHRO_CHARTS));
+        EXPECT_EQ(c.insertEvent, CommandEnabled(*m_doc, ID_TEST_INSERT_EVENT));
+        EXPECT_EQ(c.chartsToTable, CommandEnabled(*m_doc, ID_DOC_SYNCHRO_CHARTS));
+        EXPECT_EQ(c.chartsToChart, CommandEnabled(*chart, ID_CHART_SYNCHRO_CHARTS));
     }
 }
 
